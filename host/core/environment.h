@@ -1,0 +1,26 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "ozra/environment.h"
+#include "ozra/object/object.h"
+
+namespace host {
+
+/// The product's variables. An unknown one stays in the text, and values are not expanded again.
+class Environment : public ozra::Implements<ozra::IEnvironment> {
+public:
+    ozra::result_t OZRA_CALL ExpandEnvironmentVars(const ozra::wstring_t& text, ozra::wstring_t* expanded) override;
+
+    /// `name` comes without its percent signs.
+    void Set(std::u16string_view name, std::u16string_view value);
+    void Unset(std::u16string_view name);
+
+private:
+    std::mutex mutex_;
+    std::map<std::u16string, std::u16string, std::less<>> variables_;
+};
+
+}  // namespace host

@@ -1,0 +1,40 @@
+#include "host/core/module.h"
+
+#include "ozra/exception.h"
+#include "ozra/text/string_ops.h"
+
+namespace host {
+
+std::u16string ProgramFolder() {
+    std::u16string path(UNICODE_STRING_MAX_CHARS, u'\0');
+    path.resize(::GetModuleFileNameW(nullptr, ozra::AsWide(path.data()), path.size()));
+    OZRA_CHECK_WIN32(!path.empty());
+    return std::u16string(ozra::text::SplitPath(path).folder);
+}
+
+Module::Module() {
+    const std::u16string path = ProgramFolder() + u"\\hx_services.dll";
+    library_.reset(::LoadLibraryW(ozra::AsWide(path.c_str())));
+    if (!library_) {
+        const DWORD error = ::GetLastError();
+        throw ozra::SystemException(error, "load hx_services.dll");
+    }
+    getObjectFactory_ = ozra::FindExport<ozra::GetObjectFactoryFunction>(Handle(), "ozraGetObjectFactory");
+    canUnloadModule_ = ozra::FindExport<ozra::CanUnloadModuleFunction>(Handle(), "ozraCanUnloadModule");
+    OZRA_CHECK_SYSTEM(getObjectFactory_ && canUnloadModule_);
+}
+
+Module::~Module() {
+    if (!CanUnload()) {
+        static_cast<void>(library_.release());
+    }
+}
+
+ozra::result_t Module::CreateInstance(ozra::IServiceLocator* locator, ozra::clsid_t clsid, ozra::iid_t iid,
+                                      void** out) const {
+    ozra::intrusive_ptr<ozra::IObjectFactory> factory;
+    OZRA_RETURN_IF_FAILED(getObjectFactory_(locator, clsid, factory.Ref()));
+    return factory->CreateInstance(locator, iid, out);
+}
+
+}  // namespace host

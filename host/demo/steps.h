@@ -1,0 +1,18 @@
+#pragma once
+
+#include <iostream>
+
+#include "host/reference_host.h"
+
+/// What hx_host.exe shows. Each step uses one subsystem through the module's exports, says what happened, and
+/// throws when that is not what should have happened.
+namespace demo {
+
+/// Starts a line of the current step's story.
+inline std::ostream& Say() {
+    return std::cout << "  ";
+}
+
+void ShowPersistentData(host::ReferenceHost& host);
+
+}  // namespace demo

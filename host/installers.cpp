@@ -1,0 +1,9 @@
+#include "host/installers.h"
+
+namespace host {
+
+void InstallServices(ReferenceHost& host) {
+    InstallStorage(host);
+}
+
+}  // namespace host

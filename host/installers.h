@@ -1,0 +1,13 @@
+#pragma once
+
+namespace host {
+
+class ReferenceHost;
+
+/// Adds the services of every area to a new host.
+void InstallServices(ReferenceHost& host);
+
+// One for each folder of the host, in the order in which they run.
+void InstallStorage(ReferenceHost& host);
+
+}  // namespace host

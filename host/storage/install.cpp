@@ -1,0 +1,13 @@
+#include "host/installers.h"
+#include "host/reference_host.h"
+#include "host/storage/registry_storage.h"
+#include "product/persistent_data.h"
+
+namespace host {
+
+void InstallStorage(ReferenceHost& host) {
+    host.Add<RegistryStorageFactory>();
+    host.ServeFromModule<product::IPersistentData>(product::clsid::kPersistentData);
+}
+
+}  // namespace host

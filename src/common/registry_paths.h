@@ -1,0 +1,10 @@
+#pragma once
+
+/// The product's protected key below HKEY_LOCAL_MACHINE. A macro, so that sub-keys can be joined to it as literals.
+#define PRODUCT_PROTECTED_KEY "Software\\VeltaroLab\\protected\\ZMT.21.17"
+
+namespace product::registry {
+
+inline constexpr const char* kDataKey = "HKLM\\" PRODUCT_PROTECTED_KEY "\\Data";
+
+}  // namespace product::registry

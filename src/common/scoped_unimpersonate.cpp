@@ -1,0 +1,21 @@
+#include "common/scoped_unimpersonate.h"
+
+#include "ozra/exception.h"
+#include "ozra/trace/trace.h"
+
+ScopedUnImpersonate::ScopedUnImpersonate(ozra::ITracer* tracer) {
+    if (!::OpenThreadToken(::GetCurrentThread(), TOKEN_IMPERSONATE, TRUE, token_.Ref())) {
+        if (const DWORD error = ::GetLastError(); error != ERROR_SUCCESS && error != ERROR_NO_TOKEN) {
+            OZRA_TRACE(tracer, kError) << "ScopedUnImpersonate::ScopedUnImpersonate\tUnexpected windows error: "
+                                       << error;
+            throw ozra::InvalidResultException(OZRA_HERE, ozra::ResultFromWin32Error(error));
+        }
+    }
+    OZRA_CHECK_WIN32(::RevertToSelf());
+}
+
+ScopedUnImpersonate::~ScopedUnImpersonate() {
+    if (token_) {
+        ::SetThreadToken(nullptr, token_.get());
+    }
+}

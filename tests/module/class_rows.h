@@ -1,0 +1,32 @@
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include "ozra/object/factory.h"
+#include "product/class_ids.h"
+
+namespace test {
+
+/// What a host may rely on about one class. Ids are plain numbers here, so that a mistake in a header shows.
+struct ClassRow {
+    const char* name;
+    ozra::clsid_t clsid;
+    ozra::CreationPath path;
+    std::vector<ozra::iid_t> interfaces;
+    /// The services without which creation fails, directly or through another of the module's classes, besides
+    /// those of the creation path (the tracer and, except on the process heap, the allocator).
+    std::set<ozra::iid_t> needs;
+};
+
+inline constexpr auto kInAllocator = ozra::CreationPath::kAllocator;
+inline constexpr auto kWithNew = ozra::CreationPath::kOperatorNew;
+inline constexpr auto kOnHeap = ozra::CreationPath::kProcessHeap;
+
+// clang-format off
+inline const std::vector<ClassRow> kClassRows = {
+    {"PersistentData", 0x5ea71def, kWithNew, {0xb4d8464f}, {}},
+};
+// clang-format on
+
+}  // namespace test

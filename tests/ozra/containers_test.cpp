@@ -1,0 +1,150 @@
+#include "ozra/text/string_ops.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using Strings = test::HostTest;
+using Vectors = test::HostTest;
+using testing::ElementsAre;
+
+TEST_F(Strings, StayInlineThenDouble) {
+    wstring_t text(u"1234567", HostMemory());
+    EXPECT_EQ(allocator().LiveBlocks(), 0U);
+    text += u'8';
+    EXPECT_EQ(text.capacity(), 14U);
+    text.append(std::u16string(40, u'x'));
+    EXPECT_EQ(text.capacity(), 48U);
+    ASSERT_TRUE(text.try_reserve(49));
+    EXPECT_EQ(text.capacity(), 49U);
+    EXPECT_EQ(allocator().LiveBlocks(), 1U);
+}
+
+// Every edit, from inside the string itself, on both sides of the inline capacity.
+TEST_F(Strings, EditLikeTheStandardString) {
+    const std::u16string all = u"abcdefghi";
+    for (size_t size = 0; size <= all.size(); ++size) {
+        for (size_t position = 0; position <= size; ++position) {
+            for (size_t from = 0; from <= size; ++from) {
+                for (const size_t count : {0, 1, 4, 99}) {
+                    std::u16string expected = all.substr(0, size);
+                    wstring_t text(expected, HostMemory());
+                    expected.replace(position, count, expected.substr(from));
+                    text.replace(position, count, text.view().substr(from));
+                    expected.append(std::u16string(expected))
+                        .erase(position, count)
+                        .insert(position, expected.substr(position));
+                    text.append(text).erase(position, count).insert(position, text.view().substr(position));
+                    ASSERT_EQ(std::u16string_view(text.c_str()), expected);
+                    ASSERT_EQ(text.assign(text.view().substr(position)), expected.substr(position));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Strings, AFailedOperationChangesNothing) {
+    string_t text("abc", HostMemory());
+    EXPECT_THROW(text.erase(4, 1), std::out_of_range);
+    EXPECT_THROW(text.insert(4, "x"), std::out_of_range);
+    EXPECT_THROW(text.append(text, 4, 1), std::out_of_range);
+    EXPECT_THROW(text.reserve(0xffffffff), std::length_error);
+    allocator().FailRequest(1);
+    EXPECT_THROW(text.assign(std::string(20, 'x')), std::bad_alloc);
+    allocator().FailRequest(1);
+    EXPECT_RESULT(AssignText(text, std::string(20, 'x')), eOutOfMemory);
+    EXPECT_EQ(text, "abc");
+}
+
+TEST_F(Strings, AssignmentHandsOverTheAllocator) {
+    string_t source("longer than the inline buffer", HostMemory());
+    string_t target = "short";
+    target = source;
+    EXPECT_EQ(allocator().LiveBlocks(), 2U);
+    string_t other = "short";
+    other.swap(target);
+    EXPECT_EQ(target, "short");
+    EXPECT_EQ(target.get_allocator().get(), nullptr);
+    other.wipe();
+    EXPECT_EQ(other, std::string(source.size(), '\0'));
+}
+
+TEST_F(Strings, TextOperations) {
+    const char bytes[] = "A\xe9";
+    EXPECT_EQ(wstring_t(bytes, bytes + 2), u"A\uffe9");
+    EXPECT_EQ(text::CompareNoCase(u"ABC", u"abd"), -1);
+    EXPECT_EQ(text::CompareNoCase(u"[", u"A"), -1);
+    EXPECT_EQ(CompareTextRange(u"\uffff", u"ab"), 1);
+
+    wstring_t text = u"<" + wstring_t(u"a--b--") + u">";
+    text::ReplaceAll(text, u"--", u"---");
+    EXPECT_EQ(text, u"<a---b--->");
+
+    const std::u16string_view paths[][3] = {{u"C:", u"C:", u""},        {u"C:x", u"C:", u"x"},
+                                            {u"C:\\x", u"C:\\", u"x"},  {u"\\x", u"\\", u"x"},
+                                            {u"a\\b/c", u"a\\b", u"c"}, {u"x", u"", u"x"}};
+    for (const auto& [path, folder, fileName] : paths) {
+        EXPECT_EQ(text::SplitPath(path).folder, folder);
+        EXPECT_EQ(text::SplitPath(path).fileName, fileName);
+    }
+    wstring_t path;
+    text::AppendPath(path, u"folder");
+    text::AppendPath(path, path);
+    text::AppendPath(path, u"");
+    EXPECT_EQ(path, u"folder\\folder");
+}
+
+TEST(SmallStrings, FillTheirBytesBeforeGrowing) {
+    SmallString12<char> narrow("12345678901");
+    EXPECT_STREQ(reinterpret_cast<const char*>(&narrow), "12345678901");
+    narrow.append(narrow.c_str(), 1);
+    EXPECT_EQ(narrow.capacity(), 23U);
+    narrow.insert(1, narrow.view());
+    narrow.resize(26, '-');
+    EXPECT_STREQ(narrow.c_str(), "112345678901123456789011--");
+
+    SmallString12<char16_t> wide(u"12345");
+    wide.append(u"6", 1);
+    EXPECT_EQ(wide.capacity(), 11U);
+    EXPECT_EQ(wide.view(), u"123456");
+
+    EXPECT_EQ(SmallString32(std::string(31, 'k')).view().size(), 31U);
+    EXPECT_THROW(SmallString32(std::string(32, 'k')), std::bad_alloc);
+}
+
+TEST_F(Vectors, GrowFromTheirSize) {
+    vector_t<int> numbers(HostMemory());
+    numbers.append(3, 1);
+    EXPECT_EQ(numbers.capacity(), 4U);
+    numbers.append(10, 2);
+    EXPECT_EQ(numbers.capacity(), 13U);
+    numbers.push_back(numbers[0]);
+    EXPECT_EQ(numbers.capacity(), 26U);
+    numbers.erase(numbers.begin() + 2, numbers.end() - 2);
+    numbers.insert(numbers.begin() + 1, 2, 7);
+    EXPECT_THAT(numbers, ElementsAre(1, 7, 7, 1, 2, 1));
+    EXPECT_THROW(numbers.reserve(0x40000000), std::length_error);
+    EXPECT_THROW(numbers.append(0x3fffffff, 0), std::length_error);
+    EXPECT_EQ(CompareByteRange(bytes_t{1, 2}, bytes_t{1, 2, 3}), -1);
+    EXPECT_EQ(CompareByteRange(bytes_t{1, 0xff}, bytes_t{1, 2, 3}), 1);
+}
+
+TEST_F(Vectors, AFailedGrowthChangesNothing) {
+    const string_t text("longer than the inline buffer", HostMemory());
+    vector_t<string_t> texts(2, text, HostMemory());
+    for (size_t n = 1; n <= 3; ++n) {
+        allocator().FailRequest(n);
+        EXPECT_THROW(texts.insert(texts.begin() + 1, 2, texts[0]), std::bad_alloc);
+        EXPECT_THAT(texts, ElementsAre(text, text));
+    }
+}
+
+TEST_F(Vectors, TheSensitiveOneReturnsOnlyZeros) {
+    std::vector<uint8_t> freed;
+    allocator().ObserveFrees(
+        [&](std::span<const uint8_t> block) { freed.insert(freed.end(), block.begin(), block.end()); });
+    SensitiveByteVector(4, 0x55, HostMemory()).push_back(0x55);
+    EXPECT_EQ(freed, std::vector<uint8_t>(4 + 8, 0));
+}
+
+}  // namespace

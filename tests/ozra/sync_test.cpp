@@ -1,0 +1,79 @@
+#include "ozra/system/sync.h"
+
+#include <shared_mutex>
+#include <thread>
+
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+
+/// Long enough for a started thread to reach the lock and queue there.
+constexpr DWORD kSettleMs = 300;
+
+TEST(SharedLock, ReadersShareAndQueueBehindAWaitingWriter) {
+    sync::SharedLock lock;
+    ASSERT_OK(lock.Init());
+    std::atomic<int> turn = 0;
+    int writerTurn = 0;
+    std::atomic<int> readersInside = 0;
+
+    lock.lock_shared();
+    lock.lock_shared();
+    std::thread writer([&] {
+        const std::lock_guard hold(lock);
+        writerTurn = ++turn;
+    });
+    ::Sleep(kSettleMs);
+    const auto read = [&] {
+        const std::shared_lock hold(lock);
+        ++turn;
+        // Ends only when both queued readers were admitted together.
+        for (++readersInside; readersInside < 2;) {
+            ::Sleep(1);
+        }
+    };
+    std::thread first(read);
+    std::thread second(read);
+    lock.unlock();
+    ::Sleep(kSettleMs);
+    EXPECT_EQ(turn, 0);
+    lock.unlock();
+    for (std::thread* thread : {&writer, &first, &second}) {
+        thread->join();
+    }
+    EXPECT_EQ(writerTurn, 1);
+}
+
+TEST(OnceValue, IsComputedOnceAndAgainAfterAFailure) {
+    OnceValue<int> value;
+    EXPECT_THROW(value.Get([]() -> int { throw std::bad_alloc(); }), std::bad_alloc);
+    std::atomic<int> computed = 0;
+    const auto use = [&] {
+        EXPECT_EQ(value.Get([&] {
+            ::Sleep(50);
+            return ++computed;
+        }),
+                  1);
+    };
+    std::thread other(use);
+    use();
+    other.join();
+}
+
+TEST(Waits, ReportTheirOutcome) {
+    for (const bool autoReset : {false, true}) {
+        sync::Event event;
+        ASSERT_OK(event.Create(autoReset));
+        ASSERT_OK(event.Set());
+        EXPECT_OK(WaitEvent(event.get()));
+        EXPECT_EQ(::WaitForSingleObject(event.get(), 0) == WAIT_TIMEOUT, autoReset);
+    }
+    const ScopedHandle mutex(::CreateMutexW(nullptr, FALSE, nullptr));
+    std::thread([&] { EXPECT_OK(WaitEvent(mutex.get())); }).join();
+    EXPECT_RESULT(WaitEvent(mutex.get()), eWaitAbandoned);
+    EXPECT_RESULT(WaitEvent(nullptr), eInvalidHandle);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include <sstream>
+
+#include "ozra/trace/std_manipulators.h"
+#include "ozra/types/variant.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace std::string_view_literals;
+using platform::util::Utf8ToWide;
+using text::FormatSpec;
+
+TEST(Utf8, RoundTripsPairsAndLoneSurrogates) {
+    const std::u16string wide = u"a\u00e9\u20ac\U0001f600" + std::u16string(1, 0xd800) + u"z";
+    const std::string_view narrow = "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xed\xa0\x80z";
+    EXPECT_EQ(text::ToUtf8(wide), narrow);
+    EXPECT_EQ(Utf8ToWide(narrow), wide);
+}
+
+TEST(Utf8, BadInputIsRefusedByOneDecoderAndReplacedByTheOther) {
+    const std::pair<std::string_view, std::u16string_view> cases[] = {
+        {"\xc3\x28!", u"\ufffd!"},       {"\x80!", u"\ufffd!"}, {"!\xe2\x82", u"!\ufffd"},
+        {"\xf4\x90\x80\x80", u"\ufffd"}, {"\xf8!", u"\ufffd!"},
+    };
+    for (const auto& [bytes, lenient] : cases) {
+        EXPECT_RESULT(test::ThrownResult([text = bytes] { Utf8ToWide(text); }), eInvalidArgument);
+        wstring_t result;
+        text::Utf8ToUtf16(bytes, result);
+        EXPECT_EQ(result, lenient);
+    }
+    for (const char* overlong : {"\xc0\xae", "\xe0\x80\xae", "\xf0\x80\x80\xae"}) {
+        EXPECT_THROW(Utf8ToWide(overlong), CheckResultFailedException);
+    }
+}
+
+TEST(Multibyte, FollowsTheCLocale) {
+    EXPECT_EQ(text::ConvertUtf16ToMultibyte(u"a\0b"sv), "a\0b"sv);
+    EXPECT_THROW(text::ConvertUtf16ToMultibyteStd(u"\u4e2d"), std::bad_cast);
+    wstring_t wide = u"keep this";
+    EXPECT_OK(text::MultibyteToUtf16("a\0b"sv, wide, 4));
+    EXPECT_EQ(wide, u"keepa\0b"sv);
+    ScopedHeapMemory block;
+    ASSERT_OK(text::MultibyteToUtf16("abc", block));
+    EXPECT_EQ(static_cast<const char16_t*>(block.get()), u"abc"sv);
+}
+
+template <class T>
+std::string Format(T value, const FormatSpec& spec) {
+    std::string result;
+    const size_t written = text::TextWriter(result, spec).Write(value);
+    EXPECT_EQ(written, result.size());
+    return result;
+}
+
+TEST(Formatter, PadsAndConverts) {
+    FormatSpec padded{.width = 6, .base = 16, .fill = U'0', .showBase = true};
+    EXPECT_EQ(Format(255, padded), "000xff");
+    padded.alignment = FormatSpec::kInternal;
+    EXPECT_EQ(Format(255, padded), "0x00ff");
+    padded.alignment = FormatSpec::kLeft;
+    EXPECT_EQ(Format(255, padded), "0xff00");
+    EXPECT_EQ(Format(-42, {.base = 16}), "ffffffd6");
+    EXPECT_EQ(Format(INT64_MIN, {}), "-9223372036854775808");
+    EXPECT_EQ(Format(35, {.base = 40}), "z");
+    EXPECT_EQ(Format(1, {.width = 3, .fill = U'\u4e2d'}), "1");
+    EXPECT_EQ(Format("abcdef", {.precision = 3}), "abc");
+
+    wstring_t wide;
+    text::TextWriter writer(wide, {.width = 2});
+    const int numbers[] = {1, 20};
+    FormatRange(writer, std::begin(numbers), std::end(numbers), ",", true);
+    FormatInteger(wide, 8, {}, 8, "#");
+    EXPECT_EQ(wide, u", 1,20#10");
+
+    std::wostringstream stream;
+    text::WriteHex(stream, 0x1f);
+    text::WriteHex(stream, bytes_t{0x0a, 0xff});
+    EXPECT_EQ(stream.str(), L"0x0000001f0aff");
+}
+
+class Tracing : public test::HostTest {
+protected:
+    template <class... Items>
+    std::string Line(const Items&... items) {
+        tracer().Clear();
+        {
+            TraceRecordHolder record;
+            trace::TraceRecordStream stream(*trace::OpenRecord(record, &tracer(), TraceLevel::kFlow));
+            stream.SetFill('_');
+            (stream << ... << items);
+        }
+        return tracer().Lines().at(0).text;
+    }
+};
+
+TEST_F(Tracing, ADisabledStatementEvaluatesNothing) {
+    int evaluated = 0;
+    tracer().SetLevel(TraceLevel::kWarning);
+    OZRA_TRACE(&tracer(), kFlow) << ++evaluated;
+    OZRA_TRACE(intrusive_ptr<ITracer>(), kError) << ++evaluated;
+    OZRA_TRACE(&tracer(), kWarning) << ++evaluated;
+    EXPECT_EQ(tracer().Text(), "500 1\n");
+}
+
+TEST_F(Tracing, WritesEachKindOfValue) {
+    using namespace trace;
+    EXPECT_EQ(Line(-5, ' ', hex, -5, ' ', int8_t{-1}, ' ', showbase, 0, ' ', oct, 8), "-5 fffffffb ff 0x0 010");
+    EXPECT_EQ(
+        Line(hex, showbase, internal, std::setw(6), 255, left, std::setw(3), u"\u00e9", right, std::setw(2), "a", "b"),
+        "0x__ff\xc3\xa9___ab");
+    EXPECT_EQ(Line(std::setprecision(2), 1.5, ' ', scientific, 1500.0), "1.50 1.50e+03");
+    EXPECT_EQ(Line(1e300).size(), 127U);
+    EXPECT_EQ(Line(static_cast<const char16_t*>(nullptr), std::optional<uint64_t>(), uint8_t{65}), "(null){nullopt}65");
+    EXPECT_EQ(Line(FormatResult{eNotFound}, FormatHex{1}, ' ', FormatValueWithHex{-1}, 10),
+              "0x8000004c (Not found)0x00000001 -1 (0xffffffff)10");
+
+    const wstring_t text = u"text";
+    EXPECT_EQ(Line(variant_t(), variant_t(null_t{}), variant_t(true), variant_t(int8_t{-2}), variant_t::Reference(text),
+                   variant_t(bytes_t{0x0a, 0xff}), variant_t(bytes_t{})),
+              "{empty}{null}1-2text0aff{empty}");
+}
+
+TEST_F(Tracing, ARecordGrowsOrLosesItsText) {
+    const std::string text(600, 'x');
+    tracer().LimitRecordSize(1024);
+    EXPECT_EQ(Line("a", text), "a" + text);
+    EXPECT_EQ(Line(text, text, "after"), "after");
+}
+
+TEST_F(Tracing, AScopeBracketsItsLines) {
+    {
+        const TraceScope scope(&tracer(), u"Run");
+        EXPECT_FALSE(OZRA_TRACE_IF_FALSE(&tracer(), 1 > 2));
+    }
+    EXPECT_THAT(
+        tracer().Text(),
+        testing::MatchesRegex(
+            R"(700 Run begin\n300 tests/ozra/text_test.cpp:\d+\(1 > 2\),\(bool\) failed: result = false\n700 Run end\n)"));
+}
+
+}  // namespace
