@@ -4,6 +4,8 @@ namespace host {
 
 void InstallServices(ReferenceHost& host) {
     InstallStorage(host);
+    InstallLocalization(host);
+    InstallSessions(host);
 }
 
 }  // namespace host

@@ -9,5 +9,7 @@ void InstallServices(ReferenceHost& host);
 
 // One for each folder of the host, in the order in which they run.
 void InstallStorage(ReferenceHost& host);
+void InstallLocalization(ReferenceHost& host);
+void InstallSessions(ReferenceHost& host);
 
 }  // namespace host

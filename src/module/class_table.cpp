@@ -1,6 +1,8 @@
 #include "module/class_table.h"
 
 #include "product/class_ids.h"
+#include "services/localization/localization_info_service.h"
+#include "services/localization/localization_provider_impl.h"
 #include "services/storage/persistent_data_impl.h"
 
 namespace {
@@ -10,6 +12,8 @@ using namespace ozra;
 
 constexpr ClassEntry kClasses[] = {
     OperatorNewClass<product::PersistentDataImpl>(clsid::kPersistentData),
+    AllocatorClass<product::LocalizationInfoService>(clsid::kLocalizationInfoService),
+    HeapClass<product::LocalizationProvider>(clsid::kLocalizationProvider),
 };
 
 }  // namespace

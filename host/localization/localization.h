@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "ozra/object/object.h"
+#include "product/localization.h"
+
+namespace host {
+
+/// The product's localization, in one language. Any section can be opened; what it lacks gives `eNotFound`.
+///
+/// In a text, "{Name}" is a parameter. One that the parameter provider refuses fails the text with its code.
+class Localization : public ozra::Implements<product::ILocalizationStorage, product::ILanguageNameProvider> {
+public:
+    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
+    ozra::result_t OZRA_CALL OpenLocalizer(const ozra::wstring_t& section, const product::LocalizationInfo& info,
+                                           product::ILocalizerParameterProvider* parameters,
+                                           product::ILocalizer** localizer) override;
+    ozra::result_t OZRA_CALL DetectLocalization(const ozra::string_t& folder, product::LocalizationInfo* info) override;
+    ozra::result_t OZRA_CALL GetLanguageName(uint32_t languageIndex, ozra::string_t* name) override;
+
+    /// Also seen by the localizers that are already open.
+    void SetText(std::u16string_view section, std::u16string_view key, std::u16string_view text);
+    /// At first it is English, for the region US.
+    void SetLanguage(const product::LocalizationInfo& info);
+    size_t OpenedLocalizers() const noexcept { return openedLocalizers_; }
+
+private:
+    class Localizer;
+    using Texts = std::map<std::u16string, std::u16string, std::less<>>;
+
+    std::optional<std::u16string> FindText(const std::u16string& section, std::u16string_view key);
+
+    std::mutex mutex_;
+    product::LocalizationInfo language_ = {product::kEnglishLanguageIndex, "US", "en"};
+    std::map<std::u16string, Texts> sections_;
+    std::atomic<size_t> openedLocalizers_ = 0;
+};
+
+}  // namespace host
