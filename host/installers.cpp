@@ -6,6 +6,7 @@ void InstallServices(ReferenceHost& host) {
     InstallStorage(host);
     InstallLocalization(host);
     InstallSessions(host);
+    InstallSerialization(host);
 }
 
 }  // namespace host

@@ -11,5 +11,6 @@ void InstallServices(ReferenceHost& host);
 void InstallStorage(ReferenceHost& host);
 void InstallLocalization(ReferenceHost& host);
 void InstallSessions(ReferenceHost& host);
+void InstallSerialization(ReferenceHost& host);
 
 }  // namespace host

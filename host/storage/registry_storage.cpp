@@ -1,9 +1,8 @@
 #include "host/storage/registry_storage.h"
 
-#include <cstring>
 #include <string>
 
-#include "ozra/text/string_ops.h"
+#include "host/storage/value_codec.h"
 
 namespace host {
 namespace {
@@ -37,44 +36,6 @@ uint32_t TagOf(DWORD registryType) {
         }
     }
     return registryType - kPrivateTypeBase;
-}
-
-template <class T>
-constexpr bool kStoredAsIs = std::is_trivially_copyable_v<T> && !std::is_same_v<T, ozra::byte_range_t>;
-
-template <class T>
-std::span<const uint8_t> Encode(const T& value) {
-    if constexpr (kStoredAsIs<T>) {
-        return {reinterpret_cast<const uint8_t*>(&value), sizeof(value)};
-    } else if constexpr (std::is_same_v<T, ozra::wstring_t>) {
-        return ozra::AsBytes(std::u16string_view(value.c_str(), value.size() + 1));
-    } else if constexpr (std::is_same_v<T, ozra::string_t>) {
-        return ozra::AsBytes(value);
-    } else if constexpr (std::is_same_v<T, ozra::bytes_t>) {
-        return value;
-    } else if constexpr (std::is_same_v<T, ozra::byte_range_t>) {
-        return {value.first, value.last};
-    } else {
-        throw ozra::ResultCodeException(OZRA_HERE, ozra::eInvalidType);
-    }
-}
-
-template <class T>
-T Decode(const ozra::bytes_t& data) {
-    if constexpr (std::is_same_v<T, ozra::wstring_t>) {
-        const std::u16string_view text(reinterpret_cast<const char16_t*>(data.data()), data.size() / sizeof(char16_t));
-        return T(text.substr(0, text.size() - text.ends_with(u'\0')));
-    } else if constexpr (std::is_same_v<T, ozra::string_t>) {
-        return T(ozra::AsText(data));
-    } else if constexpr (std::is_same_v<T, ozra::bytes_t>) {
-        return data;
-    } else if constexpr (kStoredAsIs<T>) {
-        if (T value{}; data.size() == sizeof(value)) {
-            std::memcpy(&value, data.data(), sizeof(value));
-            return value;
-        }
-    }
-    throw ozra::ResultCodeException(OZRA_HERE, ozra::eInvalidType);
 }
 
 class WideName {
@@ -139,13 +100,9 @@ public:
 
     result_t OZRA_CALL SetValue(const char* name, const variant_t& value, uint32_t /*flags*/) override {
         return Change([&] {
-            result_t result = ozra::eInvalidType;
-            value.Visit([&]<class T>(const T& held) {
-                const std::span<const uint8_t> data = Encode(held);
-                result = FromStatus(::RegSetValueExW(key_.get(), WideName(name), 0,
-                                                     RegistryTypeOf(variant_t::kTagOf<T>), data.data(), data.size()));
-            });
-            return result;
+            const auto [tag, data] = EncodeValue(value);
+            return FromStatus(
+                ::RegSetValueExW(key_.get(), WideName(name), 0, RegistryTypeOf(tag), data.data(), data.size()));
         });
     }
 
@@ -165,9 +122,8 @@ public:
             }
             OZRA_RETURN_IF_FAILED(FromStatus(status));
             data.resize(size);
-            const bool known =
-                variant_t::WithType(TagOf(type), [&]<class T>(std::type_identity<T>) { *value = Decode<T>(data); });
-            return known ? ozra::sOk : ozra::eInvalidType;
+            *value = DecodeValue({TagOf(type), std::move(data)});
+            return ozra::sOk;
         });
     }
 

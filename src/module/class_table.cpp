@@ -3,6 +3,7 @@
 #include "product/class_ids.h"
 #include "services/localization/localization_info_service.h"
 #include "services/localization/localization_provider_impl.h"
+#include "services/notifications/events_dispatcher.h"
 #include "services/storage/persistent_data_impl.h"
 
 namespace {
@@ -14,6 +15,7 @@ constexpr ClassEntry kClasses[] = {
     OperatorNewClass<product::PersistentDataImpl>(clsid::kPersistentData),
     AllocatorClass<product::LocalizationInfoService>(clsid::kLocalizationInfoService),
     HeapClass<product::LocalizationProvider>(clsid::kLocalizationProvider),
+    HeapClass<EventsDispatcher>(clsid::kEventsDispatcher),
 };
 
 }  // namespace

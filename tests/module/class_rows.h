@@ -28,6 +28,7 @@ inline const std::vector<ClassRow> kClassRows = {
     {"PersistentData", 0x5ea71def, kWithNew, {0xb4d8464f}, {}},
     {"LocalizationInfoService", 0xf7b490ac, kInAllocator, {0x01c01373}, {}},
     {"LocalizationProvider", 0x665376bd, kOnHeap, {0x47a5b0d6}, {0x6dd4bcbb, 0x465ebe3f, 0x9e168f3f}},
+    {"EventsDispatcher", 0x9c36b77c, kOnHeap, {0xc9be0ca0, 0x3c543fdc}, {}},
 };
 // clang-format on
 

@@ -1,0 +1,11 @@
+#include "host/installers.h"
+#include "host/reference_host.h"
+#include "host/serialization/json_serializer.h"
+
+namespace host {
+
+void InstallSerialization(ReferenceHost& host) {
+    host.Add<JsonSerializer>(host.metaInfo());
+}
+
+}  // namespace host

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ozra/types/variant.h"
+
+namespace host {
+
+/// A variant as the host's storages keep it. A UTF-16 text includes its terminator, as in the registry.
+struct StoredValue {
+    uint32_t tag = 0;
+    ozra::bytes_t data;
+};
+
+/// Both throw `eInvalidType` for what cannot be stored (interfaces, structures) or does not fit its tag.
+StoredValue EncodeValue(const ozra::variant_t& value);
+ozra::variant_t DecodeValue(const StoredValue& stored);
+
+}  // namespace host

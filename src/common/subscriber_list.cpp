@@ -1,0 +1,84 @@
+#include "common/subscriber_list.h"
+
+using namespace ozra;
+
+result_t SubscriberList::Subscribe(IObject* subscriber) noexcept try {
+    if (!subscriber) {
+        return eInvalidArgument;
+    }
+    intrusive_ptr<IObject> held = subscriber;
+    const std::lock_guard lock(lock_);
+    Record* free = std::find_if(records_.begin(), records_.end(), [](const Record& record) { return record.IsFree(); });
+    (free != records_.end() ? *free : records_.emplace_back()).subscriber.swap(held);
+    return sOk;
+} catch (const std::exception&) {
+    return ManageException(nullptr);
+}
+
+result_t SubscriberList::Unsubscribe(IObject* subscriber) noexcept {
+    intrusive_ptr<IObject> released;
+    const std::lock_guard lock(lock_);
+    const Record* record = Remove(subscriber, released);
+    if (!record) {
+        return eNotFound;
+    }
+    return record->retired ? sFalse : sOk;
+}
+
+result_t SubscriberList::UnsubscribeAndWait(IObject* subscriber) noexcept try {
+    intrusive_ptr<IObject> released;
+    std::unique_lock lock(lock_);
+    Record* record = Remove(subscriber, released);
+    if (!record || !record->retired) {
+        return record ? sOk : eNotFound;
+    }
+    if (!record->waitEvent) {
+        auto event = std::make_shared<sync::Event>();
+        OZRA_RETURN_IF_FAILED(event->Create(false));
+        record->waitEvent = std::move(event);
+    }
+    const std::shared_ptr<sync::Event> event = record->waitEvent;
+    lock.unlock();
+    return WaitEvent(event->get());
+} catch (const std::exception&) {
+    return ManageException(nullptr);
+}
+
+SubscriberList::Record* SubscriberList::Remove(IObject* subscriber, intrusive_ptr<IObject>& released) noexcept {
+    for (Record& record : records_) {
+        if (subscriber && (record.subscriber == subscriber || record.retired == subscriber)) {
+            if (record.subscriber) {
+                record.subscriber.swap(record.callCount != 0 ? record.retired : released);
+            }
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+IObject* SubscriberList::Walk::Next() noexcept {
+    intrusive_ptr<IObject> retired;
+    std::shared_ptr<sync::Event> waitEvent;
+    {
+        const std::lock_guard lock(list_.lock_);
+        auto& records = list_.records_;
+        if (!std::exchange(current_, nullptr)) {
+            end_ = records.size();
+        } else if (Record& left = records[index_++]; --left.callCount == 0 && left.retired) {
+            retired.swap(left.retired);
+            waitEvent.swap(left.waitEvent);
+        }
+        while (index_ < end_ && !records[index_].subscriber) {
+            ++index_;
+        }
+        if (index_ < end_) {
+            ++records[index_].callCount;
+            current_ = records[index_].subscriber.get();
+        }
+    }
+    retired.reset();
+    if (waitEvent) {
+        waitEvent->Set();
+    }
+    return current_;
+}

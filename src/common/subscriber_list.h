@@ -1,0 +1,95 @@
+#pragma once
+
+#include <memory>
+
+#include "ozra/object/object.h"
+#include "ozra/system/sync.h"
+#include "ozra/types/vector.h"
+#include "product/subscription.h"
+
+/// Subscribers that can be notified while other threads subscribe and unsubscribe. The lock is never held while a
+/// subscriber is called or released. For the operations see `product::ISubscription`.
+class SubscriberList {
+public:
+    ozra::result_t Subscribe(ozra::IObject* subscriber) noexcept;
+    ozra::result_t Unsubscribe(ozra::IObject* subscriber) noexcept;
+    ozra::result_t UnsubscribeAndWait(ozra::IObject* subscriber) noexcept;
+
+    /// Calls `notify(subscriber)` for each, in order. An exception ends the walk and passes on.
+    template <class Subscriber, class Notify>
+    void ForEach(Notify notify) {
+        for (Walk walk(*this); ozra::IObject* subscriber = walk.Next();) {
+            notify(*static_cast<Subscriber*>(subscriber));
+        }
+    }
+
+private:
+    /// Records are reused but never removed, so that a walk's index stays valid.
+    struct Record {
+        bool IsFree() const noexcept { return !subscriber && callCount == 0; }
+
+        ozra::intrusive_ptr<ozra::IObject> subscriber;
+        ozra::intrusive_ptr<ozra::IObject> retired;  ///< Removed during a call, and kept until it returns.
+        uint32_t callCount = 0;
+        std::shared_ptr<ozra::sync::Event> waitEvent;  ///< Set when `callCount` reaches 0.
+    };
+
+    class Walk {
+    public:
+        explicit Walk(SubscriberList& list) noexcept : list_(list) {}
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+        ~Walk() {
+            if (current_) {
+                end_ = index_;
+                Next();
+            }
+        }
+
+        /// Leaves the current record and enters the next one that has a subscriber; null at the end.
+        ozra::IObject* Next() noexcept;
+
+    private:
+        SubscriberList& list_;
+        size_t index_ = 0;
+        size_t end_ = 0;
+        ozra::IObject* current_ = nullptr;
+    };
+
+    /// Marks the subscriber as gone. Its reference goes to `released`, or stays in the record while it is called.
+    Record* Remove(ozra::IObject* subscriber, ozra::intrusive_ptr<ozra::IObject>& released) noexcept;
+
+    ozra::sync::CriticalSection lock_;
+    ozra::vector_t<Record> records_;
+};
+
+/// Implements `Interfaces`, and among them the operations of an `IBasicSubscription<Subscriber>` with a list.
+template <class Subscriber, class... Interfaces>
+class BasicDispatcher : public ozra::Implements<Interfaces...> {
+public:
+    ozra::result_t OZRA_CALL Subscribe(Subscriber* subscriber) override { return subscribers_.Subscribe(subscriber); }
+    ozra::result_t OZRA_CALL Unsubscribe(Subscriber* subscriber) override {
+        return subscribers_.Unsubscribe(subscriber);
+    }
+
+protected:
+    /// Calls `notify(Subscriber&)` for each subscriber. An exception ends the walk and passes on.
+    template <class Notify>
+    void ForEachSubscriber(Notify notify) {
+        subscribers_.ForEach<Subscriber>(notify);
+    }
+
+    SubscriberList& Subscribers() noexcept { return subscribers_; }
+
+private:
+    SubscriberList subscribers_;
+};
+
+/// The same for an `ISubscription<Subscriber>`.
+template <class Subscriber, class... Interfaces>
+class Dispatcher : public BasicDispatcher<Subscriber, Interfaces...> {
+public:
+    ozra::result_t OZRA_CALL UnsubscribeAndWait(Subscriber* subscriber) override {
+        return this->Subscribers().UnsubscribeAndWait(subscriber);
+    }
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ozra/io.h"
+#include "ozra/system/windows.h"
+
+namespace ozra {
+
+namespace open_flags {
+inline constexpr uint32_t kRead = 0x1;
+inline constexpr uint32_t kWrite = 0x2;
+inline constexpr uint32_t kExecute = 0x4;
+inline constexpr uint32_t kShareRead = 0x10000;
+inline constexpr uint32_t kShareWrite = 0x20000;
+inline constexpr uint32_t kShareDelete = 0x40000;
+}  // namespace open_flags
+
+enum Disposition : uint32_t { CreateAlways = 1, CreateNew, OpenAlways, OpenExisting, TruncateExisting };
+
+/// Opens a file as the calling thread's user. `attributes` has no effect.
+[[nodiscard]] result_t CreateIOFromFile(const char16_t* path, uint32_t flags, Disposition disposition,
+                                        uint32_t attributes, IIO** io);
+
+/// Copies the rest of `input` through one 32 KiB buffer. A short write is `eUnspecified`.
+[[nodiscard]] result_t CopyStream(IIO& input, IIO& output);
+
+/// `sOk` when the path exists, `sFalse` when it does not.
+[[nodiscard]] result_t GetFileAttributesResult(const char16_t* path) noexcept;
+
+/// The volume serial number and the file index identify a file or folder, whatever path leads to it.
+[[nodiscard]] result_t GetFileIdentity(const char16_t* path, BY_HANDLE_FILE_INFORMATION* information) noexcept;
+
+}  // namespace ozra

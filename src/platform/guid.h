@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "ozra/system/windows.h"
+#include "ozra/types/guid.h"
+#include "ozra/types/string.h"
+
+/// The 36-character form, or the same in braces; either letter case. Throws `std::runtime_error`.
+ozra::guid_t ParseGuidText(std::string_view text);
+ozra::guid_t ParseGuidText(std::u16string_view text);
+
+namespace ozra {
+
+/// From the platform's layout, whose first three fields are little-endian.
+guid_t GuidFromPlatform(std::span<const uint8_t, 16> bytes) noexcept;
+guid_t GuidFromPlatform(const GUID& guid) noexcept;
+
+namespace text {
+
+/// The value of a hexadecimal digit of either case.
+std::optional<uint8_t> HexDigitValue(char32_t character) noexcept;
+
+/// 36 upper-case characters, without braces.
+string_t GuidToString(const guid_t& guid);
+wstring_t GuidToWideString(const guid_t& guid);
+
+}  // namespace text
+}  // namespace ozra

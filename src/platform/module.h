@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+
+#include "ozra/system/windows.h"
+#include "ozra/types/string.h"
+
+namespace ozra {
+
+/// Fills `buffer` of `size` characters and answers their number, or the size it needs, or 0 on failure.
+using StringQuery = std::function<DWORD(DWORD size, wchar_t* buffer)>;
+
+/// Asks at most five times, with a larger buffer each time, then gives `eBufferTooSmall`.
+/// This and the two file-name functions leave `text` untouched on failure.
+[[nodiscard]] result_t GetStringWithGrowingBuffer(wstring_t& text, const StringQuery& query) noexcept;
+
+/// Returns a Win32 error. Takes no reference on the module; a null address gives a null handle.
+[[nodiscard]] DWORD GetModuleHandleByAddress(const void* address, HMODULE* module) noexcept;
+
+[[nodiscard]] result_t GetModuleFileNameWide(HMODULE module, wstring_t& text) noexcept;
+
+/// The folder of this module, without a trailing separator unless it is a root. Throws on failure.
+wstring_t GetModuleDirectory();
+
+namespace text {
+
+/// A null `module` gives the path of the process's executable.
+[[nodiscard]] result_t GetModuleFileNameOfProcess(HANDLE process, HMODULE module, wstring_t& text) noexcept;
+
+}  // namespace text
+}  // namespace ozra

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ozra/system/scoped_handle.h"
+#include "ozra/types/string.h"
+
+namespace ozra {
+
+/// The path in double quotes, then a blank and the arguments if there are any.
+wstring_t QuoteCommandLine(std::u16string_view path, std::u16string_view arguments);
+
+/// Starts a process as the token's user, with that user's environment, on the interactive desktop. Returns a Win32
+/// error. A session that is still coming up gets about three seconds.
+[[nodiscard]] DWORD CreateProcessAsUserInDefaultDesktop(
+    HANDLE userToken, const char16_t* applicationName, std::u16string_view commandLine, ScopedHandle& process,
+    decltype(&::CreateProcessAsUserW) create = ::CreateProcessAsUserW);
+
+}  // namespace ozra

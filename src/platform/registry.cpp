@@ -1,0 +1,66 @@
+#include "platform/registry.h"
+
+#include <algorithm>
+
+namespace ozra {
+
+DWORD RegOpenLocalMachineKey(ScopedRegKey& key, const char16_t* subKey, REGSAM access) noexcept {
+    return ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, AsWide(subKey), 0, access, key.Ref());
+}
+
+DWORD RegQueryValueHelper(HKEY key, const char16_t* name, wstring_t& value) noexcept try {
+    constexpr size_t kFirstSize = 64;
+    constexpr int kExactRetries = 5;
+
+    wstring_t buffer(value.get_allocator());
+    size_t length = std::max(kFirstSize, value.capacity());
+    DWORD type = REG_NONE;
+    DWORD bytes = 0;
+    for (int retries = 0;; ++retries) {
+        buffer.resize(length);
+        bytes = length * sizeof(char16_t);
+        const DWORD error =
+            ::RegQueryValueExW(key, AsWide(name), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &bytes);
+        if (error == ERROR_SUCCESS) {
+            break;
+        }
+        if (error != ERROR_MORE_DATA) {
+            return error;
+        }
+        // A value that keeps growing is outrun by asking for twice its size.
+        const size_t reported = bytes / sizeof(char16_t) + bytes % sizeof(char16_t);
+        length = retries < kExactRetries ? reported : 2 * std::min(reported, wstring_t::max_size() / 2);
+    }
+    if (type != REG_SZ) {
+        return ERROR_DATATYPE_MISMATCH;
+    }
+    buffer.resize(bytes / sizeof(char16_t));
+    buffer.resize(buffer.size() - static_cast<size_t>(buffer.view().ends_with(u'\0')));
+    value = std::move(buffer);
+    return ERROR_SUCCESS;
+} catch (const std::exception&) {
+    return ERROR_NOT_ENOUGH_MEMORY;
+}
+
+DWORD RegReadLocalMachineString(const char16_t* subKey, REGSAM access, const char16_t* name,
+                                wstring_t& value) noexcept {
+    ScopedRegKey key;
+    const DWORD error = RegOpenLocalMachineKey(key, subKey, access);
+    return error != ERROR_SUCCESS ? error : RegQueryValueHelper(key.get(), name, value);
+}
+
+DWORD RegReadLocalMachineDword(const char16_t* subKey, REGSAM access, const char16_t* name, uint32_t& value) noexcept {
+    ScopedRegKey key;
+    uint32_t read = 0;
+    DWORD size = sizeof(read);
+    DWORD error = RegOpenLocalMachineKey(key, subKey, access);
+    if (error == ERROR_SUCCESS) {
+        error = ::RegQueryValueExW(key.get(), AsWide(name), nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size);
+    }
+    if (error == ERROR_SUCCESS) {
+        value = read;
+    }
+    return error;
+}
+
+}  // namespace ozra
