@@ -7,6 +7,7 @@ void InstallServices(ReferenceHost& host) {
     InstallLocalization(host);
     InstallSessions(host);
     InstallSerialization(host);
+    InstallEvents(host);
 }
 
 }  // namespace host

@@ -12,5 +12,6 @@ void InstallStorage(ReferenceHost& host);
 void InstallLocalization(ReferenceHost& host);
 void InstallSessions(ReferenceHost& host);
 void InstallSerialization(ReferenceHost& host);
+void InstallEvents(ReferenceHost& host);
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #include "services/localization/localization_info_service.h"
 #include "services/localization/localization_provider_impl.h"
 #include "services/notifications/events_dispatcher.h"
+#include "services/notifications/relays.h"
 #include "services/storage/persistent_data_impl.h"
 
 namespace {
@@ -16,6 +17,8 @@ constexpr ClassEntry kClasses[] = {
     AllocatorClass<product::LocalizationInfoService>(clsid::kLocalizationInfoService),
     HeapClass<product::LocalizationProvider>(clsid::kLocalizationProvider),
     HeapClass<EventsDispatcher>(clsid::kEventsDispatcher),
+    HeapClass<product::StateRelay>(clsid::kStateRelay),
+    HeapClass<product::NotificationRelay>(clsid::kNotificationRelay),
 };
 
 }  // namespace

@@ -29,6 +29,8 @@ inline const std::vector<ClassRow> kClassRows = {
     {"LocalizationInfoService", 0xf7b490ac, kInAllocator, {0x01c01373}, {}},
     {"LocalizationProvider", 0x665376bd, kOnHeap, {0x47a5b0d6}, {0x6dd4bcbb, 0x465ebe3f, 0x9e168f3f}},
     {"EventsDispatcher", 0x9c36b77c, kOnHeap, {0xc9be0ca0, 0x3c543fdc}, {}},
+    {"StateRelay", 0x7b1f7040, kOnHeap, {0x1664d398, 0x404f5a82}, {}},
+    {"NotificationRelay", 0xcdbb2049, kOnHeap, {0xfc765696, 0x0e6f4b6f}, {}},
 };
 // clang-format on
 
