@@ -3,6 +3,7 @@
 namespace host {
 
 void InstallServices(ReferenceHost& host) {
+    InstallTessel(host);
     InstallStorage(host);
     InstallLocalization(host);
     InstallSessions(host);

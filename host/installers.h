@@ -8,6 +8,7 @@ class ReferenceHost;
 void InstallServices(ReferenceHost& host);
 
 // One for each folder of the host, in the order in which they run.
+void InstallTessel(ReferenceHost& host);
 void InstallStorage(ReferenceHost& host);
 void InstallLocalization(ReferenceHost& host);
 void InstallSessions(ReferenceHost& host);

@@ -43,6 +43,11 @@ size_t Allocator::LiveBlocks() const {
     return blocks_.size();
 }
 
+size_t Allocator::BlockSize(void* block) const {
+    const std::lock_guard lock(mutex_);
+    return blocks_.at(block);
+}
+
 void Allocator::FailRequest(size_t n) {
     const std::lock_guard lock(mutex_);
     requestsUntilFailure_ = n;

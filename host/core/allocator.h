@@ -19,6 +19,7 @@ public:
     void OZRA_CALL Free(void* block) override;
 
     size_t LiveBlocks() const;
+    size_t BlockSize(void* block) const;
     /// Fails the n-th request from now, once; 1 is the next one, 0 none.
     void FailRequest(size_t n);
     /// Whether the request named by `FailRequest` is still to come.

@@ -1,9 +1,11 @@
 #include "module/class_table.h"
+#include "tessel/root.h"
 
 extern "C" {
 
 ozra::result_t OZRA_CALL ozraGetObjectFactory(ozra::IServiceLocator* locator, ozra::clsid_t clsid,
                                               ozra::IObjectFactory** factory) {
+    TesselRoot::Connect(locator);
     return ozra::GetObjectFactory(ClassTable(), locator, clsid, factory);
 }
 
