@@ -9,6 +9,8 @@ void InstallServices(ReferenceHost& host) {
     InstallSessions(host);
     InstallSerialization(host);
     InstallEvents(host);
+    InstallRegistryMonitor(host);
+    InstallInstallerInformation(host);
 }
 
 }  // namespace host

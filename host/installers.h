@@ -14,5 +14,7 @@ void InstallLocalization(ReferenceHost& host);
 void InstallSessions(ReferenceHost& host);
 void InstallSerialization(ReferenceHost& host);
 void InstallEvents(ReferenceHost& host);
+void InstallRegistryMonitor(ReferenceHost& host);
+void InstallInstallerInformation(ReferenceHost& host);
 
 }  // namespace host

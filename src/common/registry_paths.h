@@ -6,5 +6,9 @@
 namespace product::registry {
 
 inline constexpr const char* kDataKey = "HKLM\\" PRODUCT_PROTECTED_KEY "\\Data";
+inline constexpr const char* kWatchdogKey = "HKLM\\" PRODUCT_PROTECTED_KEY "\\watchdog";
+inline constexpr const char* kApplicationSettingsKey = "HKLM\\" PRODUCT_PROTECTED_KEY "\\watchdog\\ApplicationSettings";
+inline constexpr const char* kCourierStatisticsKey =
+    "HKLM\\Software\\VeltaroLab\\Components\\34\\1103\\1.0.0.0\\Statistics\\AVState";
 
 }  // namespace product::registry

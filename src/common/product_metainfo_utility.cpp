@@ -1,0 +1,61 @@
+#include "common/product_metainfo_utility.h"
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <optional>
+
+#include "common/registry_paths.h"
+#include "common/registry_values.h"
+#include "ozra/environment.h"
+#include "ozra/object/service_access.h"
+#include "product/installer_information.h"
+
+ozra::guid_t GuidFromString(std::u16string_view text) {
+    std::array<uint8_t, sizeof(ozra::guid_t)> bytes = {};
+    size_t count = 0;
+    std::optional<uint8_t> firstOfPair;
+    for (const char16_t unit : text) {
+        const char lowByte = static_cast<char>(unit);
+        uint8_t digit = 0;
+        if (std::from_chars(&lowByte, &lowByte + 1, digit, 16).ec != std::errc()) {
+            continue;
+        }
+        if (!firstOfPair) {
+            firstOfPair = digit;
+        } else if (count == bytes.size()) {
+            throw std::runtime_error("Invalid GUID. Too much hexes");
+        } else {
+            bytes[count++] = *std::exchange(firstOfPair, std::nullopt) << 4 | digit;
+        }
+    }
+    if (count < bytes.size()) {
+        throw std::runtime_error("Invalid GUID. Not enough hexes");
+    }
+    return std::bit_cast<ozra::guid_t>(bytes);
+}
+
+ozra::guid_t ExpandGuidVariable(ozra::IServiceLocator* locator, std::u16string_view variable) {
+    ozra::intrusive_ptr<ozra::IEnvironment> environment;
+    OZRA_CHECK_RESULT(ozra::QueryService(locator, environment));
+    ozra::wstring_t text;
+    OZRA_CHECK_RESULT(environment->ExpandEnvironmentVars(ozra::wstring_t(variable), &text));
+    return GuidFromString(text);
+}
+
+ozra::guid_t GetProductCode(ozra::IServiceLocator* locator) {
+    return ExpandGuidVariable(locator, u"%ProductCode%");
+}
+
+void GetInstalledPatches(ozra::IServiceLocator* locator, ozra::vector_t<ozra::guid_t>& patches) {
+    ozra::intrusive_ptr<product::IInstallerInformation> installer;
+    OZRA_CHECK_RESULT(ozra::QueryService(locator, installer));
+    OZRA_CHECK_RESULT(installer->GetInstalledPatches(GetProductCode(locator), &patches));
+}
+
+ozra::wstring_t GetCourierVersion(ozra::IServiceLocator* locator) {
+    ozra::variant_t version;
+    OZRA_CHECK_RESULT(ReadRegistryValue(locator, product::registry::kCourierStatisticsKey,
+                                        ozra::StorageAccess::kReadAgentKey, "Protection_CourierVersion", version));
+    return version.get<ozra::wstring_t>();
+}

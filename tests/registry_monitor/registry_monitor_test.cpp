@@ -1,0 +1,248 @@
+#include <list>
+#include <thread>
+
+#include "host/storage/registry_storage.h"
+#include "registry_monitor/registry_monitor_factory.h"
+#include "registry_monitor/registry_monitor_impl.h"
+#include "tests/support/counter.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace registry_monitor;
+using enum KeyOperationMode;
+using enum TraceLevel;
+
+void Touch(const char* path) {
+    static uint32_t stamp = 0;
+    host::SetRegistryValue(path, "Stamp", ++stamp);
+}
+
+void MakeKey(const char* subKey) {
+    ScopedRegKey key;
+    ASSERT_EQ(::RegCreateKeyA(HKEY_LOCAL_MACHINE, subKey, key.Ref()), ERROR_SUCCESS);
+}
+
+struct Watch {
+    void OnChange() {
+        calls.Raise();
+        if (action) {
+            action();
+        }
+    }
+
+    std::function<void()> action;
+    test::Counter calls;
+    uint32_t id = 0;
+};
+
+/// Runs a function just before the next notification is armed.
+class RacingWrapper : public WinRegistryWrapper {
+public:
+    using WinRegistryWrapper::WinRegistryWrapper;
+
+    result_t OZRA_CALL NotifyChangeKeyValue(HKEY key, bool subtree, uint32_t filter,
+                                            const sync::Event& event) override {
+        if (const auto action = beforeArming.exchange(nullptr)) {
+            action();
+        }
+        return WinRegistryWrapper::NotifyChangeKeyValue(key, subtree, filter, event);
+    }
+
+    std::atomic<void (*)()> beforeArming = nullptr;
+};
+
+class Monitor : public test::HostTest {
+protected:
+    result_t TryAdd(const char* path, KeyOperationMode mode, uint32_t filter = notify_filter::kValues) {
+        Watch& watch = watches_.emplace_back();
+        return monitor_->AddObserver({path, ObserverHandler::Of<&Watch::OnChange>(&watch), filter, mode}, &watch.id);
+    }
+
+    Watch& Observe(const char* path, KeyOperationMode mode = kCreate, uint32_t filter = notify_filter::kValues) {
+        EXPECT_OK(TryAdd(path, mode, filter));
+        return watches_.back();
+    }
+
+    /// Earlier observers are served first, so when a new one has been, nothing is pending.
+    void Settle() {
+        Watch& last = Observe("HKLM\\Last");
+        Touch("HKLM\\Last");
+        EXPECT_TRUE(last.calls.Reaches(1));
+        EXPECT_OK(monitor_->DeleteObserverAndWait(last.id));
+    }
+
+    /// Keeps the monitor's thread inside a handler until `resume_` is raised.
+    Watch& Block() {
+        Watch& watch = Observe("HKLM\\Blocker");
+        watch.action = [this] { EXPECT_TRUE(resume_.Reaches(1)); };
+        Touch("HKLM\\Blocker");
+        EXPECT_TRUE(watch.calls.Reaches(1));
+        return watch;
+    }
+
+    test::Counter resume_;
+    std::list<Watch> watches_;
+    intrusive_ptr<IRegistryMonitor> monitor_ = CreateRegistryMonitor(&locator());
+};
+
+TEST_F(Monitor, TheFilterChoosesWhatIsReported) {
+    using namespace notify_filter;
+    Watch& values = Observe("HKLM\\A", kCreate, kValues);
+    Watch& names = Observe("HKEY_LOCAL_MACHINE\\A", kOpen, kSubKeyNames);
+    Watch& tree = Observe("HKLM\\A", kOpen, kValues | kSubTree);
+    const auto calls = [&] {
+        Settle();
+        return std::vector{values.calls.Value(), names.calls.Value(), tree.calls.Value()};
+    };
+    Touch("HKLM\\A");
+    EXPECT_EQ(calls(), (std::vector{1, 0, 1}));
+    MakeKey("A\\B");
+    std::vector<int> expected = calls();
+    EXPECT_EQ(expected[1], 1);
+    Touch("HKLM\\A\\B");
+    ++expected[2];
+    EXPECT_EQ(calls(), expected);
+}
+
+TEST_F(Monitor, RefusesWhatItCannotWatch) {
+    EXPECT_RESULT(TryAdd("", kCreate), eExceptionWithoutResult);
+    EXPECT_RESULT(TryAdd("hklm\\A", kCreate), eExceptionWithoutResult);
+    EXPECT_RESULT(TryAdd("HKLM\\A", kCreate, 0), eExceptionWithoutResult);
+    EXPECT_RESULT(TryAdd("HKLM\\A", KeyOperationMode{3}), eExceptionWithoutResult);
+    EXPECT_RESULT(monitor_->AddObserver({"HKLM\\A", {}, notify_filter::kValues}, nullptr), eExceptionWithoutResult);
+    EXPECT_RESULT(TryAdd("HKLM\\A", kOpen), eFileNotFound);
+    EXPECT_RESULT(TryAdd("HKLM\\A\\B", kNonExistent), eExceptionWithoutResult);
+    EXPECT_TRUE(Traced(kError, " Can`t find existing registry path for A\\B"));
+    EXPECT_RESULT(monitor_->DeleteObserverAndWait(1234), eOutOfRange);
+
+    intrusive_ptr<IObjectFactory> factory;
+    EXPECT_RESULT(module().Entry()(&locator(), 0xadb8af51, factory.Ref()), eNotImplemented);
+    EXPECT_OK(GetRegistryMonitorFactory(&locator(), 0xadb8af51, factory.Ref()));
+}
+
+TEST_F(Monitor, ServesSixtyTwoObserversAndReusesNoId) {
+    for (int i = 0; i < 62; ++i) {
+        Observe("HKLM\\A");
+    }
+    const uint32_t lastId = watches_.back().id;
+    Touch("HKLM\\A");
+    for (const Watch& watch : watches_) {
+        ASSERT_TRUE(watch.calls.Reaches(1));
+    }
+    EXPECT_RESULT(TryAdd("HKLM\\A", kOpen), eOutOfSpace);
+    EXPECT_OK(monitor_->DeleteObserverAndWait(lastId));
+    EXPECT_NE(Observe("HKLM\\A").id, lastId);
+    EXPECT_RESULT(monitor_->DeleteObserverAndWait(lastId), eOutOfRange);
+}
+
+TEST_F(Monitor, AChangeIsNotLostWhileTheThreadIsBusyOrAfterAHandlerThrew) {
+    Block();
+    Watch& watch = Observe("HKLM\\A");
+    watch.action = [] { throw std::runtime_error("broken handler"); };
+    Touch("HKLM\\A");
+    resume_.Raise();
+    ASSERT_TRUE(watch.calls.Reaches(1));
+    Touch("HKLM\\A");
+    ASSERT_TRUE(watch.calls.Reaches(2));
+    EXPECT_TRUE(Traced(kError, "Exception was occurred in a callback for HKLM\\A broken handler"));
+}
+
+TEST_F(Monitor, AMissingKeyIsAwaitedThroughItsAncestors) {
+    MakeKey("A");
+    Watch& watch = Observe("HKLM\\A\\B\\C", kNonExistent);
+    MakeKey("A\\B");
+    MakeKey("A\\B\\Sibling");
+    Settle();
+    EXPECT_EQ(watch.calls.Value(), 0);
+    MakeKey("A\\B\\C");
+    Settle();
+    EXPECT_EQ(watch.calls.Value(), 1);
+    Touch("HKLM\\A\\B\\C");
+    Settle();
+    EXPECT_EQ(watch.calls.Value(), 2);
+    ASSERT_EQ(::RegDeleteKeyA(HKEY_LOCAL_MACHINE, "A\\B\\C"), ERROR_SUCCESS);
+    Settle();
+    EXPECT_EQ(watch.calls.Value(), 3);
+    MakeKey("A\\B\\C");
+    Settle();
+    EXPECT_EQ(watch.calls.Value(), 4);
+}
+
+TEST_F(Monitor, AKeyDeletedAndMadeAgainAtOnceIsStillWatched) {
+    const Watch* watches[] = {&Observe("HKLM\\A\\B"), &Observe("HKLM\\A\\B", kOpen),
+                              &Observe("HKLM\\A\\B", kNonExistent)};
+    Block();
+    Touch("HKLM\\A\\B");
+    ASSERT_EQ(::RegDeleteKeyA(HKEY_LOCAL_MACHINE, "A\\B"), ERROR_SUCCESS);
+    MakeKey("A\\B");
+    resume_.Raise();
+    Settle();
+    Touch("HKLM\\A\\B");
+    for (const Watch* watch : watches) {
+        EXPECT_TRUE(watch->calls.Reaches(2));
+    }
+}
+
+TEST_F(Monitor, AKeyMadeWhileItsAncestorIsBeingArmedIsNoticed) {
+    const auto wrapper = MakeObject<RacingWrapper>(&locator());
+    monitor_ = MakeObject<RegistryMonitor>(&locator(), wrapper.get());
+    MakeKey("A");
+    Watch& watch = Observe("HKLM\\A\\B\\C", kNonExistent);
+    wrapper->beforeArming = [] { MakeKey("A\\B\\C"); };
+    MakeKey("A\\B");
+    ASSERT_TRUE(watch.calls.Reaches(1));
+    Touch("HKLM\\A\\B\\C");
+    EXPECT_TRUE(watch.calls.Reaches(2));
+}
+
+TEST_F(Monitor, DeletingWaitsForTheRunningHandler) {
+    Watch& watch = Block();
+    std::thread deleter([&] {
+        EXPECT_OK(monitor_->DeleteObserverAndWait(watch.id));
+        EXPECT_EQ(resume_.Value(), 1);
+    });
+    ::Sleep(100);
+    resume_.Raise();
+    deleter.join();
+    Touch("HKLM\\Blocker");
+    Settle();
+    EXPECT_EQ(watch.calls.Value(), 1);
+}
+
+TEST_F(Monitor, NothingHangsInAHandlerOrAfterShutdown) {
+    Watch& first = Observe("HKLM\\A");
+    Watch& skipped = Observe("HKLM\\A");
+    first.action = [&] {
+        EXPECT_OK(monitor_->DeleteObserverAndWait(first.id));
+        EXPECT_OK(monitor_->Shutdown());
+        resume_.Raise();
+    };
+    Touch("HKLM\\A");
+    ASSERT_TRUE(resume_.Reaches(1));
+    EXPECT_OK(monitor_->Shutdown());
+    EXPECT_TRUE(Traced(kFlow, "The monitoring thread stopped successfully"));
+    EXPECT_EQ(skipped.calls.Value(), 0);
+    EXPECT_OK(monitor_->DeleteObserverAndWait(skipped.id));
+    EXPECT_RESULT(TryAdd("HKLM\\A", kOpen), eInvalidState);
+}
+
+TEST_F(Monitor, TheThreadSleepsWhenIdleAndEndsWithTheLastReference) {
+    ScopedHandle thread;
+    Observe("HKLM\\A").action = [&] {
+        thread.reset(::OpenThread(SYNCHRONIZE, FALSE, ::GetCurrentThreadId()));
+        resume_.Raise();
+    };
+    Observe("HKLM\\A\\Missing", kNonExistent);
+    Touch("HKLM\\A");
+    ASSERT_TRUE(resume_.Reaches(1));
+    tracer().Clear();
+    ::Sleep(500);
+    // The end of the handler's pass, and one more pass for the additions.
+    EXPECT_LE(tracer().Lines().size(), 4U);
+    monitor_.reset();
+    EXPECT_EQ(::WaitForSingleObject(thread.get(), 0), WAIT_OBJECT_0);
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace test {
+
+/// Counts what happens on other threads.
+class Counter {
+public:
+    void Raise() {
+        const std::lock_guard lock(mutex_);
+        ++value_;
+        changed_.notify_all();
+    }
+
+    int Value() const {
+        const std::lock_guard lock(mutex_);
+        return value_;
+    }
+
+    /// False when the count is still below `value` after far longer than a busy machine needs.
+    [[nodiscard]] bool Reaches(int value) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return value_ >= value; });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    int value_ = 0;
+};
+
+}  // namespace test
