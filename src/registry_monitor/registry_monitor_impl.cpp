@@ -156,8 +156,8 @@ private:
         return true;
     } catch (const std::exception&) {
         ozra::ManageException(Tracer(), "regmon\t[registry_monitor::RegistryMonitor::", operation,
-                              "] Error was occurred on setting event for '", record.observer->GetPath(),
-                              "', this key ", consequence, " ");
+                              "] Error was occurred on setting event for '", record.observer->GetPath(), "', this key ",
+                              consequence, " ");
         return false;
     }
 

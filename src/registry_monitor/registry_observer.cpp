@@ -23,8 +23,8 @@ HKEY FindRoot(std::string_view name) noexcept {
     return nullptr;
 }
 
-bool IsKeyDeleted(ozra::result_t result) noexcept {
-    return result == ozra::ResultFromWin32Error(ERROR_KEY_DELETED);
+bool IsGone(ozra::result_t result) noexcept {
+    return ozra::IsNotFoundResult(result) || result == ozra::ResultFromWin32Error(ERROR_KEY_DELETED);
 }
 
 class CreateKeyObserver final : public RegistryKeyObserver {
@@ -49,30 +49,73 @@ public:
     using RegistryKeyObserver::RegistryKeyObserver;
 
     // The key is looked up anew each time, since an open handle says nothing about what now has its name.
-    // Keys that come or go between the look-up and the arming would never be reported, hence the loop.
     void TurnOnNotification(const ozra::sync::Event& event) override {
-        requestedKeyWasOpen_ = IsRequestedKeyOpen();
-        for (;;) {
-            armed_ = false;
-            key_.reset();
-            ::ResetEvent(event.get());
-            OpenKey();
-            if (const ozra::result_t result = Arm(event); !IsKeyDeleted(result)) {
-                OZRA_CHECK_RESULT(result);
-                if (Key probe; IsRequestedKeyOpen() || ConstructRegKey(probe) == openPath_) {
-                    return;
-                }
-            }
+        const Witness previous = std::move(witness_);
+        handlerDue_ = previous.key != nullptr;  // Stands when the key can no longer be watched.
+        while (!TryWatchNearestKey(event)) {
         }
+        // Asked only now, so that no change falls between the old watch and the new one.
+        handlerDue_ = previous.key ? SawChange(previous) : IsRequestedKeyOpen();
     }
 
     void OnKeyChanged() override {
-        if (requestedKeyWasOpen_ || IsRequestedKeyOpen()) {
+        if (handlerDue_) {
             RegistryKeyObserver::OnKeyChanged();
         }
     }
 
 private:
+    /// A second watch on the requested key, which tells its changes from those of its parent.
+    struct Witness {
+        ozra::sync::Event changed;
+        Key key;
+    };
+
+    /// False when keys came or went between the look-up and the arming, which no notification would report.
+    bool TryWatchNearestKey(const ozra::sync::Event& event) {
+        armed_ = false;
+        key_.reset();
+        parent_.reset();
+        witness_.key.reset();
+        ::ResetEvent(event.get());
+        OpenKey();
+        WatchParent(event);
+        ozra::result_t result = IsRequestedKeyOpen() ? ArmWitness() : ozra::sOk;
+        if (ozra::Succeeded(result)) {
+            result = Arm(event);
+        }
+        if (IsGone(result)) {
+            return false;
+        }
+        OZRA_CHECK_RESULT(result);
+        Key probe;
+        return IsRequestedKeyOpen() || ConstructRegKey(probe) == openPath_;
+    }
+
+    /// Not every system reports a key's deletion to the key's own watchers. Being a safeguard, this may fail.
+    void WatchParent(const ozra::sync::Event& event) {
+        if (const size_t separator = openPath_.rfind('\\');
+            separator != std::string_view::npos &&
+            ozra::Succeeded(Open(&WinRegistryWrapper::OpenKey, openPath_.substr(0, separator), parent_))) {
+            wrapper_->NotifyChangeKeyValue(parent_.get(), false, REG_NOTIFY_CHANGE_NAME, event);
+        }
+    }
+
+    ozra::result_t ArmWitness() {
+        OZRA_RETURN_IF_FAILED(witness_.changed.Create(true));
+        OZRA_RETURN_IF_FAILED(Open(&WinRegistryWrapper::OpenKey, openPath_, witness_.key));
+        return Notify(witness_);
+    }
+
+    ozra::result_t Notify(const Witness& witness) const {
+        const NotifyParams params = RegistryKeyObserver::GetNotifyParams();
+        return wrapper_->NotifyChangeKeyValue(witness.key.get(), params.watchSubtree, params.filter, witness.changed);
+    }
+
+    bool SawChange(const Witness& witness) const {
+        return ::WaitForSingleObject(witness.changed.get(), 0) == WAIT_OBJECT_0 || IsGone(Notify(witness));
+    }
+
     void OpenKey() override { openPath_ = ConstructRegKey(key_); }
 
     NotifyParams GetNotifyParams() const noexcept override {
@@ -92,7 +135,7 @@ private:
             if (ozra::Succeeded(result)) {
                 return path;
             }
-            if (!ozra::IsNotFoundResult(result) && !IsKeyDeleted(result)) {
+            if (!IsGone(result)) {
                 throw ozra::CheckResultFailedException(OZRA_HERE, ozra::kExpressionFailed, result)
                     << kNoPath << SubKey();
             }
@@ -105,7 +148,9 @@ private:
     }
 
     std::string_view openPath_;
-    bool requestedKeyWasOpen_ = false;
+    Key parent_;
+    Witness witness_;
+    bool handlerDue_ = false;
 };
 
 std::unique_ptr<RegistryKeyObserver> NewObserver(const ObserverSettings& settings, WinRegistryWrapper* wrapper) {
@@ -140,7 +185,7 @@ void RegistryKeyObserver::Initialize() {
 void RegistryKeyObserver::TurnOnNotification(const ozra::sync::Event& event) {
     ozra::result_t result = Arm(event);
     // Another key may already have taken the deleted one's name.
-    if (IsKeyDeleted(result) && ozra::Succeeded(Open(&WinRegistryWrapper::OpenKey, SubKey(), key_))) {
+    if (IsGone(result) && ozra::Succeeded(Open(&WinRegistryWrapper::OpenKey, SubKey(), key_))) {
         result = Arm(event);
     }
     OZRA_CHECK_RESULT(result);

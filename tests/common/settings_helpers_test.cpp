@@ -15,7 +15,7 @@ using SettingsHelpers = test::HostTest;
 TEST(VariantConversions, TakeNumbersOfEveryKindAndNothingElse) {
     const int16_t referred = -2;
     const std::pair<variant_t, uint32_t> cases[] = {
-        {true, 1},         {int8_t{-1}, 0xffffffff},    {uint8_t{255}, 255},
+        {true, 1},          {int8_t{-1}, 0xffffffff},   {uint8_t{255}, 255},
         {-3.9, 0xfffffffd}, {uint64_t{0x500000007}, 7}, {variant_t::Reference(referred), 0xfffffffe},
     };
     for (const auto& [value, expected] : cases) {

@@ -161,6 +161,8 @@ TEST_F(Monitor, AMissingKeyIsAwaitedThroughItsAncestors) {
     EXPECT_EQ(watch.calls.Value(), 1);
     Touch("HKLM\\A\\B\\C");
     Settle();
+    MakeKey("A\\B\\SecondSibling");
+    Settle();
     EXPECT_EQ(watch.calls.Value(), 2);
     ASSERT_EQ(::RegDeleteKeyA(HKEY_LOCAL_MACHINE, "A\\B\\C"), ERROR_SUCCESS);
     Settle();
