@@ -10,6 +10,7 @@ void InstallServices(ReferenceHost& host) {
     InstallSerialization(host);
     InstallEvents(host);
     InstallRegistryMonitor(host);
+    InstallCrypto(host);
     InstallInstallerInformation(host);
 }
 

@@ -15,6 +15,7 @@ void InstallSessions(ReferenceHost& host);
 void InstallSerialization(ReferenceHost& host);
 void InstallEvents(ReferenceHost& host);
 void InstallRegistryMonitor(ReferenceHost& host);
+void InstallCrypto(ReferenceHost& host);
 void InstallInstallerInformation(ReferenceHost& host);
 
 }  // namespace host

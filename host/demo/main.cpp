@@ -11,6 +11,7 @@ struct Step {
 
 constexpr Step kSteps[] = {
     {"Persistent data", demo::ShowPersistentData},
+    {"Keyring", demo::ShowKeyring},
 };
 
 std::string Describe(const std::exception& error) {

@@ -14,5 +14,6 @@ inline std::ostream& Say() {
 }
 
 void ShowPersistentData(host::ReferenceHost& host);
+void ShowKeyring(host::ReferenceHost& host);
 
 }  // namespace demo

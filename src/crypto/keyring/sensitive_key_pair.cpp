@@ -1,0 +1,204 @@
+#include "crypto/keyring/sensitive_key_pair.h"
+
+#include "common/registry_paths.h"
+#include "common/scoped_unimpersonate.h"
+#include "common/variant_conversions.h"
+#include "crypto/keyring/stored_text.h"
+#include "crypto/provider/crypto_helpers.h"
+#include "ozra/storage.h"
+#include "ozra/text/convert.h"
+#include "platform/datetime.h"
+#include "product/persistent_data.h"
+
+namespace product::cryptoutils {
+namespace {
+
+namespace helpers = brivan_common::crypto_provider::helpers;
+using Storage = ozra::intrusive_ptr<ozra::IKeyValueStorage>;
+
+constexpr const char* kKeyringKey = "HKLM\\" PRODUCT_PROTECTED_KEY "\\Data\\SensitiveDataMetaInfo";
+constexpr const char* kSalt = "SALT";
+constexpr const char* kPublicKeyBlob = "PUBLIC_KEY_BLOB";
+constexpr const char* kPrivateKeyBlob = "PRIVATE_KEY_BLOB";
+
+constexpr const char* kGetPublicKeyPrefix =
+    "prdt_crphlp\t[ product::cryptoutils::SensitiveKeyPairGetterBase::GetPublicKey ]";
+
+/// Creators take turns. They may be in different modules or processes, so the lock has a name.
+class CreationLock {
+public:
+    CreationLock() : mutex_(::CreateMutexW(nullptr, FALSE, L"Global\\VeltaroLab.ZMT.21.17.SensitiveKeyPair")) {
+        OZRA_CHECK_WIN32(mutex_);
+        // An owner that died has left, at worst, an incomplete set.
+        const DWORD outcome = ::WaitForSingleObject(mutex_.get(), kTimeLimitMs);
+        OZRA_CHECK_WIN32(outcome != WAIT_FAILED);
+        OZRA_CHECK_RESULT(outcome == WAIT_TIMEOUT ? ozra::eTimeout : ozra::sOk);
+    }
+    ~CreationLock() { ::ReleaseMutex(mutex_.get()); }
+
+private:
+    static constexpr DWORD kTimeLimitMs = 60'000;
+
+    const ozra::ScopedHandle mutex_;
+};
+
+Storage GetStorage(ozra::IServiceLocator* locator, const char* path, bool readOnly) {
+    const auto tracer = ozra::GetInterface<ozra::ITracer>(locator);
+    OZRA_TRACE(tracer, kFlow) << "prdt_crphlp\t[ product::cryptoutils::GetStorage ]: path: " << path;
+    const auto factory = ozra::GetInterface<ozra::IRegistryStorageFactory>(locator);
+    const auto access = readOnly ? ozra::StorageAccess::kRead : ozra::StorageAccess::kReadWrite;
+    Storage storage;
+    OZRA_CHECK_RESULT(factory->CreateStorage3(path, access, true, storage.Ref()));
+    return storage;
+}
+
+Storage OpenSensitiveDataStorage(ozra::IServiceLocator* locator, bool readOnly) {
+    return GetStorage(locator, kKeyringKey, readOnly);
+}
+
+/// A stored text, which is wiped when it goes.
+class StoredValue {
+public:
+    StoredValue() = default;
+    explicit StoredValue(std::string_view text) : value(ozra::wstring_t(text.data(), text.data() + text.size())) {}
+    StoredValue(const StoredValue&) = delete;
+    StoredValue& operator=(const StoredValue&) = delete;
+    ~StoredValue() {
+        if (value.tag() == ozra::variant_t::kTagOf<ozra::wstring_t>) {
+            const_cast<ozra::wstring_t&>(value.get<ozra::wstring_t>()).wipe();
+        }
+    }
+
+    const ozra::wstring_t& Text() const {
+        const auto* text = value.get_if<ozra::wstring_t>();
+        OZRA_CHECK(text);
+        return *text;
+    }
+
+    ozra::variant_t value;
+};
+
+/// An empty value is a missing one: that is how a creator marks a set that it has not finished.
+SecretText<char> ReadText(ozra::IServiceLocator* locator, const char* name) {
+    StoredValue stored;
+    OZRA_CHECK_RESULT(OpenSensitiveDataStorage(locator, true)->GetValue(name, &stored.value, 0));
+    OZRA_CHECK_RESULT(stored.Text().empty() ? ozra::eNotFound : ozra::sOk);
+    return SecretText(ozra::text::ToUtf8(stored.Text()));
+}
+
+SecretBytes Decode(std::string_view text) {
+    SecretBytes bytes;
+    OZRA_CHECK_RESULT(ozra::text::Base64Decode(text, bytes));
+    return bytes;
+}
+
+bool IsKeyEmpty(ozra::ITracer* tracer, const char* name, ozra::IKeyValueStorage& storage) {
+    StoredValue stored;
+    const ozra::result_t result = storage.GetValue(name, &stored.value, 0);
+    const size_t size = ozra::Failed(result) || stored.value.empty() ? 0 : stored.Text().size();
+    OZRA_TRACE(tracer, kFlow) << "prdt_crphlp\t[ product::cryptoutils::IsKeyEmpty ]: keyName: " << name
+                              << ", size: " << size << ", rc: " << ozra::trace::FormatResult{result};
+    if (!ozra::IsNotFoundResult(result)) {
+        OZRA_CHECK_RESULT(result);
+    }
+    return size == 0;
+}
+
+bool IsKeyPairIncomplete(ozra::IServiceLocator* locator, ozra::ITracer* tracer) {
+    const Storage storage = OpenSensitiveDataStorage(locator, true);
+    return IsKeyEmpty(tracer, kPrivateKeyBlob, *storage) || IsKeyEmpty(tracer, kPublicKeyBlob, *storage) ||
+           IsKeyEmpty(tracer, kSalt, *storage);
+}
+
+SecretBytes DeriveEntropyFromSalt(ozra::IServiceLocator* locator, std::string_view salt) {
+    OZRA_CHECK(!salt.empty());
+    const auto sha1 = helpers::GetSha1Provider(locator);
+    return helpers::ComputeDigest(helpers::ComputeDigest(ozra::AsBytes(salt), *sha1), *sha1);
+}
+
+void WriteSensitiveDataKeyNotFoundStatistic(ozra::IServiceLocator* locator) noexcept try {
+    constexpr const char* kCount = "KeyPairFoundCount";
+    ozra::intrusive_ptr<IPersistentData> data;
+    OZRA_CHECK_RESULT(ozra::QueryService(locator, data));
+    OZRA_CHECK_RESULT(data->SetField("KeyPairNotFoundDate", ozra::FormatDate(ozra::datetime::Now())));
+    ozra::variant_t count = uint32_t{0};
+    if (const ozra::result_t result = data->GetField(kCount, &count); !ozra::IsNotFoundResult(result)) {
+        OZRA_CHECK_RESULT(result);
+    }
+    OZRA_CHECK_RESULT(data->SetField(kCount, VariantToUInt32(count) + 1));
+} catch (const std::exception&) {
+    ozra::ManageExceptionWithLocator(locator,
+                                     "prdt_crphlp\t[ product::cryptoutils::WriteSensitiveDataKeyNotFoundStatistic ]");
+}
+
+}  // namespace
+
+ozra::result_t SensitiveKeyPairGetterBase::GetPublicKey(ozra::bytes_t* out) try {
+    if (!out) {
+        return ozra::eInvalidArgument;
+    }
+    const ScopedUnImpersonate asService(Tracer());
+    const SecretText text = ReadText(Locator(), kPublicKeyBlob);
+    OZRA_TRACE(Tracer(), kFlow) << kGetPublicKeyPrefix << ": publicKey: " << text.view();
+    ReplaceSecret(*out, Decode(text));
+    return ozra::sOk;
+} catch (const std::exception&) {
+    return ozra::ManageException(Tracer(), kGetPublicKeyPrefix);
+}
+
+ozra::result_t SensitiveKeyPairGetterBase::GetPrivateKey(ozra::bytes_t* out) try {
+    if (!out) {
+        return ozra::eInvalidArgument;
+    }
+    const ScopedUnImpersonate asService(Tracer());
+    const SecretBytes sealed = Decode(ReadText(Locator(), kPrivateKeyBlob));
+    ReplaceSecret(*out, helpers::UnProtectData(sealed, DeriveEntropyFromSalt(Locator(), GetSalt()), Locator()));
+    return ozra::sOk;
+} catch (const std::exception&) {
+    return ozra::ManageExceptionWithLocator(
+        Locator(), "prdt_crphlp\t[ product::cryptoutils::SensitiveKeyPairGetterBase::GetPrivateKey ]");
+}
+
+SecretText<char> SensitiveKeyPairGetterBase::GetSalt() const {
+    return ReadText(Locator(), kSalt);
+}
+
+SensitiveKeyPairCreatorImpl::SensitiveKeyPairCreatorImpl(ozra::IServiceLocator* locator)
+    : SensitiveKeyPairGetterBase(locator) {
+    const ScopedUnImpersonate asService(Tracer());
+    if (!IsKeyPairIncomplete(locator, Tracer())) {
+        return;
+    }
+    const CreationLock lock;
+    if (IsKeyPairIncomplete(locator, Tracer())) {
+        WriteSensitiveDataKeyNotFoundStatistic(locator);
+        StoreNewKeySet();
+    }
+}
+
+void SensitiveKeyPairCreatorImpl::StoreNewKeySet() const {
+    SecretText<char> salt;
+    OZRA_CHECK_RESULT(ozra::GetInterface<ISaltGenerator>(Locator())->GenerateSalt(&salt));
+    SecretBytes privateBlob;
+    SecretBytes publicBlob;
+    OZRA_CHECK_RESULT(
+        ozra::GetInterface<IKeysGenerator>(Locator())->GenerateAsymmetricKeyPair(&privateBlob, &publicBlob));
+    const SecretBytes sealed = helpers::ProtectData(privateBlob, DeriveEntropyFromSalt(Locator(), salt), Locator());
+
+    // The private key goes first and comes back last, so whichever write fails, the set is seen to be incomplete.
+    const struct {
+        const char* name;
+        StoredValue stored;
+    } writes[] = {
+        {kPrivateKeyBlob, StoredValue("")},
+        {kSalt, StoredValue(salt)},
+        {kPublicKeyBlob, StoredValue(ToStoredText(publicBlob))},
+        {kPrivateKeyBlob, StoredValue(ToStoredText(sealed))},
+    };
+    const Storage storage = OpenSensitiveDataStorage(Locator(), false);
+    for (const auto& [name, stored] : writes) {
+        OZRA_CHECK_RESULT(storage->SetValue(name, stored.value, 0));
+    }
+}
+
+}  // namespace product::cryptoutils

@@ -1,0 +1,315 @@
+#include "host/crypto/keyring.h"
+
+#include <thread>
+
+#include "crypto/keyring/common_encryption_impl.h"
+#include "crypto/keyring/keyring_factory.h"
+#include "crypto/keyring/product_cryptoutils.h"
+#include "crypto/keyring/sensitive_data_service_locator.h"
+#include "crypto/keyring/stored_text.h"
+#include "crypto/provider/crypto_helpers.h"
+#include "host/crypto/credential_service.h"
+#include "host/storage/memory_storage.h"
+#include "host/storage/registry_storage.h"
+#include "product/key_value_database.h"
+#include "tests/crypto/fixed_key.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace product::cryptoutils;
+using namespace test;
+using enum TraceLevel;
+namespace provider = brivan_common::crypto_provider;
+
+constexpr const char* kDataKey = R"(HKLM\Software\VeltaroLab\protected\ZMT.21.17\Data)";
+constexpr const char* kKeyringKey = R"(HKLM\Software\VeltaroLab\protected\ZMT.21.17\Data\SensitiveDataMetaInfo)";
+
+class FaultyStorage : public host::MemoryStorage {
+public:
+    result_t OZRA_CALL SetValue(const char* name, const variant_t& value, uint32_t flags) override {
+        return --writesUntilFailure == 0 ? eMediaError : MemoryStorage::SetValue(name, value, flags);
+    }
+
+    int writesUntilFailure = 0;
+};
+
+/// Keeps the keyring's key in memory and every other key in the registry.
+class FaultyRegistry : public host::RegistryStorageFactory {
+public:
+    result_t OZRA_CALL CreateStorage3(const char* path, const StorageAccess& flags, bool create,
+                                      IKeyValueStorage** storage) override {
+        EXPECT_FALSE(IsImpersonating());
+        if (std::string_view(path) != kKeyringKey) {
+            return RegistryStorageFactory::CreateStorage3(path, flags, create, storage);
+        }
+        *storage = intrusive_ptr(keyring).Detach();
+        return sOk;
+    }
+
+    intrusive_ptr<FaultyStorage> keyring = MakeObject<FaultyStorage>();
+};
+
+class DataFile : public Implements<product::IKeyValueDatabaseFactory, product::IKeyValueDatabase> {
+public:
+    result_t OZRA_CALL Open(const wstring_t& path, product::IKeyValueDatabase** database) override {
+        opened = path;
+        *database = intrusive_ptr(this).Detach();
+        return sOk;
+    }
+
+    result_t OZRA_CALL Get(const byte_range_t& key, bytes_t& value, product::RecordIndex& /*index*/) override {
+        EXPECT_EQ(AsText({key.first, key.last}), "product.cryptoutils.SensitiveKeyPairGetterImpl");
+        value = BytesOf(record);
+        return record.empty() ? eNotFound : sOk;
+    }
+
+    wstring_t opened;
+    std::string record;
+};
+
+class Keyring : public HostTest {
+protected:
+    template <class I>
+    intrusive_ptr<I> Service() {
+        return GetInterface<I>(keyring_.get());
+    }
+
+    result_t RunCreator() {
+        return ThrownResult([&] { host::EnsureKeyPair(&locator()); });
+    }
+
+    bytes_t Encrypted(bytes_t data) {
+        EXPECT_OK(Service<IEncryptor>()->EncryptData(&data));
+        return data;
+    }
+
+    bool Decrypts(bytes_t data) { return Service<IEncryptor>()->DecryptData(&data) == sOk && data == kFixedPlaintext; }
+
+    static void Store(const char* name, std::string_view text) {
+        host::SetRegistryValue(kKeyringKey, name, platform::util::Utf8ToWide(text));
+    }
+
+    /// The entropy is the SHA-1 of the SHA-1 of the salt, computed elsewhere.
+    void StoreFixedPrivateKey() {
+        const bytes_t entropy = FromHex("36f75abc6d500dfa6e905046fd8be5e115812dd0");
+        Store("SALT", "salt");
+        Store("PRIVATE_KEY_BLOB", ToStoredText(provider::helpers::ProtectData(kFixedKeyPair, entropy, keyring_.get())));
+    }
+
+    static bytes_t FixedBlob() {
+        bytes_t blob = kFixedPkcs1Ciphertext;
+        blob.append(kFixedTrailer.begin(), kFixedTrailer.end());
+        return blob;
+    }
+
+    static uint32_t CreationCount() { return host::GetRegistryValue(kDataKey, "KeyPairFoundCount").get<uint32_t>(); }
+
+    intrusive_ptr<IServiceLocator> keyring_ = CreateSensitiveDataServiceLocator(&locator());
+};
+
+TEST_F(Keyring, TheFirstCreatorStoresASetAndLaterOnesKeepIt) {
+    bytes_t publicKey, privateKey;
+    EXPECT_RESULT(Service<ISensitiveKeyPairGetter>()->GetPublicKey(&publicKey), eFileNotFound);
+    ASSERT_OK(RunCreator());
+    ASSERT_OK(Service<ISensitiveKeyPairGetter>()->GetPublicKey(&publicKey));
+    ASSERT_OK(Service<ISensitiveKeyPairGetter>()->GetPrivateKey(&privateKey));
+    EXPECT_THAT(AsText(publicKey), testing::AllOf(testing::StartsWith("RSA1"), testing::SizeIs(155)));
+    EXPECT_THAT(AsText(privateKey), testing::AllOf(testing::StartsWith("RSA2"), testing::SizeIs(283)));
+    EXPECT_EQ(host::GetRegistryValue(kKeyringKey, "SALT").get<wstring_t>().size(), 86U);
+    EXPECT_EQ(host::GetRegistryValue(kDataKey, "KeyPairNotFoundDate").get<wstring_t>().size(), 19U);
+
+    const bytes_t secret = Encrypted(kFixedPlaintext);
+    ASSERT_OK(RunCreator());
+    EXPECT_TRUE(Decrypts(secret));
+    EXPECT_EQ(CreationCount(), 1U);
+
+    Store("SALT", "");
+    ASSERT_OK(RunCreator());
+    EXPECT_FALSE(Decrypts(secret));
+    EXPECT_EQ(CreationCount(), 2U);
+}
+
+TEST_F(Keyring, AValueThatCannotBeReadIsNotReplaced) {
+    FaultyStorage& storage = *Add<FaultyRegistry>().keyring;
+    const ScopedImpersonation asUser;
+    ASSERT_OK(RunCreator());
+    const bytes_t secret = Encrypted(kFixedPlaintext);
+    storage.FailReads(eAccessDenied);
+    EXPECT_RESULT(RunCreator(), eAccessDenied);
+    storage.FailReads(sOk);
+    EXPECT_TRUE(Decrypts(secret));
+    EXPECT_EQ(CreationCount(), 1U);
+    EXPECT_TRUE(IsImpersonating());
+}
+
+TEST_F(Keyring, TheNextCreatorRepairsAFailureAtEachWrite) {
+    FaultyStorage& storage = *Add<FaultyRegistry>().keyring;
+    ASSERT_OK(RunCreator());
+    for (int write = 1; write <= 4; ++write) {
+        SCOPED_TRACE(write);
+        ASSERT_OK(storage.SetValue("SALT", wstring_t(), 0));
+        storage.writesUntilFailure = write;
+        EXPECT_RESULT(RunCreator(), eMediaError);
+        bytes_t privateKey;
+        EXPECT_RESULT(Service<ISensitiveKeyPairGetter>()->GetPrivateKey(&privateKey), eNotFound);
+        ASSERT_OK(RunCreator());
+        EXPECT_TRUE(Decrypts(Encrypted(kFixedPlaintext)));
+    }
+}
+
+TEST_F(Keyring, CreatorsAtTheSameTimeAgreeOnOneSet) {
+    std::vector<bytes_t> secrets(3);
+    {
+        std::vector<std::jthread> creators;
+        for (bytes_t& secret : secrets) {
+            creators.emplace_back([&] {
+                EXPECT_OK(RunCreator());
+                secret = Encrypted(kFixedPlaintext);
+            });
+        }
+    }
+    EXPECT_EQ(CreationCount(), 1U);
+    for (const bytes_t& secret : secrets) {
+        EXPECT_TRUE(Decrypts(secret));
+    }
+}
+
+TEST_F(Keyring, DecryptsAStoredSecretAndLeavesDamagedOnesAlone) {
+    StoreFixedPrivateKey();
+    const auto encryptor = Service<IEncryptor>();
+    const bytes_t blob = FixedBlob();
+    EXPECT_OK(encryptor->IsDataEncrypted(blob));
+    EXPECT_TRUE(Decrypts(blob));
+
+    for (size_t i = 0; i < blob.size(); ++i) {
+        bytes_t altered = blob;
+        altered[i] ^= 1;
+        for (const bytes_t& damaged : {altered, bytes_t(blob.begin() + i / 2 + 1, blob.end() - i / 3)}) {
+            bytes_t data = damaged;
+            EXPECT_RESULT(encryptor->IsDataEncrypted(data), sFalse) << i;
+            EXPECT_RESULT(encryptor->DecryptData(&data), eInvalidArgument) << i;
+            EXPECT_EQ(data, damaged);
+        }
+    }
+
+    Store("SALT", "pepper");
+    bytes_t data = blob;
+    EXPECT_TRUE(Failed(encryptor->DecryptData(&data)));
+    EXPECT_TRUE(Traced(kError, "helpers::UnProtectData protectedData size="));
+    EXPECT_RESULT(encryptor->EncryptData(&data), eFileNotFound);
+    EXPECT_EQ(data, blob);
+}
+
+TEST_F(Keyring, EmptyDataAndSafeModeChangeNothing) {
+    bytes_t data;
+    EXPECT_OK(Service<IEncryptor>()->EncryptData(&data));
+    EXPECT_OK(Service<IEncryptor>()->DecryptData(&data));
+    EXPECT_TRUE(data.empty());
+
+    intrusive_ptr<IEncryptor> idle[] = {MakeObject<CommonEncryptionImpl>(keyring_.get(), true), {}};
+    ASSERT_OK(
+        CreateInstanceDirect(ozraGetObjectFactory_ProductCryptoKeyRingHelper, keyring_.get(), 0x22eb553e, idle[1]));
+    for (const auto& encryptor : idle) {
+        data = FixedBlob();
+        EXPECT_RESULT(encryptor->EncryptData(&data), sFalse);
+        EXPECT_RESULT(encryptor->DecryptData(&data), sFalse);
+        EXPECT_RESULT(encryptor->IsDataEncrypted(data), sFalse);
+        EXPECT_EQ(data, FixedBlob());
+    }
+}
+
+TEST_F(Keyring, NoSecretIsLeftInAFreedBlockOrATraceEvenWhenMemoryRunsOut) {
+    std::string freed;
+    allocator().ObserveFrees([&](std::span<const uint8_t> block) { freed += AsText(block); });
+    ASSERT_OK(RunCreator());
+    constexpr std::u16string_view kPassword = u"a password that is too long to lie inside its string";
+    const string_t narrow = text::ToUtf8(kPassword);
+    const wstring_t stored(host::ToStoredCredential(&locator(), kPassword).view(), HostMemory());
+
+    bool failedSomewhere = true;
+    for (size_t n = 1; failedSomewhere; ++n) {
+        bytes_t data(narrow.begin(), narrow.end(), HostMemory());
+        bytes_t sealed;
+        allocator().FailRequest(n);
+        const result_t result = ThrownResult([&] {
+            OZRA_CHECK_RESULT(Service<IEncryptor>()->EncryptData(&data));
+            OZRA_CHECK_RESULT(ProcessBase64SensitiveString(stored, keyring_.get(), &sealed));
+        });
+        failedSomewhere = !allocator().FailurePending();
+        EXPECT_RESULT(result, failedSomewhere ? eOutOfMemory : sOk) << n;
+        if (data.size() == narrow.size()) {
+            EXPECT_EQ(AsText(data), narrow.view());
+            SecureZero(data);
+        }
+    }
+    allocator().FailRequest(0);
+
+    bytes_t privateKey;
+    ASSERT_OK(Service<ISensitiveKeyPairGetter>()->GetPrivateKey(&privateKey));
+    allocator().ObserveFrees({});
+    const std::string prime(AsText(privateKey).substr(privateKey.size() - 16));
+    const string_t salt = text::ToUtf8(host::GetRegistryValue(kKeyringKey, "SALT").get<wstring_t>());
+    const std::string secrets[] = {std::string(narrow.view().substr(0, 10)),
+                                   std::string(AsText(AsBytes(kPassword.substr(0, 10)))),
+                                   prime,
+                                   {prime.rbegin(), prime.rend()},
+                                   std::string(salt.view())};
+    ASSERT_GT(freed.size(), privateKey.size());
+    for (const std::string& secret : secrets) {
+        EXPECT_EQ(freed.find(secret), std::string::npos) << testing::PrintToString(secret);
+        EXPECT_EQ(tracer().Text().find(secret), std::string::npos) << testing::PrintToString(secret);
+    }
+}
+
+TEST_F(Keyring, CredentialsReachTheHostsServiceAsPlainText) {
+    const auto& service = Get<host::CredentialService>();
+    bytes_t sealed;
+    for (const wstring_t text : {u"", u"p\u00e4ss \U0001F511"}) {
+        ASSERT_OK(ProcessSensitiveString(text, keyring_.get(), &sealed));
+        EXPECT_EQ(service.Unseal(sealed), text);
+        ASSERT_OK(ProcessBase64SensitiveString(host::ToStoredCredential(&locator(), text), keyring_.get(), &sealed));
+        EXPECT_EQ(service.Unseal(sealed), text);
+    }
+    sealed.clear();
+    EXPECT_RESULT(ProcessBase64SensitiveString(u"not base64!", keyring_.get(), &sealed), eInvalidArgument);
+    EXPECT_RESULT(ProcessSensitiveString(u"", nullptr, &sealed), eInvalidArgument);
+    locator().Withhold(product::ICredentialService::kIid);
+    EXPECT_RESULT(ThrownResult([&] { return ProcessSensitiveString(u"", keyring_.get(), &sealed); }), eNotFound);
+    EXPECT_TRUE(sealed.empty());
+}
+
+TEST_F(Keyring, TheLocatorCachesOnlyTheFactoryAndPassesOnWhatItDoesNotKnow) {
+    EXPECT_EQ(Service<provider::ICryptoProviderFactory>(), Service<provider::ICryptoProviderFactory>());
+    EXPECT_NE(Service<provider::ISafeCryptoAPI>(), Service<provider::ISafeCryptoAPI>());
+    EXPECT_EQ(Service<ITracer>().get(), &tracer());
+    intrusive_ptr<ITracer> second;
+    EXPECT_RESULT(QueryService(keyring_.get(), second, 2), eNotFound);
+    intrusive_ptr<IObjectFactory> factory;
+    EXPECT_RESULT(module().Entry()(&locator(), CLSID_SensitiveKeyPairCreator, factory.Ref()), eNotImplemented);
+}
+
+TEST_F(Keyring, TheDataFilesRecordIsServedReadOnlyOnceItCanBeRead) {
+    auto& file = Add<DataFile>();
+    intrusive_ptr<IKeyValueStorage> storage;
+    environment().Unset(u"DataFolder");
+    EXPECT_RESULT(QueryService(keyring_.get(), storage), eExceptionWithoutResult);
+    environment().Set(u"DataFolder", u"C:\\Data");
+    EXPECT_RESULT(QueryService(keyring_.get(), storage), eNotFound);
+    EXPECT_EQ(file.opened, u"C:\\Data\\data");
+    file.record = "not XML";
+    EXPECT_RESULT(QueryService(keyring_.get(), storage), eMediaError);
+
+    const auto written = MakeObject<host::MemoryStorage>("Keys");
+    ASSERT_OK(written->SetValue("SALT", wstring_t(u"salt"), 0));
+    file.record = written->ToXml();
+    ASSERT_OK(QueryService(keyring_.get(), storage));
+    EXPECT_EQ(storage, Service<IKeyValueStorage>());
+    EXPECT_RESULT(storage->SetValue("SALT", wstring_t(u"other"), 0), eNotImplemented);
+    variant_t value;
+    ASSERT_OK(storage->GetValue("SALT", &value, 0));
+    EXPECT_EQ(value.get<wstring_t>(), u"salt");
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include <numeric>
+
+#include "crypto/keyring/sensitive_data_service_locator.h"
+#include "crypto/provider/crypto_helpers.h"
+#include "crypto/provider/parameter_values.h"
+#include "crypto/provider/safe_crypto_api_proxy.h"
+#include "ozra/text/string_ops.h"
+#include "tests/crypto/fixed_key.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace brivan_common::crypto_provider;
+using namespace test;
+using enum TraceLevel;
+using enum paddingInfo;
+
+class Provider : public HostTest {
+protected:
+    result_t Import(const bytes_t& blob, paddingInfo padding = PKCS1, KeyExportMode mode = KeyExportMode::kPrivate) {
+        return helpers::GetRsaProvider(locator_.get())->ImportCryptoKeyFromData(blob, padding, mode, key_.Ref());
+    }
+
+    intrusive_ptr<IServiceLocator> locator_ = product::cryptoutils::CreateSensitiveDataServiceLocator(&locator());
+    intrusive_ptr<ICryptoProviderFactory> factory_ = GetInterface<ICryptoProviderFactory>(locator_.get());
+    intrusive_ptr<IAsymmetricCryptoKey> key_;
+};
+
+class Proxy : public HostTest {
+protected:
+    Proxy() { EXPECT_OK(api_->OpenAlgorithmProvider(&context_)); }
+    ~Proxy() override { EXPECT_OK(api_->CloseAlgorithmProvider(context_)); }
+
+    intrusive_ptr<ISafeCryptoAPI> api_ = CreateSafeCryptoAPIProxy(&locator());
+    ProviderHandle context_ = 0;
+};
+
+bytes_t WithWord(bytes_t blob, size_t offset, uint32_t word) {
+    std::memcpy(blob.data() + offset, &word, sizeof(word));
+    return blob;
+}
+
+TEST_F(Provider, HashesMatchThePublishedVectors) {
+    constexpr const char* kTwoBlocks = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
+    const std::tuple<hashAlgId, const char*, const char*> vectors[] = {
+        {hashAlgId::SHA1, "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {hashAlgId::SHA1, kTwoBlocks, "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+        {hashAlgId::SHA256, "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {hashAlgId::SHA256, kTwoBlocks, "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+    };
+    for (const auto& [algorithm, text, digest] : vectors) {
+        intrusive_ptr<ICryptoHashProvider> provider;
+        ASSERT_OK(factory_->CreateCryptoHashProvider(algorithm, provider.Ref()));
+        EXPECT_TRUE(helpers::ComputeDigest(AsBytes(text), *provider) == FromHex(digest)) << digest;
+    }
+}
+
+TEST_F(Provider, DecryptsWhatAnotherImplementationEncrypted) {
+    for (const auto& [padding, ciphertext] : {std::pair{PKCS1, kFixedPkcs1Ciphertext}, {OAEP, kFixedOaepCiphertext}}) {
+        ASSERT_OK(Import(kFixedKeyPair, padding));
+        bytes_t plain;
+        ASSERT_OK(key_->Decrypt(ciphertext, &plain));
+        EXPECT_EQ(plain, kFixedPlaintext);
+        EXPECT_TRUE(Failed(key_->Decrypt({ciphertext.begin(), ciphertext.end() - 1}, &plain)));
+        EXPECT_EQ(plain, kFixedPlaintext);
+    }
+    bytes_t exported;
+    EXPECT_RESULT(key_->Export(KeyExportMode{5}, &exported), eExceptionWithoutResult);
+}
+
+TEST_F(Provider, RsaWorksBlockByBlock) {
+    const std::tuple<paddingInfo, size_t, size_t> cases[] = {
+        {PKCS1, 117, 128}, {PKCS1, 118, 256}, {PKCS1, 300, 384}, {OAEP, 86, 128}, {OAEP, 87, 256}};
+    for (const auto& [padding, size, encryptedSize] : cases) {
+        bytes_t data(size);
+        std::iota(data.begin(), data.end(), 0);
+        ASSERT_OK(Import(kFixedKeyPair, padding));
+        const auto pair = key_;
+        bytes_t publicBlob, encrypted, decrypted;
+        ASSERT_OK(pair->Export(KeyExportMode::kPublic, &publicBlob));
+        ASSERT_OK(Import(publicBlob, padding, KeyExportMode::kPublic));
+        ASSERT_OK(key_->Encrypt(data, &encrypted));
+        EXPECT_EQ(encrypted.size(), encryptedSize);
+        ASSERT_OK(pair->Decrypt(encrypted, &decrypted));
+        EXPECT_EQ(decrypted, data);
+        EXPECT_RESULT(key_->Encrypt({}, &encrypted), eExceptionWithoutResult);
+    }
+}
+
+TEST_F(Provider, MalformedKeyBlobsAreRefused) {
+    constexpr size_t kModulus = 27, kPrime1 = kModulus + 128, kPrime2 = kPrime1 + 64;
+    for (size_t size = 0; size < kFixedKeyPair.size(); ++size) {
+        EXPECT_RESULT(Import({kFixedKeyPair.begin(), kFixedKeyPair.begin() + size}), eInvalidArgument) << size;
+    }
+    bytes_t longer = kFixedKeyPair;
+    longer.push_back(0);
+    bytes_t primeOfOne = kFixedKeyPair;
+    std::fill(&primeOfOne[kModulus], &primeOfOne[kPrime2], 0);
+    primeOfOne[kPrime2 - 1] = 1;
+    std::copy_n(&primeOfOne[kPrime2], 64, &primeOfOne[kModulus + 64]);
+    bytes_t evenExponent = kFixedKeyPair;
+    evenExponent[24] = 2;
+
+    const std::pair<bytes_t, const char*> cases[] = {
+        {longer, "Too many data passed"},
+        {WithWord(kFixedKeyPair, 4, 2048), "Lengths do not match"},
+        {WithWord(WithWord(kFixedKeyPair, 16, 63), 20, 65), "Lengths do not match"},
+        {WithWord(kFixedKeyPair, 8, 5), "Public exponent is too large"},
+        {WithWord(kFixedKeyPair, 8, 0xffffffff), "No data for public exponent"},
+        {WithWord(kFixedKeyPair, 12, 0xfffffff0), "No data for modulus"},
+        {WithWord(kFixedKeyPair, 16, 0xfffffff0), "No data for prime1"},
+        {WithWord(kFixedKeyPair, 20, 0xfffffff0), "No data for prime2"},
+        {WithWord(kFixedKeyPair, kPrime1 + 8, 0), "Invalid modulus or prime numbers"},
+        {primeOfOne, "Invalid modulus or prime numbers"},
+        {evenExponent, "Invalid modulus or prime numbers"},
+    };
+    for (const auto& [blob, reason] : cases) {
+        tracer().Clear();
+        EXPECT_RESULT(Import(blob), eInvalidArgument) << reason;
+        EXPECT_TRUE(Traced(kError, reason));
+    }
+}
+
+TEST_F(Provider, EachAesKeyIsNewAndKeepsNoChainingState) {
+    intrusive_ptr<ISymmetricKeysCryptoKeyProvider> provider;
+    ASSERT_OK(factory_->CreateSymmetricKeysCryptoKeyProvider(symmetricKeyAlgId::AES256, provider.Ref()));
+    intrusive_ptr<ISymmetricCryptoKey> key, other;
+    ASSERT_OK(provider->GenerateCryptoKey(PKCS1, key.Ref()));
+    ASSERT_OK(provider->GenerateCryptoKey(PKCS1, other.Ref()));
+    bytes_t first, again, byOther, plain;
+    ASSERT_OK(key->Encrypt(kFixedPlaintext, &first));
+    ASSERT_OK(key->Encrypt(kFixedPlaintext, &again));
+    ASSERT_OK(other->Encrypt(kFixedPlaintext, &byOther));
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, byOther);
+    ASSERT_OK(key->Decrypt(first, &plain));
+    EXPECT_EQ(plain, kFixedPlaintext);
+    EXPECT_RESULT(key->Export(KeyExportMode::kOpaque, &plain), eNotImplemented);
+}
+
+TEST_F(Provider, ProvidersAreCachedAndAKeyOutlivesThem) {
+    EXPECT_EQ(helpers::GetSha1Provider(locator_.get()), helpers::GetSha1Provider(locator_.get()));
+    intrusive_ptr<ISecureRandomProvider> random;
+    EXPECT_RESULT(factory_->CreateSecureRandomProvider(randomAlgId{1}, random.Ref()), eExceptionWithoutResult);
+    EXPECT_RESULT(factory_->CreateCryptoHashProvider(hashAlgId::SHA1, nullptr), eInvalidArgument);
+
+    ASSERT_OK(Import(kFixedKeyPair));
+    factory_.reset();
+    locator_.reset();
+    constexpr const char* kRsaClosed = "Releasing provider: type = 0; result = 0x0";
+    EXPECT_FALSE(Traced(kNotice, kRsaClosed));
+    bytes_t plain;
+    EXPECT_OK(key_->Decrypt(kFixedPkcs1Ciphertext, &plain));
+    key_.reset();
+    EXPECT_TRUE(Traced(kNotice, kRsaClosed));
+}
+
+// The key is the SHA-256 of "seed"; the ciphertext is that of `openssl enc -aes-256-cbc`, last byte first.
+TEST_F(Proxy, ADerivedAesKeyMatchesAnotherImplementationAndTravelsWithoutItsHeader) {
+    KeyHandle derived = 0, key = 0;
+    ASSERT_OK(api_->GenerateSymmetricKeyFromData(context_, symmetricKeyAlgId::AES256, BytesOf("seed"), 0, &derived));
+    bytes_t blob, value, encrypted;
+    ASSERT_OK(api_->ExportKey(derived, 0, KeyRepresentation::kPlainText, 0, &blob));
+    EXPECT_EQ(blob, FromHex("2000000019b25856e1c150ca834cffc8b59b23adbd0ec0389e58eb22b3b64768098d002b"));
+    ASSERT_OK(api_->ImportKey(context_, blob, CryptoAlgorithmId::kAes256, KeyRepresentation::kPlainText, 0, &key));
+
+    ASSERT_OK(api_->SetKeyParam(key, KeyParam::kMode, ToParameterValue(CipherMode::kCbc), 0));
+    ASSERT_OK(api_->SetKeyParam(key, KeyParam::kMode, ToParameterValue(CipherMode::kDefault), 0));
+    ASSERT_OK(api_->GetKeyParam(key, KeyParam::kMode, &value, 0));
+    EXPECT_EQ(FromParameterValue(value), 2U);
+    ASSERT_OK(api_->GetKeyParam(key, KeyParam::kAlgorithmId, &value, 0));
+    EXPECT_EQ(FromParameterValue(value), 1U);
+    EXPECT_RESULT(api_->GetKeyParam(key, KeyParam{9}, &value, 0), eNotFound);
+    EXPECT_RESULT(api_->SetKeyParam(key, KeyParam::kInitializationVector, bytes_t(15), 0), eExceptionWithoutResult);
+    ASSERT_OK(api_->SetKeyParam(key, KeyParam::kInitializationVector, bytes_t(16, 1), 0));
+
+    ASSERT_OK(api_->EncryptStreamable(key, PKCS1, kFixedPlaintext, 0, &encrypted));
+    EXPECT_EQ(encrypted, FromHex("94968ddc3f352801d81a35927d074b50ca02ff0e079e27e5153218bfdd892529"));
+    EXPECT_OK(api_->DestroyKey(key));
+    EXPECT_OK(api_->DestroyKey(derived));
+}
+
+TEST_F(Proxy, AnImportedKeyPairIsExportedAsItCame) {
+    constexpr uint32_t kExportable = 1;
+    KeyHandle key = 0;
+    ASSERT_OK(api_->ImportKey(context_, kFixedKeyPair, CryptoAlgorithmId::kRsa, KeyRepresentation::kPrivate,
+                              kExportable, &key));
+    bytes_t exported;
+    EXPECT_OK(api_->ExportKey(key, 0, KeyRepresentation::kPrivate, 0, &exported));
+    EXPECT_EQ(exported, kFixedKeyPair);
+    EXPECT_OK(api_->DestroyKey(key));
+}
+
+TEST_F(Proxy, AHashKnowsItsAlgorithmAndRefusesEmptyData) {
+    HashHandle hash = 0;
+    ASSERT_OK(api_->CreateHash(context_, hashAlgId::SHA256, 0, &hash));
+    bytes_t value;
+    ASSERT_OK(api_->GetHashParam(hash, HashParam::kAlgorithmId, 0, &value));
+    EXPECT_EQ(FromParameterValue(value), 3U);
+    EXPECT_RESULT(api_->HashData(hash, {}, 0), eInvalidArgument);
+    EXPECT_TRUE(Traced(kError, "(data.size()),(bool) failed: result = false"));
+    EXPECT_OK(api_->DestroyHash(hash));
+}
+
+TEST_F(Proxy, ProtectedDataNeedsItsEntropy) {
+    for (const bytes_t& entropy : {bytes_t(), BytesOf("entropy")}) {
+        bytes_t sealed, plain;
+        ASSERT_OK(api_->ProtectData(kFixedPlaintext, entropy, 0, &sealed));
+        EXPECT_TRUE(Failed(api_->UnprotectData(sealed, BytesOf("other"), 0, &plain)));
+        ASSERT_OK(api_->UnprotectData(sealed, entropy, 0, &plain));
+        EXPECT_EQ(plain, kFixedPlaintext);
+        EXPECT_RESULT(api_->ProtectData(plain, entropy, 0, &plain), eInvalidArgument);
+    }
+}
+
+TEST(ProviderName, IsThePrototypesOnlyOnOldSystems) {
+    using product_platform::windows::CryptGetRsaAesProviderName;
+    EXPECT_TRUE(std::wstring_view(CryptGetRsaAesProviderName(0x0501)).ends_with(L" (Prototype)"));
+    EXPECT_TRUE(std::wstring_view(CryptGetRsaAesProviderName(0x0502)).ends_with(L"Provider"));
+}
+
+}  // namespace
