@@ -7,6 +7,7 @@ void InstallServices(ReferenceHost& host) {
     InstallStorage(host);
     InstallLocalization(host);
     InstallSessions(host);
+    InstallWeb(host);
     InstallSerialization(host);
     InstallEvents(host);
     InstallRegistryMonitor(host);

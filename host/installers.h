@@ -12,6 +12,7 @@ void InstallTessel(ReferenceHost& host);
 void InstallStorage(ReferenceHost& host);
 void InstallLocalization(ReferenceHost& host);
 void InstallSessions(ReferenceHost& host);
+void InstallWeb(ReferenceHost& host);
 void InstallSerialization(ReferenceHost& host);
 void InstallEvents(ReferenceHost& host);
 void InstallRegistryMonitor(ReferenceHost& host);

@@ -12,6 +12,8 @@ struct Step {
 constexpr Step kSteps[] = {
     {"Persistent data", demo::ShowPersistentData},
     {"Keyring", demo::ShowKeyring},
+    {"Alert pages", demo::ShowAlertPages},
+    {"Certificate verdicts", demo::ShowCertificateVerdicts},
 };
 
 std::string Describe(const std::exception& error) {

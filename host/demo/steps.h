@@ -15,5 +15,7 @@ inline std::ostream& Say() {
 
 void ShowPersistentData(host::ReferenceHost& host);
 void ShowKeyring(host::ReferenceHost& host);
+void ShowAlertPages(host::ReferenceHost& host);
+void ShowCertificateVerdicts(host::ReferenceHost& host);
 
 }  // namespace demo

@@ -5,8 +5,9 @@
 namespace host {
 
 void InstallLocalization(ReferenceHost& host) {
-    host.environment().Set(u"Localization", ProgramFolder() + u"\\localization");
-    host.Add<Localization>();
+    const std::u16string folder = ProgramFolder() + u"\\localization";
+    host.environment().Set(u"Localization", folder);
+    host.Add<Localization>(folder);
     host.ServeFromModule<product::ILocalizationProvider>(product::clsid::kLocalizationProvider);
     host.ServeFromModule<product::ILocalizationInfo>(product::clsid::kLocalizationInfoService);
 }

@@ -1,6 +1,38 @@
 #include "host/localization/localization.h"
 
+#include "ozra/text/convert.h"
+#include "platform/file_io.h"
+#include "platform/memory_io.h"
+
 namespace host {
+namespace {
+
+class ResourceStream : public MemoryIo {
+public:
+    explicit ResourceStream(ozra::string_t bytes) : bytes_(std::move(bytes)) { Attach(&bytes_); }
+
+private:
+    ozra::string_t bytes_;
+};
+
+std::u16string JoinPath(std::u16string folder, std::u16string_view name) {
+    return std::move(folder.append(u"\\").append(name));
+}
+
+std::optional<ozra::string_t> ReadWholeFile(const std::u16string& path) {
+    ozra::intrusive_ptr<ozra::IIO> file;
+    if (ozra::Failed(ozra::CreateIOFromFile(path.c_str(), ozra::open_flags::kRead | ozra::open_flags::kShareRead,
+                                            ozra::OpenExisting, 0, file.Ref()))) {
+        return std::nullopt;
+    }
+    ozra::string_t bytes;
+    const auto memory = ozra::MakeObject<MemoryIo>();
+    memory->Attach(&bytes);
+    OZRA_CHECK_RESULT(ozra::CopyStream(*file, *memory));
+    return bytes;
+}
+
+}  // namespace
 
 class Localization::Localizer : public ozra::Implements<product::ILocalizer> {
 public:
@@ -27,10 +59,21 @@ public:
         return ozra::ManageException(nullptr);
     }
 
-    ozra::result_t OZRA_CALL OpenResource(const ozra::wstring_t& /*name*/, ozra::IIO** /*stream*/) override {
-        return ozra::eNotFound;
+    ozra::result_t OZRA_CALL OpenResource(const ozra::wstring_t& name, ozra::IIO** stream) override try {
+        std::optional<ozra::string_t> bytes = owner_->FindResource(section_, name);
+        if (!bytes) {
+            return ozra::eNotFound;
+        }
+        *stream = ozra::MakeObject<ResourceStream>(std::move(*bytes)).Detach();
+        return ozra::sOk;
+    } catch (const std::exception&) {
+        return ozra::ManageException(nullptr);
     }
-    ozra::result_t OZRA_CALL HasResource(const ozra::wstring_t& /*name*/) override { return ozra::eNotFound; }
+
+    ozra::result_t OZRA_CALL HasResource(const ozra::wstring_t& name) override {
+        ozra::intrusive_ptr<ozra::IIO> stream;
+        return OpenResource(name, stream.Ref());
+    }
 
 private:
     const ozra::intrusive_ptr<Localization> owner_;
@@ -71,6 +114,11 @@ void Localization::SetText(std::u16string_view section, std::u16string_view key,
     sections_[std::u16string(section)][std::u16string(key)] = text;
 }
 
+void Localization::SetResource(std::u16string_view location, std::u16string_view name, std::string_view bytes) {
+    const std::lock_guard lock(mutex_);
+    resources_[JoinPath(std::u16string(location), name)] = bytes;
+}
+
 void Localization::SetLanguage(const product::LocalizationInfo& info) {
     const std::lock_guard lock(mutex_);
     language_ = info;
@@ -78,9 +126,37 @@ void Localization::SetLanguage(const product::LocalizationInfo& info) {
 
 std::optional<std::u16string> Localization::FindText(const std::u16string& section, std::u16string_view key) {
     const std::lock_guard lock(mutex_);
+    if (!std::exchange(textsLoaded_, true)) {
+        LoadTexts();
+    }
     const Texts& texts = sections_[section];
     const auto found = texts.find(key);
     return found != texts.end() ? std::optional(found->second) : std::nullopt;
+}
+
+std::optional<ozra::string_t> Localization::FindResource(const std::u16string& location, std::u16string_view name) {
+    const std::u16string path = JoinPath(location, name);
+    const std::lock_guard lock(mutex_);
+    const auto found = resources_.find(path);
+    return found != resources_.end() ? found->second : ReadWholeFile(JoinPath(folder_, path));
+}
+
+// Lines are [section], key=text or key="text". What `SetText` has set already stays.
+void Localization::LoadTexts() {
+    const ozra::wstring_t file =
+        platform::util::Utf8ToWide(ReadWholeFile(JoinPath(folder_, u"texts.ini")).value_or(""));
+    std::u16string section;
+    for (std::u16string_view rest = file; !rest.empty();) {
+        const std::u16string_view line = rest.substr(0, rest.find_first_of(u"\r\n"));
+        rest.remove_prefix(std::min(line.size() + 1, rest.size()));
+        if (line.starts_with(u'[')) {
+            section = line.substr(1, line.size() - 2);
+        } else if (const size_t sign = line.find(u'='); sign != line.npos && !line.starts_with(u';')) {
+            const std::u16string_view text = line.substr(sign + 1);
+            sections_[section].emplace(line.substr(0, sign),
+                                       text.starts_with(u'"') ? text.substr(1, text.size() - 2) : text);
+        }
+    }
 }
 
 }  // namespace host

@@ -1,10 +1,7 @@
 #pragma once
 
+#include "ozra/io.h"
 #include "ozra/types/string.h"
-
-namespace ozra {
-struct IIO;
-}
 
 namespace product {
 

@@ -2,6 +2,7 @@
 
 #include "ozra/manage_exception.h"
 #include "ozra/text/convert.h"
+#include "platform/env_helpers.h"
 
 namespace product {
 
@@ -11,8 +12,7 @@ LocalizationInfo GetLocalizationInfo(ozra::ITracer* tracer, ozra::IEnvironment* 
         throw ozra::InvalidArgumentException("Invalid argument", OZRA_HERE);
     }
     try {
-        ozra::wstring_t folder;
-        OZRA_CHECK_RESULT(environment->ExpandEnvironmentVars(kLocalizationFolderVariable, &folder));
+        const ozra::wstring_t folder = ozra::ExpandEnvironment(*environment, kLocalizationFolderVariable);
         OZRA_CHECK(folder.find(u'%') == ozra::wstring_t::npos);
 
         LocalizationInfo info;

@@ -6,6 +6,12 @@
 #include "services/notifications/events_dispatcher.h"
 #include "services/notifications/relays.h"
 #include "services/storage/persistent_data_impl.h"
+#include "web/certificates/invalid_certificate_resolver_impl.h"
+#include "web/pages/cloud_control_deny_page_provider_impl.h"
+#include "web/pages/help_link_provider_impl.h"
+#include "web/pages/invalid_certificate_page_provider_impl.h"
+#include "web/pages/traffic_processing_html_provider_impl.h"
+#include "web/pages/wc_html_stub_provider_impl.h"
 
 namespace {
 
@@ -16,6 +22,12 @@ constexpr ClassEntry kClasses[] = {
     OperatorNewClass<product::PersistentDataImpl>(clsid::kPersistentData),
     AllocatorClass<product::LocalizationInfoService>(clsid::kLocalizationInfoService),
     HeapClass<product::LocalizationProvider>(clsid::kLocalizationProvider),
+    AllocatorClass<product::web::InvalidCertificateResolverImpl>(clsid::kInvalidCertificateResolver),
+    AllocatorClass<product::web::HelpLinkProviderImpl>(clsid::kHelpLinkProvider),
+    AllocatorClass<product::web::TrafficProcessingHtmlProviderImpl>(clsid::kTrafficProcessingHtmlProvider),
+    AllocatorClass<product::web::WcHtmlStubProviderImpl>(clsid::kWcHtmlStubProvider),
+    AllocatorClass<product::web::CloudControlDenyPageProviderImpl>(clsid::kCloudControlDenyPageProvider),
+    AllocatorClass<product::web::InvalidCertificatePageProviderImpl>(clsid::kInvalidCertificatePageProvider),
     HeapClass<EventsDispatcher>(clsid::kEventsDispatcher),
     HeapClass<product::StateRelay>(clsid::kStateRelay),
     HeapClass<product::NotificationRelay>(clsid::kNotificationRelay),

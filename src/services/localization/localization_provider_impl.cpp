@@ -4,6 +4,7 @@
 
 #include "common/localization_helpers.h"
 #include "ozra/text/convert.h"
+#include "platform/env_helpers.h"
 
 namespace product {
 namespace {
@@ -65,8 +66,7 @@ ozra::intrusive_ptr<ILocalizer> LocalizationProvider::LocalizerOf(const ozra::ws
     if (const auto found = localizers_.find(scope.view()); found != localizers_.end()) {
         return found->second;
     }
-    ozra::wstring_t folder;
-    OZRA_CHECK_RESULT(environment_->ExpandEnvironmentVars(kLocalizationFolderVariable, &folder));
+    const ozra::wstring_t folder = ozra::ExpandEnvironment(*environment_, kLocalizationFolderVariable);
     LocalizationInfo info;
     OZRA_CHECK_RESULT(languages_->DetectLocalization(ozra::text::ConvertUtf16ToMultibyte(folder), &info));
     ozra::intrusive_ptr<ILocalizer> localizer;

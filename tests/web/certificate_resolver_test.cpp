@@ -1,0 +1,264 @@
+#include "host/events/process_monitor.h"
+#include "host/events/report_service.h"
+#include "host/sessions/session_host.h"
+#include "host/tessel/authorization.h"
+#include "host/tessel/tessel.h"
+#include "host/web/certificate_services.h"
+#include "host/web/traffic.h"
+#include "product/reports/certificate_reports.h"
+#include "product/web/traffic_monitor_settings.h"
+#include "tests/support/host_test.h"
+#include "web/certificates/invalid_certificate_resolver_impl.h"
+
+namespace {
+
+using namespace ozra;
+using namespace product;
+using enum TraceLevel;
+using enum InvalidCertificateVerdict;
+using testing::ElementsAre;
+
+constexpr uint32_t kBrowser = 100;
+constexpr uint32_t kProgram = 104;
+constexpr uint64_t kProgramId = 0x500000001;
+constexpr uint32_t kSession = 2;
+constexpr uint32_t kStatus = 7;
+
+uint64_t fakeNow = 0;
+uint64_t FakeClock() noexcept {
+    return fakeNow;
+}
+
+class UserInterface : public Implements<ISessionCertificateViewer, IClientCertificateProvider> {
+public:
+    MOCK_METHOD(result_t, ShowCertificate, (const wstring_t&, const bytes_t&, uint32_t),
+                (override, Calltype(OZRA_CALL)));
+    MOCK_METHOD(result_t, GetCertificate,
+                (uint64_t, const wstring_t&, const ClientCertificateRules&, void*, void*, void*, void*),
+                (override, Calltype(OZRA_CALL)));
+};
+
+class CertificateResolver : public test::HostTest {
+protected:
+    CertificateResolver() {
+        auto& monitor = Get<host::ProcessMonitor>();
+        monitor.AddProcess({.pid = kBrowser, .info = {u"C:\\browser.exe", u"", u"", kSession}});
+        monitor.AddProcess({.pid = kProgram, .uniqueId = kProgramId, .info = {u"C:\\mail.exe", u"", u"", kSession}});
+        monitor.LogOn(kSession, {u"ann", u"OFFICE"});
+        Configure(InvalidCertificateAction::kAllow);
+    }
+
+    void Configure(InvalidCertificateAction action, uint32_t exclusionsAllowed = 1) {
+        TrafficMonitorSettings settings;
+        settings.invalidCertificateAction = action;
+        settings.exclusionsAllowed = exclusionsAllowed;
+        Get<host::Tessel>().SetTaskSettings("TrafficMonitor", settings);
+    }
+
+    template <class I>
+    intrusive_ptr<I> As() {
+        return query_interface_cast<I>(resolver_.get());
+    }
+
+    result_t Resolve(uint32_t pid, std::string_view domain = "site", uint32_t status = kStatus) {
+        const IpEndpoint remote = {{0x0a000001, 0}, 0, 443, AddressFamily::kIPv4};
+        return resolver_->Resolve(MakeObject<host::Connection>(pid, remote).get(),
+                                  MakeObject<host::ServerCertificate>(domain, status).get(), &verdict_);
+    }
+
+    intrusive_ptr<IInvalidCertificateResolver> resolver_ =
+        Create<IInvalidCertificateResolver>(clsid::kInvalidCertificateResolver);
+    host::ReportWriter& reports_ = Get<host::ReportWriter>();
+    host::BrokenConnectionReporter& broken_ = Get<host::BrokenConnectionReporter>();
+    InvalidCertificateVerdict verdict_{9};
+};
+
+TEST_F(CertificateResolver, ABrowserIsBannedWithoutSettingsOrReport) {
+    locator().Withhold(ITesselObjectProvider::kIid);
+    ASSERT_OK(Resolve(kBrowser));
+    EXPECT_EQ(verdict_, kBan);
+    EXPECT_TRUE(reports_.Take().empty() && broken_.Take().empty());
+    EXPECT_RESULT(Resolve(kProgram), eNotFound);
+    EXPECT_RESULT(resolver_->Resolve(nullptr, nullptr, &verdict_), eExceptionWithoutResult);
+    EXPECT_TRUE(Traced(kError, "bl\tproduct::InvalidCertificateResolverImpl::Resolve\t"));
+}
+
+TEST_F(CertificateResolver, TheSettingsOfTheMomentDecideForOtherPrograms) {
+    ASSERT_OK(Resolve(kProgram));
+    EXPECT_EQ(verdict_, kAllow);
+    const auto written = reports_.Take();
+    const auto& event = written.at(0).As<InvalidSslCertificateEvent>();
+    EXPECT_EQ(std::tuple(event.eventId, event.level, event.certificateStatus, event.domain, event.application.name,
+                         event.user.name),
+              std::tuple(57, ReportLevel::kCritical, kStatus, u"site", u"mail.exe", u"OFFICE\\ann"));
+
+    Configure(InvalidCertificateAction{2});
+    verdict_ = kBan;
+    ASSERT_OK(Resolve(kProgram, "other"));
+    EXPECT_EQ(verdict_, kBan);
+
+    Configure(InvalidCertificateAction::kBlock);
+    verdict_ = kAllow;
+    ASSERT_OK(Resolve(kProgram, ""));
+    EXPECT_EQ(verdict_, kBan);
+    EXPECT_THAT(broken_.Take(),
+                ElementsAre(host::BrokenConnection{SslBrokenReason::kBannedBySettings, u"10.0.0.1:443", kProgram}));
+    EXPECT_TRUE(reports_.Take().empty());
+}
+
+TEST_F(CertificateResolver, AFailedReportKeepsTheBanAndIsNotRepeated) {
+    Configure(InvalidCertificateAction::kBlock);
+    broken_.AnswerWith(eAccessDenied);
+    EXPECT_RESULT(Resolve(kProgram, "\xff"), eAccessDenied);
+    EXPECT_EQ(verdict_, kBan);
+    EXPECT_OK(Resolve(kProgram, "\xff"));
+}
+
+TEST_F(CertificateResolver, ReportsEachKeyOnceAnHour) {
+    fakeNow = 1000;
+    resolver_ = MakeObject<web::InvalidCertificateResolverImpl>(&locator(), FakeClock);
+    const auto reported = [&](std::string_view domain, uint32_t status) {
+        EXPECT_OK(Resolve(kProgram, domain, status));
+        return reports_.Take().size() == 1;
+    };
+    EXPECT_TRUE(reported("a", 1));
+    fakeNow += 3'599'999;
+    EXPECT_FALSE(reported("a", 1));
+    EXPECT_TRUE(Traced(kFlow, "not elapsed yet. Domain: a, certificateStatus: 1, pid: 104, expired in: 1 ms"));
+    EXPECT_TRUE(reported("a", 2));
+    EXPECT_TRUE(reported("b", 1));
+    fakeNow += 1;
+    EXPECT_TRUE(reported("a", 1));
+    EXPECT_FALSE(reported("a", 1));
+
+    ASSERT_OK(As<IInvalidCertificateConnectionObserver>()->OnInvalidCertificateConnectionEstablished(
+        MakeObject<host::Connection>(kProgram).get(), MakeObject<host::ServerCertificate>("a", 1).get()));
+    EXPECT_EQ(reports_.Take().at(0).As<InvalidCertificateIgnoredByUserEvent>().eventId, 70);
+}
+
+TEST_F(CertificateResolver, AFullMapForgetsOutdatedItemsOrElseTheOldest) {
+    web::LimitedMap<int, int> map(&locator(), FakeClock);
+    for (int key = 0; key < 100; ++key) {
+        fakeNow = key < 3 ? 0 : key;
+        map.AddOrUpdate(key, key);
+    }
+    const auto has = [&map](int key) {
+        int value = -1;
+        return map.Update(key, value) && value == key;
+    };
+    EXPECT_TRUE(has(0));
+    fakeNow = 3'600'000;
+    map.AddOrUpdate(99, 99);
+    map.AddOrUpdate(100, 100);
+    EXPECT_FALSE(has(1));
+    EXPECT_TRUE(has(2));
+
+    fakeNow += 5;
+    map.AddOrUpdate(101, 101);
+    EXPECT_FALSE(has(3) || has(4));
+    EXPECT_TRUE(has(0) && has(5) && has(101));
+}
+
+TEST_F(CertificateResolver, AnExclusionIsGrantedOrTheConnectionBroken) {
+    const auto processor = As<IInvalidCertificateActionProcessor>();
+    ExcludeRequestResult result{9};
+    ASSERT_OK(processor->Process({kProgramId, u"site"}, &result));
+    EXPECT_EQ(result, ExcludeRequestResult::kAddToExclude);
+    EXPECT_EQ(reports_.Take().at(0).As<IncompatibleWebsiteExcludedEvent>().domain, u"site");
+
+    Configure(InvalidCertificateAction::kAllow, 0);
+    ASSERT_OK(processor->Process({kProgramId, u"site"}, &result));
+    EXPECT_EQ(result, ExcludeRequestResult::kBreakConnection);
+    EXPECT_THAT(broken_.Take(),
+                ElementsAre(host::BrokenConnection{SslBrokenReason::kExclusionRefused, u"site", kProgram}));
+}
+
+TEST_F(CertificateResolver, OnlyConsentAllowsAndTheSecureDesktopIsAlwaysLeft) {
+    auto& user = Get<host::UserAuthorizationService>();
+    const std::tuple<uint32_t, result_t, InvalidCertificateVerdict> kCases[] = {
+        {1, sOk, kAllow}, {2, sOk, kBan}, {1, eCancelled, kBan}};
+    for (const auto& [answer, result, verdict] : kCases) {
+        user.Answer(answer, result);
+        EXPECT_RESULT(As<ISecureDesktopCertificateResolver>()->Resolve({kSession, {}, "site"}, &verdict_), result);
+        EXPECT_EQ(verdict_, verdict);
+        EXPECT_EQ(user.TakeQuestions().at(0).text, u"site");
+        EXPECT_THAT(Get<host::SecureDesktop>().Take(), ElementsAre("enter 2", "leave 2"));
+    }
+}
+
+TEST_F(CertificateResolver, ThePageOffersToGoOnOnlyWhenTheSettingsAllow) {
+    string_t page;
+    ASSERT_OK(As<IInvalidCertificateWebAlertStub>()->GetWebAlertStub({}, &page));
+    EXPECT_TRUE(page.view().ends_with("InvalidCertificate-Warning -->"));
+    Configure(InvalidCertificateAction{2});
+    ASSERT_OK(As<IInvalidCertificateWebAlertStub>()->GetWebAlertStub({}, &page));
+    EXPECT_TRUE(page.view().ends_with("InvalidCertificate-Deny -->"));
+}
+
+TEST_F(CertificateResolver, ACertificateIsShownOnAnotherThreadInTheSessionOfTheProcess) {
+    const auto show = [&](uint32_t pid) {
+        const result_t result = As<ICertificateViewer>()->ShowCertificateAsync(
+            MakeObject<host::Connection>(pid).get(),
+            MakeObject<host::ServerCertificate>("site", 0, bytes_t{1, 2}).get());
+        Get<host::AsyncTaskRunner>().WaitForTasks();
+        return result;
+    };
+    const uint32_t pid = ::GetCurrentProcessId();
+    EXPECT_OK(show(pid));
+    EXPECT_TRUE(Traced(kError, "bl.CertificateView[product::CertificateViewAsyncTask::Run] Error running task:"));
+    EXPECT_TRUE(Failed(show(0x7ffffff0)));
+    EXPECT_TRUE(Traced(kError, "Failed to retrieve session id for pid 2147483632"));
+
+    DWORD session = 0;
+    ASSERT_TRUE(::ProcessIdToSessionId(pid, &session));
+    const auto viewer = MakeObject<UserInterface>();
+    Get<host::SessionHost>().SetSessionObject(session, viewer->As<IObject>());
+    EXPECT_CALL(*viewer, ShowCertificate(wstring_t(u"site"), bytes_t{1, 2}, pid))
+        .WillOnce([caller = ::GetCurrentThreadId()] {
+            EXPECT_NE(::GetCurrentThreadId(), caller);
+            return sOk;
+        });
+    EXPECT_OK(show(pid));
+}
+
+TEST_F(CertificateResolver, AClientCertificateIsChosenInTheSessionOfTheProcess) {
+    const auto chooser = MakeObject<UserInterface>();
+    Get<host::SessionHost>().SetSessionObject(kSession, chooser->As<IObject>());
+    const ClientCertificateRules rules;
+    int words[4] = {};
+    EXPECT_CALL(*chooser, GetCertificate(kProgramId, wstring_t(u"site"), testing::Ref(rules), words, words + 1,
+                                         words + 2, words + 3))
+        .WillOnce(testing::Return(eCancelled));
+
+    const auto provider = As<IClientCertificateProvider>();
+    EXPECT_RESULT(provider->GetCertificate(kProgramId, u"site", rules, words, words + 1, words + 2, words + 3),
+                  eCancelled);
+    EXPECT_RESULT(provider->GetCertificate(kProgramId + 1, u"site", rules, words, words, words, words), eNotFound);
+}
+
+TEST_F(CertificateResolver, SettingsAreCopiedWholeOrNotAtAll) {
+    TrafficMonitorSettings source;
+    source.invalidCertificateAction = InvalidCertificateAction::kBlock;
+    source.list56.push_back({}).text = TesselString::FromNative(u"first");
+    source.list148.push_back({}).second = TesselString::FromNative(u"last");
+
+    TrafficMonitorSettings target;
+    host::Allocator& heap = Get<host::Tessel>().heap();
+    size_t request = 1;
+    for (;; ++request) {
+        heap.FailRequest(request);
+        const result_t result = target.AssignFrom(source, true, false);
+        if (heap.FailurePending()) {
+            ASSERT_OK(result);
+            break;
+        }
+        ASSERT_RESULT(result, eOutOfMemory);
+        EXPECT_TRUE(target.list56.empty() && target.invalidCertificateAction == InvalidCertificateAction::kAllow);
+    }
+    heap.FailRequest(0);
+    EXPECT_GT(request, 4U);
+    EXPECT_EQ(target.list148[0].second.view(), u"last");
+    EXPECT_NE(target.list148[0].second.c_str(), source.list148[0].second.c_str());
+}
+
+}  // namespace

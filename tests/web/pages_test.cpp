@@ -1,0 +1,247 @@
+#include "host/localization/localization.h"
+#include "host/web/sample_pages.h"
+#include "host/web/traffic.h"
+#include "product/web/help_links.h"
+#include "tests/support/host_test.h"
+#include "web/engine/param_map_resolver.h"
+#include "web/engine/template_processor.h"
+
+namespace {
+
+using namespace ozra;
+using namespace product;
+using enum TraceLevel;
+
+/// What a browser takes for markup: each tag, without the values of its attributes.
+std::string Markup(std::string_view page) {
+    std::string markup;
+    for (size_t i = page.find('<'); i < page.size(); i = page.find('<', i)) {
+        for (; i < page.size() && page[i] != '>'; ++i) {
+            markup += page[i];
+            if (page[i] == '"' || page[i] == '\'') {
+                i = std::min(page.find(page[i], i + 1), page.size());
+            }
+        }
+    }
+    return markup;
+}
+
+class Pages : public test::HostTest {
+protected:
+    void SetTemplate(std::u16string_view name, std::string_view text) { storage_.SetResource(u"pages", name, text); }
+
+    host::Localization& storage_ = Get<host::Localization>();
+    string_t page_;
+};
+
+TEST_F(Pages, EverySampleIsFilledCompletely) {
+    const web::PlaceholderPattern pattern(
+        {{"%", "%"}, {"$", "$"}, {"@", "@"}, {"&", "&"}, {"#", "#"}, {"!", "!"}, {"?", "?"}});
+    for (const host::SamplePage& sample : host::SamplePages()) {
+        ASSERT_OK(sample.build(*this, {}, &page_)) << sample.name;
+        EXPECT_TRUE(page_.view().ends_with("-->")) << sample.name;
+        // Percent-encoded text looks like a placeholder, but starts with a digit.
+        for (const web::Placeholder& left : web::TemplateProcessor::CollectPlaceholders(page_, pattern)) {
+            EXPECT_LE(left.name.front(), '9') << sample.name << ": " << left.text;
+        }
+    }
+}
+
+TEST_F(Pages, HostileTextAddsNoMarkupAndReadsNoVariable) {
+    struct Case {
+        std::string text;
+        bool parses = true;
+    };
+    const Case kCases[] = {
+        {"http://h/<script>alert(1)</script>"},
+        {"http://<img src=x>.<b>/</textarea></a>--><!--"},
+        {"http://h/\" onmouseover=\"alert(1)"},
+        {"http://h/' onmouseover='alert(1)"},
+        {"http://h/@Secret@/@DataFolder@"},
+        {"http://h/$Secret$/<Secret>/<ProductVersion>/&UiTheme&/#shield.png#/!top.html!/?alert.css?"},
+        {"http://h/?a?b#c#!d!%A%$A$"},
+        {"http://h/"
+         "%TargetUrl%%WebAddress%%UrlToReport%%CANONIC_REQUEST_URL%%USER_NAME%%VirusName%<CertName><DetectName>"},
+        {"http://h/%COMPLAIN_EMAIL%%DENY_MESSAGE%%CONTINUE_PAGE%%IgnoreLinkVisibility%%ProductNameFull%"},
+        {std::string("http://h/\xff\xc0<\xe2\x82\"\xf0\x9f>\0<i>", 22)},
+        {"http://h/" + std::string(30, 'x') + "\xf0\x9f\x98\x80<u>"},
+        {"http://" + std::string(1 << 19, 'a') + "/" + std::string(1 << 19, '%')},
+        {"http://[::1/<b>", false},
+    };
+    environment().Set(u"Secret", u"LEAKED");
+    environment().Set(u"DataFolder", u"LEAKED");
+    storage_.SetText(u"alert_pages", u"Secret", u"LEAKED");
+    tracer().SetLevel(kError);
+
+    for (const host::SamplePage& sample : host::SamplePages()) {
+        ASSERT_OK(sample.build(*this, {}, &page_));
+        const std::string harmless = Markup(page_);
+        for (const auto& [text, parses] : kCases) {
+            SCOPED_TRACE(sample.name + (": " + text.substr(0, 80)));
+            const string_t hostile(text);
+            page_ = "untouched";
+            const result_t result = sample.build(*this, {hostile, hostile, hostile, hostile}, &page_);
+            if (!parses && sample.name == std::string_view("web_control_warning")) {
+                EXPECT_RESULT(result, eExceptionWithoutResult);
+                EXPECT_EQ(page_, "untouched");
+                continue;
+            }
+            ASSERT_OK(result);
+            EXPECT_EQ(Markup(page_), harmless);
+            EXPECT_EQ(page_.view().find("LEAKED"), std::string_view::npos);
+        }
+    }
+}
+
+TEST_F(Pages, AProviderWithoutAConfigurationFails) {
+    EXPECT_RESULT(Create<IInvalidCertificatePages>(clsid::kInvalidCertificatePageProvider)->GetDenyPage({}, &page_),
+                  eExceptionWithoutResult);
+}
+
+TEST_F(Pages, CertificatePagesNameTheReason) {
+    for (const char16_t* name : {u"certificate_deny.html", u"certificate_warning.html"}) {
+        SetTemplate(name, "%ReasonDescription% %TargetUrl% %IgnoreAndContinueUrl%");
+    }
+    const auto pages = host::CreateCertificatePages(*this);
+    ASSERT_OK(pages->GetDenyPage({0x80120003, "a<'", "go", ""}, &page_));
+    EXPECT_EQ(page_,
+              "SslResult_CertVerifyUntrustedRoot a%3C%27 %IgnoreAndContinueUrl%"
+              "<!-- VL-TP-ResponseTemplate InvalidCertificate-Deny -->");
+    EXPECT_TRUE(Traced(kFlow, "Deny page is generated for a<'. SSLResult: 2148663299"));
+    ASSERT_OK(pages->GetWarningPage({0, "a", "go", ""}, &page_));
+    EXPECT_EQ(page_, "SslResult_CertVerifyUnknownError a go<!-- VL-TP-ResponseTemplate InvalidCertificate-Warning -->");
+}
+
+TEST_F(Pages, TheCertificateStubShowsTheBlocksOfItsCase) {
+    SetTemplate(u"untrusted_site.html",
+                "%HeaderAndDescriptionVisibility%|%IgnoreLinkVisibility%|%AdditionalHeaderAndDescriptionVisibility%|"
+                "%IgnoreAdditionalLinkVisibility%|%AdditionalInfoUrl%");
+    const auto stub = [&](SslResult result, const char* ignoreUrl) {
+        EXPECT_OK(host::CreateTrafficPages<IInvalidCertificateWebAlertStub>(*this)->GetWebAlertStub(
+            {result, "a.b/<CertName>&", ignoreUrl, ""}, &page_));
+        return page_;
+    };
+    const std::string off = "style=\"display:none;\"|";
+    const std::string rest =
+        "https://help.example.org/21.17/custom-root?site=a.b%2F%3CCertName%3E%26<!-- TP Certificate Stub SslResult_";
+    EXPECT_EQ(stub(0x80010003, "go"), "||" + off + off + rest + "CertVerifyRevocationStatusIsOfflineOrStale -->");
+    EXPECT_EQ(stub(0x80180004, "go"), off + off + "||" + rest + "CustomRootCA -->");
+    EXPECT_EQ(stub(0x80080004, ""), off + off + "|" + off + rest + "CustomRootCA -->");
+}
+
+TEST_F(Pages, SiteStubsFollowTheSourceOfTheDetection) {
+    SetTemplate(u"phishing.html", "%DetectSource% %Action%");
+    const auto phishing = host::CreateTrafficPages<IAntiPhishingAlertStub>(*this);
+    ASSERT_OK(phishing->GetAntiPhishingStub({{}, {}, {}, PhishingSource::kHeuristic}, &page_));
+    EXPECT_EQ(page_, "DetectHeuristic ActionWarning<!-- VL-CF-ResponseTemplate AntiPhishingHeuristic -->");
+    ASSERT_OK(phishing->GetAntiPhishingStub({{}, {}, {}, PhishingSource{3}}, &page_));
+    EXPECT_EQ(page_, "DetectUnknown ActionCritical<!-- VL-CF-ResponseTemplate AntiPhishingUnknown -->");
+
+    const auto stubs = host::CreateTrafficPages<IWmufAlertStub>(*this);
+    const WmufParams byName = {{}, std::string_view("dispute"), false};
+    const WmufParams byAddress = {{}, std::string_view("dispute"), true};
+    SetTemplate(u"malicious_site.html", "%DetectSource% %FalsePositiveVisibilty% %FalsePositiveWarnUrl%");
+    const std::pair<WmufAntiMalwareParams, const char*> kCases[] = {
+        {{byName, {}, WmufSource::kCloud}, "SourceCloud url-section-falsepositive dispute<"},
+        {{byAddress, {}, WmufSource::kCloud}, "SourceCloudIpAddress url-section-falsepositive-hidden <"},
+        {{byName, {}, WmufSource::kDatabase}, "SourceDatabase url-section-falsepositive-hidden <"},
+    };
+    for (const auto& [params, start] : kCases) {
+        ASSERT_OK(stubs->GetWmufAntiMalwareStub(params, &page_));
+        EXPECT_THAT(page_.c_str(), testing::StartsWith(start));
+    }
+
+    SetTemplate(u"harmful_site.html", "%WmufHeader%");
+    ASSERT_OK(stubs->GetWmufHarmfulStub({byAddress, {}, 113}, &page_));
+    EXPECT_EQ(page_, "AdwareHeader<!-- VL-PR-ResponseTemplate WMUF Harmful SourceCloudIpAddress -->");
+    SetTemplate(u"blocked_site.html", "%FalsePositiveWarnUrl%");
+    ASSERT_OK(stubs->GetWmufStub(byName, &page_));
+    EXPECT_EQ(page_, "dispute<!-- VL-PR-ResponseTemplate WMUF Police -->");
+    ASSERT_OK(stubs->GetWmufLokusStub(byName, &page_));
+    EXPECT_EQ(page_, "<!-- VL-PR-ResponseTemplate WMUF Lokus -->");
+}
+
+TEST_F(Pages, TheMalwareStubLinksToTheThreat) {
+    SetTemplate(u"download.html", "<b>%VirusName% %VirusSearchLink% <ProductVersion> %FalsePositiveVisibilty%");
+    const auto stub = host::CreateTrafficPages<IAntiMalwareAlertStub>(*this);
+    ASSERT_OK(stub->GetAntiMalwareStub({{}, {}, {}, std::string_view("A&\u00e9"), true}, &page_));
+    EXPECT_EQ(page_,
+              "<b>A&amp;\u00e9 https://threats.example.org/search?name=A%26%C3%A9&version=21.17 21.17 "
+              "url-section-falsepositive-hidden<!-- TP AM High danger stub -->");
+    locator().Withhold(IHelpLinkProvider::kIid);
+    EXPECT_RESULT(stub->GetAntiMalwareStub({}, &page_), eNotFound);
+}
+
+TEST_F(Pages, HelpLinksExpandOnlyWhatIsTrusted) {
+    const auto links = Create<IHelpLinkProvider>(clsid::kHelpLinkProvider);
+    wstring_t link;
+    ASSERT_OK(links->GetThreatLink(u"<ProductVersion>", &link));
+    EXPECT_EQ(link, u"https://threats.example.org/describe/%3CProductVersion%3E");
+    ASSERT_OK(links->GetHelpLink(u"<ProductVersion>.htm", &link));
+    EXPECT_EQ(link, u"https://help.example.org/21.17/21.17.htm");
+
+    const auto own = web::ParamMapResolver::Create('<', '>');
+    own->SetParam("ProductVersion", "mine");
+    ASSERT_OK(links->GetLinkWithParameters(u"OnlineHelpURL", own.get(), &link));
+    EXPECT_RESULT(links->GetTemplateLink(u"Absent", &link), eNotFound);
+    EXPECT_RESULT(links->GetSearchThreatLink(u"\xd800", &link), eInvalidArgument);
+    EXPECT_EQ(link, u"https://help.example.org/mine/<HelpPageID>");
+}
+
+class WebControl : public Pages {
+protected:
+    /// The page of a one-line template, without its marker.
+    template <class Operation>
+    std::string Filled(Operation operation, std::string_view text) {
+        for (const char16_t* name : {u"rule_deny.html", u"rule_warning.html", u"complaint.html"}) {
+            SetTemplate(name, text);
+        }
+        EXPECT_OK(std::invoke(operation, host::CreateWebControlPages(*this),
+                              MakeObject<host::RequestUrl>("https://a.b.c:8/%RULE%").get(), rule_, messages_, "R&D",
+                              "today", &page_));
+        return std::string(page_.view().substr(0, page_.view().rfind("<!--")));
+    }
+
+    std::string Denied(std::string_view text) { return Filled(&IWebControlPages::GetDenyPage, text); }
+
+    WebControlRuleInfo rule_ = {{}, u"<Rule>", "", {12, 34}, {}, "page", "site", "domain"};
+    WebControlMessages messages_ = {u"", u"", u"%USER_NAME% <%CANONIC_REQUEST_URL%> %RULE%", u"a@b", u"s s"};
+};
+
+TEST_F(WebControl, NamesTheRuleAndItsCategories) {
+    constexpr const char* kText = "%RULE%|%CONTENT_CATEGORY_LIST%|%TYPE_CATEGORY_LIST%|%USER_NAME%|%DATE%";
+    EXPECT_EQ(Denied(kText), "&lt;Rule&gt;|Games, Software downloads|Any kind of data|R&amp;D|today");
+    EXPECT_TRUE(page_.view().ends_with("<!-- VL-CF-ResponseTemplate WebControl-12-34 -->"));
+    rule_.name.clear();
+    EXPECT_EQ(Denied(kText), "Default rule|Any content|Any kind of data|R&amp;D|today");
+}
+
+TEST_F(WebControl, AMessageKeepsItsPlaceholdersAndItsPunctuation) {
+    messages_.deny = u"Stop!Now! Right?Now? #1# $RuleLabel$ %RULE% for %USER_NAME% at %CANONIC_REQUEST_URL%";
+    EXPECT_EQ(Denied("%DENY_MESSAGE%"),
+              "Stop!Now! Right?Now? #1# Rule &lt;Rule&gt; for R&amp;D at "
+              "<a href=\"https://a.b.c:8/%RULE%\">https://a.b.c:8/%RULE%</a>");
+}
+
+TEST_F(WebControl, AComplaintGoesByMailUnlessTheRuleHasAnAddress) {
+    storage_.SetText(u"web_control_task", u"RequestAccessLinkText", u"Ask %DATE%");
+    EXPECT_EQ(Denied("%COMPLAIN_EMAIL%"),
+              "<a href=\"mailto:a%40b?subject=s%20s&amp;body=R%26D%20%3Chttps%3A%2F%2Fa%2Eb%2Ec%3A8%2F%25RULE%25%3E%20"
+              "%3CRule%3E\">Ask today</a>");
+    rule_.complaintUrl = "form?'&";
+    EXPECT_EQ(Denied("%COMPLAIN_EMAIL%"), "<a href=\"form?'&amp;\">Ask today</a>");
+    EXPECT_EQ(Filled(&IWebControlPages::GetComplaintPage, "%URLTOCLAIM% %COMPLAIN_BODY%"),
+              "form?%27& R&amp;D &lt;https://a.b.c:8/%RULE%&gt; &lt;Rule&gt;");
+
+    SetTemplate(u"complaint_result.html", "%IS_CLAIM_SENT% %CLAIM_RESULT%");
+    ASSERT_OK(host::CreateWebControlPages(*this)->GetComplaintResultPage({}, nullptr, "", &page_));
+    EXPECT_THAT(page_.c_str(), testing::StartsWith("false Your request could not be sent."));
+}
+
+TEST_F(WebControl, TheWarningOffersPageSiteAndDomain) {
+    EXPECT_EQ(Filled(&IWebControlPages::GetWarningPage, "%CONTINUE_PAGE% %CONTINUE_SITE% %CONTINUE_DOMAIN%"),
+              "<a href=\"page\">https://a.b.c:8/%RULE%</a> <a href=\"site\">https://a.b.c/*</a> "
+              "<a href=\"domain\">*://*.b.c/*</a>");
+}
+
+}  // namespace
