@@ -17,5 +17,6 @@ void ShowPersistentData(host::ReferenceHost& host);
 void ShowKeyring(host::ReferenceHost& host);
 void ShowAlertPages(host::ReferenceHost& host);
 void ShowCertificateVerdicts(host::ReferenceHost& host);
+void ShowEvents(host::ReferenceHost& host);
 
 }  // namespace demo

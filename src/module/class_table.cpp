@@ -1,5 +1,6 @@
 #include "module/class_table.h"
 
+#include "events/event_sink.h"
 #include "product/class_ids.h"
 #include "services/localization/localization_info_service.h"
 #include "services/localization/localization_provider_impl.h"
@@ -31,6 +32,7 @@ constexpr ClassEntry kClasses[] = {
     HeapClass<EventsDispatcher>(clsid::kEventsDispatcher),
     HeapClass<product::StateRelay>(clsid::kStateRelay),
     HeapClass<product::NotificationRelay>(clsid::kNotificationRelay),
+    OperatorNewClass<product::EventSink>(clsid::kEventSink),
 };
 
 }  // namespace

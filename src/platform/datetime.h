@@ -12,6 +12,7 @@ inline constexpr uint64_t kTicksPerMillisecond = 10'000;
 inline constexpr uint64_t kTicksPerSecond = 1000 * kTicksPerMillisecond;
 inline constexpr uint64_t kTicksPerMinute = 60 * kTicksPerSecond;
 inline constexpr uint64_t kTicksPerHour = 60 * kTicksPerMinute;
+inline constexpr uint64_t kUnixEpoch = 116'444'736'000'000'000;  ///< 1 January 1970.
 
 /// The seam for code that depends on the time of day; `Now` is the real one.
 using Clock = uint64_t (*)();

@@ -14,18 +14,22 @@ wstring_t ExpandEnvironment(IEnvironment& environment, const wstring_t& text) {
     return expanded;
 }
 
-int32_t GetEnvironmentIntSetting(IEnvironment& environment, ITracer* tracer, const wstring_t& variable,
-                                 int32_t defaultValue) {
+template <class Number>
+Number GetEnvironmentIntSetting(IEnvironment& environment, ITracer* tracer, const wstring_t& variable,
+                                std::type_identity_t<Number> defaultValue) {
     const wstring_t text = ExpandEnvironment(environment, variable);
     if (text.find(u'%') != wstring_t::npos) {
         return defaultValue;
     }
-    if (int32_t value = 0; boost::conversion::try_lexical_convert(AsWide(text.data()), text.size(), value)) {
+    if (Number value = 0; boost::conversion::try_lexical_convert(AsWide(text.data()), text.size(), value)) {
         return value;
     }
     OZRA_TRACE(tracer, kWarning) << "Incorrect value for variable " << variable
                                  << ". Variable was assigned by default.";
     return defaultValue;
 }
+
+template int32_t GetEnvironmentIntSetting<int32_t>(IEnvironment&, ITracer*, const wstring_t&, int32_t);
+template int64_t GetEnvironmentIntSetting<int64_t>(IEnvironment&, ITracer*, const wstring_t&, int64_t);
 
 }  // namespace ozra

@@ -9,7 +9,9 @@ namespace ozra {
 wstring_t ExpandEnvironment(IEnvironment& environment, const wstring_t& text);
 
 /// A variable as a signed decimal number; `defaultValue` when it is not defined or, with a warning, not a number.
-int32_t GetEnvironmentIntSetting(IEnvironment& environment, ITracer* tracer, const wstring_t& variable,
-                                 int32_t defaultValue);
+/// `Number` is `int32_t` or `int64_t`.
+template <class Number = int32_t>
+Number GetEnvironmentIntSetting(IEnvironment& environment, ITracer* tracer, const wstring_t& variable,
+                                std::type_identity_t<Number> defaultValue);
 
 }  // namespace ozra

@@ -37,6 +37,7 @@ inline const std::vector<ClassRow> kClassRows = {
     {"EventsDispatcher", 0x9c36b77c, kOnHeap, {0xc9be0ca0, 0x3c543fdc}, {}},
     {"StateRelay", 0x7b1f7040, kOnHeap, {0x1664d398, 0x404f5a82}, {}},
     {"NotificationRelay", 0xcdbb2049, kOnHeap, {0xfc765696, 0x0e6f4b6f}, {}},
+    {"EventSink", 0xafea7606, kWithNew, {0x2ef12f6e}, {0x0e6f4b6f, 0x0eecd30a, 0x0f2aec11, 0x1f9d4bac, 0x41ea17a5, 0x48b02388, 0x4b789bee, 0x50ef5a38, 0x5553fb2b, 0x73cb9c49, 0xddcf4737, 0xef9425bb}},
 };
 // clang-format on
 
