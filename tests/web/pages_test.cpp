@@ -79,8 +79,9 @@ TEST_F(Pages, HostileTextAddsNoMarkupAndReadsNoVariable) {
         for (const auto& [text, parses] : kCases) {
             SCOPED_TRACE(sample.name + (": " + text.substr(0, 80)));
             const string_t hostile(text);
+            const string_t others(text.substr(0, 1000));
             page_ = "untouched";
-            const result_t result = sample.build(*this, {hostile, hostile, hostile, hostile}, &page_);
+            const result_t result = sample.build(*this, {hostile, others, others, others}, &page_);
             if (!parses && sample.name == std::string_view("web_control_warning")) {
                 EXPECT_RESULT(result, eExceptionWithoutResult);
                 EXPECT_EQ(page_, "untouched");

@@ -1,6 +1,7 @@
 #include "web/engine/template_processor.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "ozra/exception.h"
@@ -32,8 +33,13 @@ TemplateProcessor::Replacements ResolveAll(const std::set<Placeholder>& placehol
 /// Within a pass, a value is subject to the keys that order after its own. Settling that in the values first spares
 /// the text one scan for each key.
 void ApplyLaterKeysToValues(TemplateProcessor::Replacements& replacements, const PlaceholderPattern& pattern) {
-    for (auto entry = replacements.rbegin(); entry != replacements.rend(); ++entry) {
-        entry->second = TemplateProcessor::Replace(entry->second, pattern, replacements, entry->first);
+    std::set<std::string_view, std::greater<>> lastFirst;
+    for (const auto& [key, value] : replacements) {
+        lastFirst.insert(key);
+    }
+    for (const std::string_view key : lastFirst) {
+        ozra::string_t& value = replacements.at(key);
+        value = TemplateProcessor::Replace(value, pattern, replacements, key);
     }
 }
 
@@ -68,8 +74,11 @@ void TemplateProcessor::Process(ozra::string_t& text, IPlaceholderResolver* reso
 
 std::set<Placeholder> TemplateProcessor::CollectPlaceholders(std::string_view text, const PlaceholderPattern& pattern) {
     std::set<Placeholder> placeholders;
+    std::unordered_set<std::string_view> seen;  // Most matches are repeats, which a hash finds faster than the order.
     for (size_t position = 0; const auto found = pattern.Find(text, position);) {
-        placeholders.insert(*found);
+        if (seen.insert(found->text).second) {
+            placeholders.insert(*found);
+        }
         position = OffsetIn(text, found->text) + found->text.size();
     }
     return placeholders;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <map>
 #include <set>
+#include <unordered_map>
 
 #include "web/engine/placeholder_pattern.h"
 
@@ -22,7 +22,7 @@ public:
     static constexpr size_t kMaxTextSize = 256 << 20;
 
     /// Values by placeholder, delimiters included.
-    using Replacements = std::map<std::string_view, ozra::string_t>;
+    using Replacements = std::unordered_map<std::string_view, ozra::string_t>;
 
     /// Unknown placeholders stay. Throws `RuntimeError` for one name between different tags, `ResultCodeException`
     /// with `eOutOfRange` or `eInvalidSize` at the limits above, and whatever the resolver throws.
