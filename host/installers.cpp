@@ -13,6 +13,7 @@ void InstallServices(ReferenceHost& host) {
     InstallRegistryMonitor(host);
     InstallCrypto(host);
     InstallInstallerInformation(host);
+    InstallIdentity(host);
 }
 
 }  // namespace host

@@ -18,5 +18,6 @@ void InstallEvents(ReferenceHost& host);
 void InstallRegistryMonitor(ReferenceHost& host);
 void InstallCrypto(ReferenceHost& host);
 void InstallInstallerInformation(ReferenceHost& host);
+void InstallIdentity(ReferenceHost& host);
 
 }  // namespace host

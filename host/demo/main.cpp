@@ -13,6 +13,11 @@ constexpr Step kSteps[] = {
     {"Persistent data", demo::ShowPersistentData}, {"Keyring", demo::ShowKeyring},
     {"Alert pages", demo::ShowAlertPages},         {"Certificate verdicts", demo::ShowCertificateVerdicts},
     {"Events and reports", demo::ShowEvents},
+    {"Persistent data", demo::ShowPersistentData},
+    {"Keyring", demo::ShowKeyring},
+    {"Alert pages", demo::ShowAlertPages},
+    {"Certificate verdicts", demo::ShowCertificateVerdicts},
+    {"Identity", demo::ShowIdentity},
 };
 
 std::string Describe(const std::exception& error) {

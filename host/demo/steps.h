@@ -18,5 +18,6 @@ void ShowKeyring(host::ReferenceHost& host);
 void ShowAlertPages(host::ReferenceHost& host);
 void ShowCertificateVerdicts(host::ReferenceHost& host);
 void ShowEvents(host::ReferenceHost& host);
+void ShowIdentity(host::ReferenceHost& host);
 
 }  // namespace demo

@@ -1,5 +1,6 @@
 #include "host/installers.h"
 #include "host/reference_host.h"
+#include "host/storage/data_storage.h"
 #include "host/storage/memory_storage.h"
 #include "host/storage/registry_storage.h"
 #include "product/persistent_data.h"
@@ -9,6 +10,7 @@ namespace host {
 void InstallStorage(ReferenceHost& host) {
     host.Add<RegistryStorageFactory>();
     host.Add<MemoryStorage>("product");
+    host.Add<DataStorage>();
     host.Add<XmlIoStorageFactory>();
     host.ServeFromModule<product::IPersistentData>(product::clsid::kPersistentData);
 }

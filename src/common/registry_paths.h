@@ -11,4 +11,8 @@ inline constexpr const char* kApplicationSettingsKey = "HKLM\\" PRODUCT_PROTECTE
 inline constexpr const char* kCourierStatisticsKey =
     "HKLM\\Software\\VeltaroLab\\Components\\34\\1103\\1.0.0.0\\Statistics\\AVState";
 
+// For the registry's own functions.
+inline constexpr const char16_t* kEnvironmentSubKey = u"" PRODUCT_PROTECTED_KEY "\\environment";
+inline constexpr const char16_t* kInstallerSubKey = u"" PRODUCT_PROTECTED_KEY "\\Installer";
+
 }  // namespace product::registry

@@ -2,10 +2,23 @@
 
 #include "events/event_sink.h"
 #include "product/class_ids.h"
+#include "services/identity/crypto_module_type_provider.h"
+#include "services/identity/detect_processing_mode_settings_impl.h"
+#include "services/identity/fixed_value_providers.h"
+#include "services/identity/product_edition_provider.h"
+#include "services/identity/product_info_provider_impl.h"
+#include "services/identity/product_information_impl.h"
+#include "services/identity/product_instance_id_impl.h"
+#include "services/identity/sensorid_provider_impl.h"
+#include "services/identity/sensorid_upgrader.h"
+#include "services/identity/service_mode_provider.h"
+#include "services/identity/virtual_machine_info_provider.h"
+#include "services/identity/vm_id_info.h"
 #include "services/localization/localization_info_service.h"
 #include "services/localization/localization_provider_impl.h"
 #include "services/notifications/events_dispatcher.h"
 #include "services/notifications/relays.h"
+#include "services/principals/principal_resolver.h"
 #include "services/storage/persistent_data_impl.h"
 #include "web/certificates/invalid_certificate_resolver_impl.h"
 #include "web/pages/cloud_control_deny_page_provider_impl.h"
@@ -13,6 +26,7 @@
 #include "web/pages/invalid_certificate_page_provider_impl.h"
 #include "web/pages/traffic_processing_html_provider_impl.h"
 #include "web/pages/wc_html_stub_provider_impl.h"
+#include "services/storage/product_persistent_storage_impl.h"
 
 namespace {
 
@@ -33,6 +47,21 @@ constexpr ClassEntry kClasses[] = {
     HeapClass<product::StateRelay>(clsid::kStateRelay),
     HeapClass<product::NotificationRelay>(clsid::kNotificationRelay),
     OperatorNewClass<product::EventSink>(clsid::kEventSink),
+    OperatorNewClass<ProductPersistentStorageImpl>(clsid::kProductPersistentStorage),
+    OperatorNewClass<DetectProcessingModeSettings>(clsid::kDetectProcessingModeSettings),
+    AllocatorClass<product::ProductInfoProviderImpl>(clsid::kProductInfoProvider),
+    HeapClass<product::ProductInformationImpl>(clsid::kProductInformation),
+    HeapClass<CryptoModuleTypeProvider>(clsid::kCryptoModuleTypeProvider),
+    HeapClass<ConstantGuidProvider>(clsid::kConstantGuidProvider),
+    HeapClass<product::ProductInstanceIdImpl>(clsid::kProductInstanceId),
+    HeapClass<product::ServiceModeProvider>(clsid::kServiceModeProvider),
+    HeapClass<ByteBlobProvider>(clsid::kByteBlobProvider),
+    HeapClass<product::xdr::sensor_id::SensorIdProviderImpl>(clsid::kSensorIdProvider),
+    HeapClass<product::xdr::sensor_id::SensorIdUpgrader>(clsid::kSensorIdUpgrader),
+    HeapClass<product::VirtualMachineInfoProvider>(clsid::kVirtualMachineInfoProvider),
+    HeapClass<vestra::virtual_machine::CurrentDevice>(clsid::kCurrentDevice),
+    HeapClass<product::PrincipalResolver>(clsid::kPrincipalResolver),
+    HeapClass<product::ProductEditionProvider>(clsid::kProductEditionProvider),
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ozra/exception.h"
+#include "platform/windows_check.h"
 
 namespace ozra {
 namespace {
@@ -134,24 +134,16 @@ wstring_t FormatDate(uint64_t time) {
 
 }  // namespace ozra
 
-#define CHECK_WINDOWS(expression)                                                         \
-    do {                                                                                  \
-        if (!(expression)) {                                                              \
-            const ozra::result_t result = ozra::ResultFromLastError();                    \
-            throw windows_helpers::WindowsErrorException(OZRA_HERE, #expression, result); \
-        }                                                                                 \
-    } while (false)
-
 ozra::wstring_t datetime_helpers::FormatDateTime(LCID localeId, const SYSTEMTIME& dateTime) {
     const int dateCharCount = ::GetDateFormatW(localeId, 0, &dateTime, nullptr, nullptr, 0);
-    CHECK_WINDOWS(dateCharCount);
+    CHECK_WINDOWS_CALL(dateCharCount);
     const auto dateBuf = std::make_unique<wchar_t[]>(dateCharCount);
-    CHECK_WINDOWS(::GetDateFormatW(localeId, 0, &dateTime, nullptr, dateBuf.get(), dateCharCount));
+    CHECK_WINDOWS_CALL(::GetDateFormatW(localeId, 0, &dateTime, nullptr, dateBuf.get(), dateCharCount));
 
     const int timeCharCount = ::GetTimeFormatW(localeId, 0, &dateTime, nullptr, nullptr, 0);
-    CHECK_WINDOWS(timeCharCount);
+    CHECK_WINDOWS_CALL(timeCharCount);
     const auto timeBuf = std::make_unique<wchar_t[]>(timeCharCount);
-    CHECK_WINDOWS(::GetTimeFormatW(localeId, 0, &dateTime, nullptr, timeBuf.get(), timeCharCount));
+    CHECK_WINDOWS_CALL(::GetTimeFormatW(localeId, 0, &dateTime, nullptr, timeBuf.get(), timeCharCount));
 
     return ozra::wstring_t(ozra::AsUtf16(dateBuf.get())) + u" " + ozra::AsUtf16(timeBuf.get());
 }

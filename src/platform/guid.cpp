@@ -60,6 +60,13 @@ types::basic_string_t<Char> Format(const guid_t& guid) {
 
 }  // namespace
 
+result_t TryParseGuid(std::string_view text, guid_t& guid) noexcept {
+    guid_t parsed;
+    OZRA_RETURN_IF_FAILED(Parse(text, parsed));
+    guid = parsed;
+    return sOk;
+}
+
 guid_t GuidFromPlatform(std::span<const uint8_t, 16> bytes) noexcept {
     constexpr size_t kSource[] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
     guid_t guid;

@@ -13,6 +13,9 @@ ozra::guid_t ParseGuidText(std::u16string_view text);
 
 namespace ozra {
 
+/// As `ParseGuidText`, but answers `eGuidSyntaxError` and leaves `guid` untouched.
+[[nodiscard]] result_t TryParseGuid(std::string_view text, guid_t& guid) noexcept;
+
 /// From the platform's layout, whose first three fields are little-endian.
 guid_t GuidFromPlatform(std::span<const uint8_t, 16> bytes) noexcept;
 guid_t GuidFromPlatform(const GUID& guid) noexcept;

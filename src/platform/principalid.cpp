@@ -34,30 +34,11 @@ struct SidBuffer {
     DWORD size = sizeof(bytes);
 };
 
-result_t LookUpAccount(const wchar_t* name, bytes_t& sid) {
-    constexpr int kMaxAttempts = 5;
-    wstring_t domain;
-    DWORD domainSize = MAX_COMPUTERNAME_LENGTH + 1;
-    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-        domain.resize(domainSize);
-        SidBuffer buffer;
-        SID_NAME_USE use = SidTypeUnknown;
-        if (::LookupAccountNameW(nullptr, name, buffer.bytes, &buffer.size, AsWide(domain.data()), &domainSize, &use)) {
-            sid = CopySidValue(buffer.bytes);
-            return sOk;
-        }
-        if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
-            return ResultFromLastError();
-        }
-    }
-    return eCancelled;
-}
-
-bytes_t LocalAccountSid(WELL_KNOWN_SID_TYPE type) {
+result_t LocalAccountSid(WELL_KNOWN_SID_TYPE type, bytes_t& sid) {
     bytes_t computer = GetComputerAccountSid();
     SidBuffer buffer;
-    OZRA_CHECK_WIN32(::CreateWellKnownSid(type, computer.data(), buffer.bytes, &buffer.size));
-    return CopySidValue(buffer.bytes);
+    return ::CreateWellKnownSid(type, computer.data(), buffer.bytes, &buffer.size) ? CopySidToVector(sid, buffer.bytes)
+                                                                                   : ResultFromLastError();
 }
 
 constinit OnceValue<bytes_t> computerAccountSid;
@@ -69,12 +50,11 @@ result_t PrincipalKindToSid(PrincipalKind kind, bytes_t& sid) noexcept try {
         return eInvalidArgument;
     }
     if (kind < PrincipalKind::kEveryone) {
-        sid = LocalAccountSid(kind == PrincipalKind::kAdministrator ? WinAccountAdministratorSid : WinAccountGuestSid);
-    } else {
-        ShortSid fixed = kFixedSids[static_cast<size_t>(kind) - static_cast<size_t>(PrincipalKind::kEveryone)];
-        sid = CopySidValue(&fixed);
+        return LocalAccountSid(kind == PrincipalKind::kAdministrator ? WinAccountAdministratorSid : WinAccountGuestSid,
+                               sid);
     }
-    return sOk;
+    ShortSid fixed = kFixedSids[static_cast<size_t>(kind) - static_cast<size_t>(PrincipalKind::kEveryone)];
+    return CopySidToVector(sid, &fixed);
 } catch (const std::exception&) {
     return ManageException(nullptr);
 }
@@ -85,15 +65,46 @@ bytes_t GetComputerAccountSid() {
         DWORD size = std::size(name);
         OZRA_CHECK_WIN32(::GetComputerNameW(name, &size));
         bytes_t sid;
-        OZRA_CHECK_RESULT(LookUpAccount(name, sid));
+        OZRA_CHECK_RESULT(LookUpAccount(AsUtf16(name), {5, SECURITY_MAX_SID_SIZE, std::size(name)}, sid, nullptr));
         return sid;
     });
 }
 
-bytes_t CopySidValue(void* sid) {
-    bytes_t value(::GetLengthSid(sid));
-    OZRA_CHECK_WIN32(::CopySid(value.size(), value.data(), sid));
-    return value;
+result_t CopySidToVector(bytes_t& value, void* sid) noexcept try {
+    bytes_t copy(::GetLengthSid(sid), value.get_allocator());
+    if (!::CopySid(copy.size(), copy.data(), sid)) {
+        return ResultFromLastError();
+    }
+    value.swap(copy);
+    return sOk;
+} catch (const std::exception&) {
+    return eOutOfMemory;
+}
+
+result_t LookUpAccount(const char16_t* name, const AccountLookupPlan& plan, bytes_t& sid, uint32_t* type) noexcept try {
+    SidBuffer buffer{.size = plan.sidSize};
+    wstring_t domain;
+    DWORD domainSize = plan.domainSize;
+    for (int call = 0; call < plan.maxCalls; ++call) {
+        if (domainSize != 0) {
+            domain.resize(domainSize - 1);
+        }
+        buffer.size = std::min<DWORD>(buffer.size, sizeof(buffer.bytes));
+        SID_NAME_USE use = SidTypeUnknown;
+        if (::LookupAccountNameW(nullptr, AsWide(name), buffer.bytes, &buffer.size, AsWide(domain.data()), &domainSize,
+                                 &use)) {
+            if (type) {
+                *type = use;
+            }
+            return CopySidToVector(sid, buffer.bytes);
+        }
+        if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+            return ResultFromLastError();
+        }
+    }
+    return eCancelled;
+} catch (const std::exception&) {
+    return eOutOfMemory;
 }
 
 guid_t CreateUniquePrincipalId() {

@@ -26,7 +26,18 @@ enum class PrincipalKind : uint32_t {
 bytes_t GetComputerAccountSid();
 
 /// Copies a SID that a system call has produced.
-bytes_t CopySidValue(void* sid);
+[[nodiscard]] result_t CopySidToVector(bytes_t& value, void* sid) noexcept;
+
+/// The buffer sizes to start with, and how often to ask before giving up with `eCancelled`.
+struct AccountLookupPlan {
+    int maxCalls;
+    uint32_t sidSize;
+    uint32_t domainSize;
+};
+
+/// The SID and, when `type` is not null, the SID_NAME_USE of an account.
+[[nodiscard]] result_t LookUpAccount(const char16_t* name, const AccountLookupPlan& plan, bytes_t& sid,
+                                     uint32_t* type) noexcept;
 
 /// A new GUID. Throws on failure.
 guid_t CreateUniquePrincipalId();

@@ -3,22 +3,21 @@
 #include <algorithm>
 
 namespace ozra {
+namespace {
 
-DWORD RegOpenLocalMachineKey(ScopedRegKey& key, const char16_t* subKey, REGSAM access) noexcept {
-    return ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, AsWide(subKey), 0, access, key.Ref());
-}
-
-DWORD RegQueryValueHelper(HKEY key, const char16_t* name, wstring_t& value) noexcept try {
+template <class Buffer>
+DWORD QueryValue(HKEY key, const char16_t* name, DWORD expectedType, Buffer& value) noexcept try {
+    constexpr size_t kUnit = sizeof(typename Buffer::value_type);
     constexpr size_t kFirstSize = 64;
     constexpr int kExactRetries = 5;
 
-    wstring_t buffer(value.get_allocator());
+    Buffer buffer(value.get_allocator());
     size_t length = std::max(kFirstSize, value.capacity());
     DWORD type = REG_NONE;
     DWORD bytes = 0;
     for (int retries = 0;; ++retries) {
         buffer.resize(length);
-        bytes = length * sizeof(char16_t);
+        bytes = length * kUnit;
         const DWORD error =
             ::RegQueryValueExW(key, AsWide(name), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &bytes);
         if (error == ERROR_SUCCESS) {
@@ -28,18 +27,35 @@ DWORD RegQueryValueHelper(HKEY key, const char16_t* name, wstring_t& value) noex
             return error;
         }
         // A value that keeps growing is outrun by asking for twice its size.
-        const size_t reported = bytes / sizeof(char16_t) + bytes % sizeof(char16_t);
-        length = retries < kExactRetries ? reported : 2 * std::min(reported, wstring_t::max_size() / 2);
+        const size_t reported = bytes / kUnit + bytes % kUnit;
+        length = retries < kExactRetries ? reported : 2 * std::min(reported, Buffer::max_size() / 2);
     }
-    if (type != REG_SZ) {
+    if (type != expectedType) {
         return ERROR_DATATYPE_MISMATCH;
     }
-    buffer.resize(bytes / sizeof(char16_t));
-    buffer.resize(buffer.size() - static_cast<size_t>(buffer.view().ends_with(u'\0')));
+    buffer.resize(bytes / kUnit);
     value = std::move(buffer);
     return ERROR_SUCCESS;
 } catch (const std::exception&) {
     return ERROR_NOT_ENOUGH_MEMORY;
+}
+
+}  // namespace
+
+DWORD RegOpenLocalMachineKey(ScopedRegKey& key, const char16_t* subKey, REGSAM access) noexcept {
+    return ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, AsWide(subKey), 0, access, key.Ref());
+}
+
+DWORD RegQueryValueHelper(HKEY key, const char16_t* name, wstring_t& value) noexcept {
+    const DWORD error = QueryValue(key, name, REG_SZ, value);
+    if (error == ERROR_SUCCESS && value.view().ends_with(u'\0')) {
+        value.erase(value.size() - 1);
+    }
+    return error;
+}
+
+DWORD RegQueryValueHelper(HKEY key, const char16_t* name, bytes_t& value) noexcept {
+    return QueryValue(key, name, REG_BINARY, value);
 }
 
 DWORD RegReadLocalMachineString(const char16_t* subKey, REGSAM access, const char16_t* name,

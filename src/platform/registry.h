@@ -4,12 +4,14 @@
 
 #include "ozra/system/scoped_handle.h"
 #include "ozra/types/string.h"
+#include "ozra/types/vector.h"
 
 namespace ozra {
 
 [[nodiscard]] DWORD RegOpenLocalMachineKey(ScopedRegKey& key, const char16_t* subKey, REGSAM access) noexcept;
 
-/// A value that is not REG_SZ gives ERROR_DATATYPE_MISMATCH.
+/// A value that is not REG_SZ, or REG_BINARY, gives ERROR_DATATYPE_MISMATCH.
+[[nodiscard]] DWORD RegQueryValueHelper(HKEY key, const char16_t* name, bytes_t& value) noexcept;
 [[nodiscard]] DWORD RegQueryValueHelper(HKEY key, const char16_t* name, wstring_t& value) noexcept;
 
 /// Opens the key and reads a REG_SZ value.

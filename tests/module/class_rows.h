@@ -17,6 +17,7 @@ struct ClassRow {
     /// The services without which creation fails, directly or through another of the module's classes, besides
     /// those of the creation path (the tracer and, except on the process heap, the allocator).
     std::set<ozra::iid_t> needs;
+    bool usesTracer = true;
 };
 
 inline constexpr auto kInAllocator = ozra::CreationPath::kAllocator;
@@ -38,6 +39,21 @@ inline const std::vector<ClassRow> kClassRows = {
     {"StateRelay", 0x7b1f7040, kOnHeap, {0x1664d398, 0x404f5a82}, {}},
     {"NotificationRelay", 0xcdbb2049, kOnHeap, {0xfc765696, 0x0e6f4b6f}, {}},
     {"EventSink", 0xafea7606, kWithNew, {0x2ef12f6e}, {0x0e6f4b6f, 0x0eecd30a, 0x0f2aec11, 0x1f9d4bac, 0x41ea17a5, 0x48b02388, 0x4b789bee, 0x50ef5a38, 0x5553fb2b, 0x73cb9c49, 0xddcf4737, 0xef9425bb}},
+    {"ProductPersistentStorage", 0x39db7a93, kWithNew, {0x50230714}, {0x0eecd30a}},
+    {"DetectProcessingModeSettings", 0xc0c942b0, kWithNew, {0x8a1c6519}, {}},
+    {"ProductInfoProvider", 0x508be5a8, kInAllocator, {0xe6358e60}, {}},
+    {"ProductInformation", 0x2c465759, kOnHeap, {0x68b14765}, {}},
+    {"CryptoModuleTypeProvider", 0x24181fdc, kOnHeap, {0x06d930fb}, {}},
+    {"ConstantGuidProvider", 0x30e0856e, kOnHeap, {0x0034576f}, {}, false},
+    {"ProductInstanceId", 0x8b9ff69c, kOnHeap, {0x53e702d1}, {}},
+    {"ServiceModeProvider", 0xab2f334c, kOnHeap, {0xd3280b53, 0xc6f9c603}, {}},
+    {"ByteBlobProvider", 0xc7b751ee, kOnHeap, {0x79da0e99}, {}},
+    {"SensorIdProvider", 0x4f622588, kOnHeap, {0xa0ca1edd, 0x52fcf222}, {0x0eecd30a}},
+    {"SensorIdUpgrader", 0xe18f61b4, kOnHeap, {0x2d08d87c}, {}},
+    {"VirtualMachineInfoProvider", 0x209655dc, kOnHeap, {0xcdf27f0d, 0x7e714b6e}, {}},
+    {"CurrentDevice", 0xf81615ef, kOnHeap, {0x649c40e5}, {}},
+    {"PrincipalResolver", 0x4bcfdda1, kOnHeap, {0xba7295a1}, {0xb40a643b, 0x6dd4bcbb}},
+    {"ProductEditionProvider", 0x3658090f, kOnHeap, {0xa8d9c462}, {0x6dd4bcbb}},
 };
 // clang-format on
 

@@ -48,7 +48,9 @@ TEST_P(Creation, HasItsKindOfFactory) {
 
 TEST_P(Creation, FailsCleanlyWithoutANeededService) {
     std::set<iid_t> expected = GetParam().needs;
-    expected.insert(ITracer::kIid);
+    if (GetParam().usesTracer) {
+        expected.insert(ITracer::kIid);
+    }
     if (GetParam().path != kOnHeap) {
         expected.insert(IAllocator::kIid);
     }

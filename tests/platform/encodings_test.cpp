@@ -1,0 +1,85 @@
+#include "platform/base64.h"
+#include "platform/crc32.h"
+#include "platform/datetime.h"
+#include "platform/guid.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace std::string_view_literals;
+
+TEST(Base64, EncodesAndDecodesLeniently) {
+    for (const auto& [plain, encoded] : {std::pair{"", ""}, {"A", "QQ=="}, {"AB", "QUI="}, {"ABC\xfb\xff\xbf", "QUJD+/+/"}}) {
+        EXPECT_EQ(base64::Encode(AsBytes(plain)), encoded);
+        EXPECT_EQ(AsText(base64::Decode(encoded, 0)), plain);
+    }
+    EXPECT_EQ(AsText(base64::Decode("Q U\xe9\nI")), "AB");
+    EXPECT_EQ(AsText(base64::Decode("QQ==QQ==")), "\x41\x04\x10");
+}
+
+TEST(Base64, TheStrictFormRefusesBadText) {
+    for (const char* text : {"Q", "QQ", "QUI", "QUI=QQ=="}) {
+        EXPECT_THROW(base64::Decode(text, 0), std::out_of_range) << text;
+    }
+    for (const char* text : {"=QQQ", "Q=QQ", "QQ!Q", "QQQ!", "QQ=Q"}) {
+        EXPECT_THROW(base64::Decode(text, 0), text::bad_base64_character_exception) << text;
+    }
+}
+
+TEST(Base64, TheUnpaddedFormKeepsZerosAndNeverReadsPastTheEnd) {
+    bytes_t bytes;
+    ASSERT_OK(text::Base64Decode("QUI", bytes));
+    EXPECT_EQ(AsText(bytes), "AB");
+    ASSERT_OK(text::Base64Decode("QQ==", bytes));
+    for (const char* text : {"Q", "QUJDQ", "QU!D", "QU\xe9" "D"}) {
+        EXPECT_RESULT(text::Base64Decode(text, bytes), eInvalidArgument) << text;
+    }
+    EXPECT_EQ(AsText(bytes), "A\0\0"sv);
+}
+
+TEST(Crc32, HasNoInversions) {
+    EXPECT_EQ(Crc32Update(0, AsBytes("abc")), 0xca6598d0);
+    EXPECT_EQ(~Crc32Update(~0U, AsBytes("123456789")), 0xcbf43926);
+}
+
+TEST(Guids, AreInTextOrder) {
+    const guid_t guid = GuidFromPlatform(GUID{0x00112233, 0x4455, 0x6677, {0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}});
+    EXPECT_EQ(guid.bytes[1], 0x11);
+    EXPECT_EQ(text::GuidToWideString(guid), u"00112233-4455-6677-8899-AABBCCDDEEFF");
+    EXPECT_EQ(ParseGuidText("{00112233-4455-6677-8899-aabbccDDEEFF}"), guid);
+    for (const char* text : {"", "{00112233-4455-6677-8899-aabbccddeeff", "00112233-4455-6677-8899+aabbccddeeff", "00112233-4455-6677-8899-aabbccddeefg"}) {
+        EXPECT_THROW(ParseGuidText(text), std::runtime_error) << text;
+    }
+}
+
+TEST(Dates, HaveTheirTextForms) {
+    constexpr uint64_t kTime = 133540960890050000;  // 2024-03-05 07:08:09.005
+    string_t text;
+    datetime::FormatIso8601(text, kTime);
+    datetime::FormatIso8601(text, datetime::kInvalidTime);
+    EXPECT_EQ(text, "2024-03-05T07:08:09.005Zinvalid(18446744073709551615)");
+    text.clear();
+    EXPECT_EQ(datetime::FormatZonedIso8601(text, {2024, 0, 2, 3, 4, 5, 6, -198'000'000'000}), 29U);
+    EXPECT_EQ(text, "2024-01-02T03:04:05.006-05:30");
+    EXPECT_EQ(FormatDateTime(0), u"1601-01-01 00:00:00");
+    EXPECT_EQ(FormatDate(kTime), u"05.03.2024 07:08:09");
+    EXPECT_EQ(FormatDate(datetime::kInvalidTime), u"Unknown");
+    EXPECT_THROW(FormatDateTime(UINT64_MAX - 1), datetime::TimeSystemError);
+
+    SYSTEMTIME fields;
+    datetime::FileTimeToSystemTime(kTime, fields);
+    EXPECT_EQ(datetime_helpers::FormatDateTime(LOCALE_INVARIANT, fields), u"03/05/2024 07:08:09");
+    fields.wMonth = 13;
+    EXPECT_THROW(datetime_helpers::FormatDateTime(LOCALE_INVARIANT, fields), windows_helpers::WindowsErrorException);
+}
+
+TEST(Dates, ConvertBetweenScales) {
+    constexpr uint64_t k1970 = 116444736000000000;
+    EXPECT_EQ(datetime::FileTimeToTesselTime(k1970), 6'213'559'680'000'000'000U);
+    EXPECT_EQ(datetime::FileTimeToTesselTime(0), 0U);
+    EXPECT_EQ(datetime::UtcToFileTime(0x01b21dd213814000), k1970);
+    EXPECT_THROW(datetime::UtcToFileTime(1), CheckFailedException);
+}
+
+}  // namespace

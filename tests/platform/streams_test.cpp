@@ -1,0 +1,89 @@
+#include "host/serialization/json_serializer.h"
+#include "ozra/text/string_ops.h"
+#include "platform/file_io.h"
+#include "platform/memory_io.h"
+#include "platform/ozra_struct_to_json.h"
+#include "platform/prefix_tracer.h"
+#include "product/update/file_info.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace std::string_view_literals;
+using product::update::FileInfo;
+using Streams = test::HostTest;
+
+intrusive_ptr<MemoryIo> StreamOver(string_t& text) {
+    auto io = MakeObject<MemoryIo>();
+    io->Attach(&text);
+    return io;
+}
+
+TEST_F(Streams, AMemoryStreamGrowsWithZerosAndRefusesImpossiblePositions) {
+    string_t text = "ab";
+    const auto io = StreamOver(text);
+    uint32_t count = 0;
+    uint64_t position = 0;
+    ASSERT_OK(io->Seek(SeekOrigin::kEnd, 2, nullptr));
+    char buffer[8];
+    EXPECT_OK(io->Read(buffer, sizeof(buffer), &count));
+    EXPECT_EQ(count, 0U);
+    ASSERT_OK(io->Write("c", 1, &count));
+    EXPECT_EQ(text, "ab\0\0c"sv);
+
+    EXPECT_RESULT(io->Seek(SeekOrigin::kCurrent, -6, nullptr), eInvalidArgument);
+    EXPECT_OK(io->Seek(SeekOrigin::kCurrent, INT64_MAX, &position));
+    EXPECT_EQ(position, uint64_t{INT64_MAX} + 5);
+    EXPECT_RESULT(io->Seek(SeekOrigin::kCurrent, INT64_MAX, nullptr), eInvalidArgument);
+    EXPECT_RESULT(io->Write("c", 1, &count), eOutOfMemory);
+}
+
+TEST_F(Streams, AFileIsWrittenResizedAndReadBack) {
+    const std::u16string path = ScratchFolder() + u"\\file";
+    intrusive_ptr<IIO> file;
+    EXPECT_RESULT(CreateIOFromFile(path.c_str(), open_flags::kRead, OpenExisting, 0, file.Ref()), eFileNotFound);
+    EXPECT_RESULT(GetFileAttributesResult(path.c_str()), sFalse);
+    ASSERT_OK(CreateIOFromFile(path.c_str(), open_flags::kRead | open_flags::kWrite, OpenAlways, 0, file.Ref()));
+
+    string_t content(std::string(70000, 'x'));
+    ASSERT_OK(CopyStream(*StreamOver(content), *file));
+    ASSERT_OK(file->SetSize(40000));
+    ASSERT_OK(file->Seek(SeekOrigin::kBegin, 0, nullptr));
+    string_t copy;
+    ASSERT_OK(CopyStream(*file, *StreamOver(copy)));
+    EXPECT_EQ(copy, content.view().substr(0, 40000));
+
+    intrusive_ptr<IIO> second;
+    EXPECT_RESULT(CreateIOFromFile(path.c_str(), open_flags::kRead, OpenExisting, 0, second.Ref()), eSharingViolation);
+    BY_HANDLE_FILE_INFORMATION ofFile = {};
+    BY_HANDLE_FILE_INFORMATION ofFolder = {};
+    ASSERT_OK(GetFileIdentity(path.c_str(), &ofFile));
+    ASSERT_OK(GetFileIdentity(ScratchFolder().c_str(), &ofFolder));
+    EXPECT_NE(ofFile.nFileIndexLow, ofFolder.nFileIndexLow);
+}
+
+TEST_F(Streams, JsonComesFromTheHostAndItsFailuresAreOnlyTraced) {
+    const FileInfo file(u"\u00e9", u"a\\b");
+    EXPECT_EQ(meta::helpers::ToJson(&locator(), file), "");
+    EXPECT_TRUE(Traced(TraceLevel::kWarning, "meta::helpers::ToJson: problem meta for iid:0x224bc44f"));
+    EXPECT_EQ(FormatStructTypeName(&locator(), 1), "No name (no metainfo found) (0x00000001)");
+
+    metaInfo().Register<FileInfo>();
+    EXPECT_THAT(meta::helpers::ToJson(&locator(), file).c_str(), testing::StartsWith("{\"filename\":\"\xc3\xa9\",\"path\":\"a\\\\b\",\"status\":0,"));
+    EXPECT_EQ(FormatStructTypeName(&locator(), FileInfo::kSerId), "FileInfo (0x224bc44f)");
+
+    locator().Withhold(IStructSerializer::kIid);
+    EXPECT_EQ(meta::helpers::ToJson(&locator(), file), "");
+    EXPECT_TRUE(Traced(TraceLevel::kWarning, "meta::helpers::ToJson: problem serialization for iid:0x224bc44f"));
+}
+
+TEST_F(Streams, APrefixSurvivesTheGrowthOfItsRecord) {
+    const auto prefixed = MakePrefixTracer(&tracer(), "tag\t");
+    const std::string text(2000, 'x');
+    tracer().Clear();
+    OZRA_TRACE(prefixed, kFlow) << "a" << text;
+    EXPECT_EQ(tracer().Text(), "700 tag\ta" + text + "\n");
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include "host/storage/registry_storage.h"
+#include "ozra/system/sync.h"
+#include "platform/env_helpers.h"
+#include "platform/module.h"
+#include "platform/os_version.h"
+#include "platform/principalid.h"
+#include "platform/process.h"
+#include "platform/product_info.h"
+#include "platform/registry.h"
+#include "platform/security_context.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using System = test::HostTest;
+
+void SetVariable(const char* name, const char16_t* value) {
+    host::SetRegistryValue(R"(HKLM\Software\VeltaroLab\protected\ZMT.21.17\environment)", name, wstring_t(value));
+}
+
+TEST_F(System, ProductInformationComesOnlyFromATrustedFolder) {
+    const std::u16string installed = host::ProgramFolder() + u"\\installed_product";
+    wstring_t before;
+    ASSERT_OK(GetStringWithGrowingBuffer(before, ::GetCurrentDirectoryW));
+    ASSERT_TRUE(::SetCurrentDirectoryW(AsWide(installed.c_str())));
+    EXPECT_EQ(FindProductInfoModulePath(), u"");
+    EXPECT_EQ(GetProductInfo().record.familyKeyName, u"QRN.ZMT.21.17");
+    ::SetCurrentDirectoryW(AsWide(before.c_str()));
+
+    ASSERT_TRUE(::SetDllDirectoryW(AsWide(installed.c_str())));
+    EXPECT_EQ(ProductInfo(FindProductInfoModulePath()).record.productName, u"The installed product");
+    ::SetDllDirectoryW(nullptr);
+
+    EXPECT_EQ(ProductInfo(u"C:\\absent.dll").record.productName, u"Veltaro Guard");
+    EXPECT_THROW(ProductInfo(GetModuleDirectory() + u"\\hx_services.dll"), CheckResultFailedException);
+}
+
+TEST_F(System, ProductVariablesExpandUpToALimit) {
+    const ProductInfo info;
+    SetVariable("A", u"x\\");
+    SetVariable("B", u"\\y");
+    SetVariable("Nested", u"<%A%>");
+    SetVariable("Self", u"%Self%");
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"%A%\\%B%", u"x\\y"}, {u"%Nested%%Missing%%", u"<x\\>%"}, {u"a%Self%", u""}, {u"A", u"x\\"}, {u"%A", u""},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(text::ExpandProductText(info, text), expected);
+    }
+    EXPECT_EQ(text::GetFastUpdateSetting(info), 1U);
+    SetVariable("FastUpdate", u"0");
+    EXPECT_EQ(text::GetFastUpdateSetting(info), 0U);
+}
+
+TEST_F(System, AnIntegerSettingFallsBackToItsDefault) {
+    EXPECT_EQ(GetEnvironmentIntSetting(environment(), &tracer(), u"%N%", 7), 7);
+    EXPECT_FALSE(Traced(TraceLevel::kWarning, "Incorrect value"));
+    for (const auto& [text, expected] : {std::pair{u"+12", 12}, {u"-12", -12}, {u"12a", 7}, {u" 1", 7}, {u"", 7}, {u"4294967296", 7}}) {
+        environment().Set(u"N", text);
+        EXPECT_EQ(GetEnvironmentIntSetting(environment(), &tracer(), u"%N%", 7), expected);
+    }
+    EXPECT_TRUE(Traced(TraceLevel::kWarning, "Incorrect value for variable %N%. Variable was assigned by default."));
+}
+
+TEST_F(System, RegistryReadsGrowAndCheckTheType) {
+    const wstring_t text(std::u16string(100, u'x'));
+    host::SetRegistryValue("HKLM\\Key", "Text", text);
+    host::SetRegistryValue("HKLM\\Key", "Number", uint32_t{1});
+    wstring_t value;
+    EXPECT_EQ(RegReadLocalMachineString(u"Key", KEY_READ, u"Text", value), DWORD{ERROR_SUCCESS});
+    EXPECT_EQ(RegReadLocalMachineString(u"Key", KEY_READ, u"Number", value), DWORD{ERROR_DATATYPE_MISMATCH});
+    EXPECT_EQ(value, text);
+    EXPECT_EQ(GetOsVersionMajorMinor(), 0x0a00U);
+}
+
+TEST_F(System, AQueryThatNeverFitsFailsAndAStaleErrorDoesNot) {
+    wstring_t text = u"before";
+    int calls = 0;
+    EXPECT_RESULT(GetStringWithGrowingBuffer(text, [&](DWORD size, wchar_t*) { return ++calls + size; }), eBufferTooSmall);
+    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(text, u"before");
+
+    ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    ASSERT_OK(text::GetModuleFileNameOfProcess(::GetCurrentProcess(), nullptr, text));
+    EXPECT_TRUE(text.view().ends_with(u"\\platform_tests.exe"));
+}
+
+BOOL WINAPI CreateOnThirdTry(HANDLE token, LPCWSTR name, LPWSTR line, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL inherit, DWORD flags, LPVOID environment,
+                             LPCWSTR folder, LPSTARTUPINFOW startup, LPPROCESS_INFORMATION started) {
+    if (static int tries = 0; ++tries < 3) {
+        ::SetLastError(ERROR_PIPE_NOT_CONNECTED);
+        return FALSE;
+    }
+    return ::CreateProcessAsUserW(token, name, line, nullptr, nullptr, inherit, flags, environment, folder, startup, started);
+}
+
+TEST_F(System, AProcessStartsOnceItsSessionIsReady) {
+    ScopedHandle token;
+    ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_ALL_ACCESS, token.Ref()));
+    wstring_t shell;
+    ASSERT_OK(GetStringWithGrowingBuffer(shell, [](DWORD size, wchar_t* buffer) { return ::GetSystemDirectoryW(buffer, size); }));
+    shell += u"\\cmd.exe";
+
+    ScopedHandle process;
+    EXPECT_EQ(CreateProcessAsUserInDefaultDesktop(token.get(), u"C:\\absent.exe", u"", process), DWORD{ERROR_FILE_NOT_FOUND});
+    ASSERT_EQ(CreateProcessAsUserInDefaultDesktop(token.get(), shell.c_str(), QuoteCommandLine(shell, u"/c exit 7"), process, CreateOnThirdTry), DWORD{ERROR_SUCCESS});
+    ASSERT_OK(WaitEvent(process.get()));
+    DWORD exitCode = 0;
+    ::GetExitCodeProcess(process.get(), &exitCode);
+    EXPECT_EQ(exitCode, 7U);
+    EXPECT_EQ(QuoteCommandLine(u"a b", u""), u"\"a b\"");
+}
+
+TEST_F(System, RevertingEndsWithTheSameImpersonation) {
+    { const security::RevertToSelfScope asProcess; }
+    EXPECT_FALSE(test::IsImpersonating());
+    const test::ScopedImpersonation asUser;
+    {
+        const security::RevertToSelfScope asProcess;
+        EXPECT_FALSE(test::IsImpersonating());
+    }
+    EXPECT_TRUE(test::IsImpersonating());
+}
+
+TEST_F(System, PrincipalsHaveTheirSids) {
+    const std::pair<PrincipalKind, WELL_KNOWN_SID_TYPE> cases[] = {
+        {PrincipalKind::kEveryone, WinWorldSid}, {PrincipalKind::kAdministrators, WinBuiltinAdministratorsSid}, {PrincipalKind::kUsers, WinBuiltinUsersSid},
+        {PrincipalKind::kGuests, WinBuiltinGuestsSid}, {PrincipalKind::kLocalSystem, WinLocalSystemSid}, {PrincipalKind::kLocalService, WinLocalServiceSid},
+        {PrincipalKind::kNetworkService, WinNetworkServiceSid},
+    };
+    bytes_t sid;
+    for (const auto& [kind, type] : cases) {
+        ASSERT_OK(PrincipalKindToSid(kind, sid));
+        EXPECT_TRUE(::IsWellKnownSid(sid.data(), type)) << type;
+    }
+    ASSERT_OK(PrincipalKindToSid(PrincipalKind::kGuest, sid));
+    EXPECT_EQ(sid.size(), GetComputerAccountSid().size() + 4);
+    EXPECT_EQ(*::GetSidSubAuthority(sid.data(), sid[1] - 1), 501U);
+    EXPECT_RESULT(PrincipalKindToSid(static_cast<PrincipalKind>(9), sid), eInvalidArgument);
+}
+
+}  // namespace

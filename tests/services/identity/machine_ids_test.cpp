@@ -1,0 +1,146 @@
+#include <cstring>
+
+#include "host/identity/machine_facts.h"
+#include "host/storage/memory_storage.h"
+#include "host/storage/registry_storage.h"
+#include "services/identity/machine_digest.h"
+#include "services/identity/sensorid_provider_impl.h"
+#include "services/identity/vm_id_info.h"
+#include "tests/services/identity/firmware.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace test;
+using namespace product::xdr::sensor_id;
+using namespace vestra::virtual_machine;
+
+constexpr const char* kEnvironmentKey = R"(HKLM\Software\VeltaroLab\protected\ZMT.21.17\environment)";
+constexpr const char* kGuestKey = R"(HKLM\SOFTWARE\Microsoft\Virtual Machine\Guest\Parameters)";
+constexpr const char* kLast = "LastVirtualMachineIdRegValue";
+constexpr const char* kActual = "ActualVirtualMachineId";
+constexpr const char16_t* kA = u"AAAAAAAA-0000-0000-0000-000000000000";
+constexpr const char16_t* kB = u"{BBBBBBBB-0000-0000-0000-000000000000}";
+constexpr const char16_t* kC = u"CCCCCCCC-0000-0000-0000-000000000000";
+
+class SensorId : public HostTest {
+protected:
+    guid_t Id(result_t expected = sOk) {
+        guid_t id;
+        EXPECT_RESULT(MakeObject<SensorIdProviderImpl>(&locator(), Firmware(firmware_))->GetSensorId(&id), expected);
+        return id;
+    }
+    host::MemoryStorage& Stored() {
+        intrusive_ptr<IKeyValueStorage> values;
+        OZRA_CHECK_RESULT(Get<host::MemoryStorage>().CreateSubStorage("SensorIdProvider", values.Ref()));
+        return static_cast<host::MemoryStorage&>(*values);
+    }
+    wstring_t StoredText(const char* name) { return Stored().Value(name).empty() ? wstring_t() : Stored().Value(name).get<wstring_t>(); }
+
+    bytes_t firmware_ = SmbiosData();
+    host::MachineFacts& facts_ = Get<host::MachineFacts>();
+};
+
+TEST_F(SensorId, TheFlagsChooseTheSource) {
+    facts_.vmType = IVirtualMachineTypeProvider::kHyperV;
+    host::SetRegistryValue(kGuestKey, "VirtualMachineId", wstring_t(kA));
+    host::SetRegistryValue(kEnvironmentKey, "EnableUniqueSensorId", wstring_t(u"1 "));
+    EXPECT_EQ(Id(), ParseGuidText(kA));
+    host::SetRegistryValue(kEnvironmentKey, "EnableAzureSupport", wstring_t(u"1"));
+    EXPECT_EQ(Id(), kFirmwareId);
+    EXPECT_TRUE(Traced(TraceLevel::kFlow, "GetSensorId: sensor id = {00112233-4455-6677-8899-AABBCCDDEEFF}"));
+
+    host::SetRegistryValue(kEnvironmentKey, "EnableUniqueSensorId", wstring_t(u"1"));
+    EXPECT_TRUE(Id(eNotReady).empty());
+    facts_.uniqueId = ParseGuidText(kC);
+    EXPECT_EQ(Id(), facts_.uniqueId);
+}
+
+TEST_F(SensorId, AHyperVGuestKeepsItsIdUntilAnotherIsPublished) {
+    facts_.vmType = IVirtualMachineTypeProvider::kHyperV;
+    const guid_t random = Id();
+    EXPECT_EQ(ParseGuidText(StoredText(kActual)), random);
+    EXPECT_NE(random, kFirmwareId);
+    EXPECT_EQ(Id(), random);
+
+    const struct {
+        std::u16string_view last, actual, lastAfter, actualAfter;
+    } cases[] = {
+        {u"", u"", kA, kA}, {u"", kB, kA, kB}, {kA, kB, kA, kB}, {kA, u"", kA, u""}, {kB, kC, kA, kA},
+    };
+    host::SetRegistryValue(kGuestKey, "VirtualMachineId", wstring_t(kA));
+    for (const auto& [last, actual, lastAfter, actualAfter] : cases) {
+        Get<host::MemoryStorage>().DeleteSubStorage("SensorIdProvider");
+        for (const auto& [name, text] : {std::pair{kLast, last}, {kActual, actual}}) {
+            if (!text.empty()) {
+                Stored().SetValue(name, wstring_t(text), 0);
+            }
+        }
+        EXPECT_EQ(Id(), actualAfter.empty() ? kFirmwareId : ParseGuidText(actualAfter));
+        EXPECT_EQ(StoredText(kLast), lastAfter);
+        EXPECT_EQ(StoredText(kActual), actualAfter);
+    }
+}
+
+TEST_F(SensorId, AFailedReadDoesNotOverwriteTheStoredId) {
+    facts_.vmType = IVirtualMachineTypeProvider::kHyperV;
+    Stored().SetValue(kActual, wstring_t(kB), 0);
+    Stored().FailReads(eSharingViolation);
+    EXPECT_EQ(Id(), kFirmwareId);
+    Stored().FailReads(sOk);
+    EXPECT_EQ(Id(), ParseGuidText(kB));
+}
+
+TEST_F(SensorId, WithoutAUsableUuidItIsADigestOfSidAndName) {
+    const std::array<uint8_t, 16> sid = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    // From md5sum: the sid, followed by the digest of "PC.EXAMPLE.X" and a zero byte.
+    EXPECT_EQ(DigestMachineIdentity(sid, string_t("pc.Example.x", 13)), ParseGuidText("5429d350-9c6c-530a-0cc9-d9a637d1b83b"));
+    const string_t name = GetComputerNameDnsFullyQualified();
+    EXPECT_EQ(name.size(), std::strlen(name.c_str()) + 1);
+
+    for (const uint8_t filler : {0x00, 0xff}) {
+        std::fill_n(&firmware_[kSystemStructure + 8], 16, filler);
+        bytes_t record(sid.begin(), sid.begin() + 12);
+        host::SetRegistryValue(R"(HKLM\SAM\SAM\Domains\Account)", "V", record);
+        Id(eGuidSyntaxError);
+        record.insert(record.begin(), 300, 0x55);
+        host::SetRegistryValue(R"(HKLM\SAM\SAM\Domains\Account)", "V", record);
+        EXPECT_EQ(Id(), DigestMachineIdentity(sid, name));
+    }
+}
+
+using MachineId = HostTest;
+
+TEST_F(MachineId, DependsOnTheHypervisor) {
+    host::SetRegistryValue(kGuestKey, "VirtualMachineId", wstring_t(kB));
+    const struct {
+        std::vector<std::string> vendors;
+        const char* manufacturer;
+        guid_t id;
+    } cases[] = {
+        {{}, "Maker", kFirmwareId},
+        {{"Microsoft Hv"}, "Microsoft Corporation", ParseGuidText(kB)},
+        {{"Microsoft Hv"}, "VMware, Inc.", kFirmwareId},
+        {{"Microsoft Hv"}, "Maker", {}},
+        {{"Microsoft Hv", "KVMKVMKVM"}, "Microsoft Corporation", kFirmwareId},
+        {{"XenVMMXenVMM"}, "Maker", kFirmwareId},
+        {{"KVMKVMKVMKVM"}, "Maker", {}},
+    };
+    for (const auto& machine : cases) {
+        const auto cpuid = [&](uint32_t leaf) {
+            uint32_t words[3] = {0, leaf == 1 && !machine.vendors.empty() ? 0x80000000 : 0, 0};
+            if (const size_t index = (leaf - 0x40000000) / 0x100; index < machine.vendors.size()) {
+                machine.vendors[index].copy(reinterpret_cast<char*>(words), sizeof(words));
+            }
+            return CpuidRegisters{0, words[0], words[1], words[2]};
+        };
+        guid_t id;
+        const auto device = MakeObject<CurrentDevice>(&locator(), Hardware{cpuid, Firmware(SmbiosData(machine.manufacturer))});
+        EXPECT_RESULT(device->MachineId(&id), machine.id.empty() ? eInvalidState : sOk);
+        EXPECT_EQ(id, machine.id);
+    }
+    EXPECT_GE(Cpuid(0).eax, 1U);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "host/identity/machine_facts.h"
+#include "host/installation/installer_information.h"
+#include "host/storage/registry_storage.h"
+#include "platform/guid.h"
+#include "product/identity/fixed_values.h"
+#include "product/identity/modes.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace product;
+using Product = test::HostTest;
+
+const std::string kProductKey = R"(HKLM\Software\VeltaroLab\protected\ZMT.21.17\)";
+
+TEST_F(Product, InformationComesFromVariablesAndAFailureLeavesTheResult) {
+    const auto information = Create<IProductInformation>(clsid::kProductInformation);
+    string_t narrow = "before";
+    environment().Unset(u"ProductType");
+    EXPECT_RESULT(information->GetProductType(&narrow), eUnspecified);
+    environment().Set(u"LocalizationBase", u"\u4e2d");
+    EXPECT_RESULT(information->GetLocalizationBase(&narrow), eBadCast);
+    EXPECT_EQ(narrow, "before");
+
+    wstring_t folder;
+    environment().Set(u"ProductFolder", u"C:\\\u4e2d");
+    EXPECT_OK(information->GetProductFolder(&folder));
+    EXPECT_EQ(folder, u"C:\\\u4e2d");
+
+    guid_t id;
+    environment().Set(u"PCID", u"{01000000-0000-0000-0000-000000000000}");
+    EXPECT_OK(information->GetPCID(&id));
+    environment().Set(u"PCID", u"bad");
+    EXPECT_RESULT(information->GetPCID(&id), eExceptionWithoutResult);
+    EXPECT_EQ(id, guid_t{{1}});
+    environment().Set(u"PCID", u"");
+    EXPECT_OK(information->GetPCID(&id));
+    EXPECT_TRUE(id.empty());
+
+    ProductVersion version = {.reserved = 9};
+    EXPECT_OK(information->GetVersion(&version));
+    EXPECT_EQ(std::tie(version.major, version.minor, version.build, version.reserved, version.revision), std::tuple(21U, 17U, 7U, 9U, 539U));
+
+    uint32_t application = 0;
+    Get<host::MachineFacts>().applications = {{5}, {6}};
+    EXPECT_OK(information->GetFirstApplicationId(&application));
+    EXPECT_EQ(application, 5U);
+    Get<host::MachineFacts>().applications.clear();
+    EXPECT_RESULT(information->GetFirstApplicationId(&application), eUnspecified);
+    EXPECT_EQ(application, 0U);
+}
+
+TEST_F(Product, TheAgentIsListedWithAFourPartVersion) {
+    const auto provider = Create<IProductInfoProvider>(clsid::kProductInfoProvider);
+    vector_t<AdditionalModuleInfo> modules;
+    for (const auto& [stored, listed] : {std::pair{u"14.0.0", u"14.0.0.0"}, {u"14.0.0.46", u"14.0.0.46"}, {u"14.0", u""}}) {
+        host::SetRegistryValue(R"(HKLM\Software\VeltaroLab\Components\34\1103\1.0.0.0\Statistics\AVState)", "Protection_CourierVersion", wstring_t(stored));
+        ASSERT_OK(provider->GetAdditionalModulesInfo(&modules));
+        ASSERT_EQ(modules.size(), *listed ? 1U : 0U);
+        EXPECT_EQ(modules.empty() ? u"" : modules[0].version, listed);
+    }
+
+    vector_t<guid_t> patches;
+    Get<host::InstallerInformation>().patches = {guid_t{{0xab}}};
+    EXPECT_OK(provider->GetPatches(&patches));
+    EXPECT_TRUE(Traced(TraceLevel::kFlow, "GetPatches: Patch 'AB000000-0000-0000-0000-000000000000'"));
+    locator().Withhold(0xac4ef3f1);
+    uint32_t target = 0;
+    EXPECT_RESULT(provider->GetUpdateTarget(&target), eNotFound);
+}
+
+TEST_F(Product, InstallerValuesAreReadOnEveryCall) {
+    const auto crypto = Create<ICryptoModuleTypeProvider>(clsid::kCryptoModuleTypeProvider);
+    auto type = CryptoModuleType::kAes56;
+    EXPECT_RESULT(crypto->GetCryptoModuleType(&type), eFileNotFound);
+    for (const auto& [name, expected] : {std::pair{u"aes56", 1U}, {u"aes256", 2U}, {u"AES256", 0U}}) {
+        host::SetRegistryValue((kProductKey + "Installer").c_str(), "CryptoModuleTypeName", wstring_t(name));
+        EXPECT_RESULT(crypto->GetCryptoModuleType(&type), expected ? sOk : eUnexpected);
+        EXPECT_EQ(type, CryptoModuleType{expected});
+    }
+
+    const auto instance = Create<IProductInstanceId>(clsid::kProductInstanceId);
+    wstring_t id;
+    EXPECT_RESULT(instance->GetId(&id), eFileNotFound);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "result = system result code: 2product::ProductInstanceIdImpl::GetId: Failed to open"));
+    host::SetRegistryValue((kProductKey + "environment").c_str(), "DriversInstanceId", wstring_t(u"K-1"));
+    EXPECT_OK(instance->GetId(&id));
+    EXPECT_EQ(id, u"K-1");
+}
+
+TEST_F(Product, TheProcessingModeIsReadOnceAndAnUnknownEditionIsRefused) {
+    for (const char16_t* value : {u"1", u"0"}) {
+        environment().Set(u"InformOnlyMode", value);
+        auto mode = ProcessingMode::kNormal;
+        EXPECT_OK(Create<IDetectProcessingModeSettings>(clsid::kDetectProcessingModeSettings)->GetProcessingMode(&mode));
+        EXPECT_EQ(mode, ProcessingMode::kInformOnly);
+    }
+
+    for (const auto& [name, expected] : {std::pair{u"%ProductEdition%", 0U}, {u"Anvil", 1U}, {u"ZMTS", 2U}, {u"", 0U}}) {
+        environment().Set(u"ProductEdition", name);
+        auto edition = ProductEdition{9};
+        EXPECT_OK(Create<IProductEditionProvider>(clsid::kProductEditionProvider)->GetEdition(&edition));
+        EXPECT_EQ(edition, ProductEdition{expected});
+    }
+    environment().Set(u"ProductEdition", u"anvil");
+    EXPECT_THROW(Create<IProductEditionProvider>(clsid::kProductEditionProvider), CheckResultFailedException);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "Unknown product edition: anvil"));
+}
+
+TEST_F(Product, SmallProvidersKeepWhatTheyAreGiven) {
+    const auto modes = Create<IServiceModeProvider>(clsid::kServiceModeProvider);
+    auto mode = ServiceMode::kSbs;
+    EXPECT_OK(query_interface_cast<IServiceModeSetter>(modes.get())->SetMode(ServiceMode{5}));
+    EXPECT_OK(modes->GetMode(&mode));
+    EXPECT_EQ(mode, ServiceMode{5});
+    EXPECT_TRUE(Traced(TraceLevel::kFlow, "Default product service mode = Normal"));
+    EXPECT_TRUE(Traced(TraceLevel::kFlow, "New product service mode = 5"));
+
+    bytes_t bytes = {1, 2, 3};
+    EXPECT_OK(Create<IByteBlobProvider>(clsid::kByteBlobProvider)->GetBlob({bytes.begin() + 1, bytes.end()}, &bytes));
+    EXPECT_THAT(bytes, testing::ElementsAre(2, 3));
+
+    GUID guids[2] = {{}, {1, 0, 0, {}}};
+    for (GUID& guid : guids) {
+        EXPECT_OK(Create<IConstantGuidProvider>(clsid::kConstantGuidProvider)->GetGuid(&guid));
+    }
+    EXPECT_EQ(GuidFromPlatform(guids[0]), GuidFromPlatform(guids[1]));
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "services/identity/smbios_facade.h"
+#include "services/identity/smbios_info.h"
+#include "tests/services/identity/firmware.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace test;
+using namespace vestra::virtual_machine;
+
+TEST(Smbios, EveryTruncationGivesTheIdOrAnError) {
+    const bytes_t whole = SmbiosData();
+    for (size_t size = 0; size <= whole.size(); ++size) {
+        SCOPED_TRACE(size);
+        const auto firmware = Firmware({whole.begin(), whole.begin() + size});
+        EXPECT_EQ(ThrownResult([&] { EXPECT_EQ(smbios::GetSmbiosSysId(firmware), kFirmwareId); }) == sOk, size >= kSystemStructure + 24);
+        EXPECT_EQ(ThrownResult([&] { EXPECT_EQ(GetSmbiosUuid(firmware)[0], 0x33); }) == sOk, size >= kSystemStructure + 25);
+        ThrownResult([&] { EXPECT_TRUE(std::string_view("Maker").starts_with(GetSystemManufacturer(firmware))); });
+    }
+}
+
+TEST(Smbios, OnlyTheValidatingReaderChecksVersionAndLength) {
+    const struct {
+        size_t offset;
+        uint8_t value;
+        result_t validated;
+        bool facadeFindsIt;
+    } cases[] = {
+        {1, 2, eInvalidVersion, true}, {4, 0, eInvalidSize, false}, {7, 0xff, sOk, true}, {9, 0xff, eInvalidState, false},
+        {kSystemStructure, 2, eInvalidState, false}, {kSystemStructure + 1, 8, eInvalidSize, true}, {kSystemStructure + 1, 0xff, eInvalidSize, true},
+    };
+    for (const auto& change : cases) {
+        bytes_t data = SmbiosData();
+        data[change.offset] = change.value;
+        EXPECT_RESULT(ThrownResult([&] { GetSmbiosUuid(Firmware(data)); }), change.validated) << change.offset;
+        EXPECT_EQ(ThrownResult([&] { smbios::GetSmbiosSysId(Firmware(data)); }) == sOk, change.facadeFindsIt) << change.offset;
+    }
+}
+
+TEST(Smbios, TheFirmwareCallIsRepeatedWithMoreRoom) {
+    bytes_t data;
+    EXPECT_OK(smbios::ReadFirmwareTable([](DWORD, DWORD, PVOID, DWORD) WINAPI -> UINT { return 20000; }, data));
+    EXPECT_EQ(data.size(), 20000U);
+    EXPECT_RESULT(smbios::ReadFirmwareTable([](DWORD, DWORD, PVOID, DWORD size) WINAPI -> UINT { return size + 1; }, data), eInvalidSize);
+    EXPECT_EQ(GetSmbiosUuid(smbios::GetRawSmbiosData).size(), 16U);
+}
+
+TEST(Smbios, TheEntryPointIsFoundInTheBiosArea) {
+    const bytes_t data = SmbiosData();
+    bytes_t memory(0x100000);
+    std::copy(data.begin() + 8, data.end(), &memory[0xe0000]);
+    const auto putEntryPoint = [&](size_t address, uint8_t length) {
+        std::copy_n("_SM_", 4, &memory[address]);
+        memory[address + 5] = length;
+    };
+    putEntryPoint(0xf0000, 0x1f);  // Its checksum is wrong.
+    putEntryPoint(0xffff0, 0xff);  // It reaches past the end.
+    bytes_t found;
+    EXPECT_RESULT(smbios::ExtractSmbiosData(memory, found), eNotFound);
+
+    putEntryPoint(0xf0040, 0);
+    memory[0xf0040 + 0x16] = data[4];
+    memory[0xf0040 + 0x1a] = 0x0e;
+    memory[0xf0040 + 0x1e] = 0x30;
+    ASSERT_OK(smbios::ExtractSmbiosData(memory, found));
+    EXPECT_EQ(found, data);
+
+    std::fill_n(&memory[0xf0040 + 0x18], 4, 0xff);
+    EXPECT_RESULT(smbios::ExtractSmbiosData(memory, found), eNotFound);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "product/identity/virtual_machine.h"
+
+#include "host/storage/registry_storage.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace product;
+
+constexpr const char* kAgentKey = R"(HKLM\Software\VeltaroLab\Components\34\1103\1.0.0.0\Statistics\AVState)";
+constexpr const char* kDataKey = R"(HKLM\Software\VeltaroLab\protected\ZMT.21.17\Data)";
+
+class Machine : public Implements<IMachineIdProvider> {
+public:
+    result_t OZRA_CALL MachineId(guid_t* out) override {
+        *out = id;
+        return sOk;
+    }
+
+    guid_t id = {{0xab}};
+};
+
+class VirtualMachineInfo : public test::HostTest {
+protected:
+    void Restart() { info_ = Create<IVirtualMachineInfoProvider>(clsid::kVirtualMachineInfoProvider); }
+    VmType Type(result_t expected = sOk) {
+        VmType type = VmType::kNotDynamic;
+        EXPECT_RESULT(info_->GetVmType(&type), expected);
+        return type;
+    }
+
+    Machine& machine_ = Add<Machine>();
+    intrusive_ptr<IVirtualMachineInfoProvider> info_;
+};
+
+TEST_F(VirtualMachineInfo, ACopyIsToldFromTheOriginalUntilItIsReset) {
+    host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{1});
+    Restart();
+    EXPECT_EQ(Type(), VmType::kDynamicOriginal);
+    EXPECT_EQ(host::GetRegistryValue(kDataKey, "BaseMachineId").get<string_t>(), "AB000000-0000-0000-0000-000000000000");
+
+    host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{0});
+    machine_.id = {{0xcd}};
+    Restart();
+    EXPECT_EQ(Type(), VmType::kDynamicCopy);
+    guid_t id;
+    EXPECT_OK(info_->GetVmUniqueId(&id));
+    EXPECT_EQ(id, machine_.id);
+    EXPECT_OK(query_interface_cast<IVirtualMachineIdReset>(info_.get())->ResetId());
+    Restart();
+    EXPECT_EQ(Type(), VmType::kDynamicOriginal);
+}
+
+TEST_F(VirtualMachineInfo, ALateFlagArrivesThroughTheMonitor) {
+    Restart();
+    guid_t id;
+    EXPECT_RESULT(info_->GetVmUniqueId(&id), eUnspecified);
+    host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{1});
+    for (int waited = 0; Type() == VmType::kNotDynamic && waited < 30000; waited += 10) {
+        ::Sleep(10);
+    }
+    EXPECT_EQ(Type(), VmType::kDynamicOriginal);
+}
+
+TEST_F(VirtualMachineInfo, AFailedStartLeavesNoObserverAndIsTriedAgain) {
+    Restart();
+    host::SetRegistryValue(kDataKey, "BaseMachineId", string_t("not a guid"));
+    Type(eGuidSyntaxError);
+
+    // This one fails after the observer is added; the next change must not reach the dead object.
+    host::SetRegistryValue(kDataKey, "BaseMachineId", string_t("AB000000-0000-0000-0000-000000000000"));
+    host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", wstring_t(u"text"));
+    Type(eBadCast);
+    host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{1});
+    EXPECT_EQ(Type(), VmType::kDynamicOriginal);
+    EXPECT_FALSE(Traced(TraceLevel::kFlow, "OnRegistryDynamicVmKeyChanged"));
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "host/storage/data_storage.h"
+#include "platform/principalid.h"
+#include "services/principals/principal_resolver_impl.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace product;
+using testing::ElementsAre;
+
+constexpr const char* kStorageKey = "product.PrincipalResolverCacheDataStorageKey";
+const bytes_t kSystemSid = {1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0};
+
+class Principals : public test::HostTest {
+protected:
+    Principals() { now = datetime::Now(); }
+
+    /// A resolver over `directory_`, after the last one has saved its cache.
+    void Restart() {
+        resolver_.reset();
+        const auto lookup = [this](const wstring_t& name, bytes_t& sid, uint32_t* type) {
+            ++lookups_;
+            if (!directory_.contains(name)) {
+                return eNotFound;
+            }
+            sid = directory_[name];
+            *type = SidTypeUser;
+            return sOk;
+        };
+        resolver_ = MakeObject<PrincipalResolverImpl>(&locator(), lookup, [] { return now; });
+    }
+    result_t Resolve(const wstring_t& name) { return resolver_->ResolveWithType(name, &sid_, &type_); }
+    static void Wait(uint64_t seconds) { now += seconds * datetime::kTicksPerSecond; }
+
+    static inline uint64_t now = 0;
+    std::map<wstring_t, bytes_t> directory_ = {{u"D\\known", kSystemSid}};
+    int lookups_ = 0;
+    bytes_t sid_;
+    uint32_t type_ = 0;
+    intrusive_ptr<IPrincipalResolver> resolver_;
+};
+
+TEST_F(Principals, RealAccountsResolveThroughTheModule) {
+    resolver_ = Create<IPrincipalResolver>(clsid::kPrincipalResolver);
+    EXPECT_OK(Resolve(u"NT AUTHORITY\\SYSTEM"));
+    EXPECT_EQ(sid_, kSystemSid);
+    EXPECT_TRUE(Traced(TraceLevel::kFlow, "out: id = principalID=S-1-5-18; type = 5"));
+    for (const char16_t* unknown : {u"nobody at all", u"nobody@nowhere"}) {
+        type_ = 0;
+        EXPECT_RESULT(Resolve(unknown), sFalse);
+        EXPECT_EQ(sid_, GetNullSid());
+        EXPECT_EQ(type_, 7U);
+    }
+}
+
+TEST_F(Principals, AResolvedNameIsRenewedOnlyByRefreshAndNeverLost) {
+    environment().Set(u"TtlOfRefreshUsers", u"60");
+    Restart();
+    EXPECT_OK(Resolve(u"D\\known"));
+    Wait(60);
+    EXPECT_OK(resolver_->Refresh(u"D\\known"));
+    Wait(1);
+    Restart();
+    EXPECT_OK(Resolve(u"D\\known"));
+    EXPECT_EQ(lookups_, 1);
+
+    directory_.clear();
+    EXPECT_OK(resolver_->Refresh(u"D\\known"));
+    EXPECT_EQ(lookups_, 2);
+    EXPECT_OK(Resolve(u"D\\known"));
+    EXPECT_EQ(sid_, kSystemSid);
+    EXPECT_EQ(type_, 1U);
+    EXPECT_RESULT(Resolve(u"d\\KNOWN"), sFalse);
+}
+
+TEST_F(Principals, AnUnresolvedNameIsLeftAloneForTwoDays) {
+    Restart();
+    EXPECT_RESULT(Resolve(u"new@D"), sFalse);
+    directory_[u"new@D"] = kSystemSid;
+    Wait(172800);
+    EXPECT_RESULT(Resolve(u"new@D"), sFalse);
+    EXPECT_EQ(lookups_, 1);
+    Wait(1);
+    EXPECT_OK(Resolve(u"new@D"));
+}
+
+TEST_F(Principals, ADamagedStoredCacheIsIgnored) {
+    directory_[u"D\\broken"] = {1, 15, 0};
+    Restart();
+    Resolve(u"D\\known");
+    Resolve(u"D\\broken");
+    resolver_.reset();
+    auto& blocks = Get<host::DataStorage>().Blocks();
+    const bytes_t saved = blocks.Value(kStorageKey).get<bytes_t>();
+    EXPECT_THAT(std::span(saved).first(2), ElementsAre('<', 0));
+
+    directory_.erase(u"D\\broken");
+    Restart();
+    EXPECT_RESULT(Resolve(u"D\\broken"), sFalse);
+
+    for (const size_t size : {size_t{0}, size_t{1}, saved.size() / 2}) {
+        resolver_.reset();
+        blocks.SetValue(kStorageKey, bytes_t(saved.begin(), saved.begin() + size), 0);
+        lookups_ = 0;
+        Restart();
+        EXPECT_OK(Resolve(u"D\\known"));
+        EXPECT_EQ(lookups_, 1);
+    }
+    EXPECT_TRUE(Traced(TraceLevel::kError, "): Cannot create XML storage, error code = 0x80000310"));
+}
+
+TEST(PrincipalCache, KeepsTheLastThousandPutAlsoWhenLoading) {
+    const auto name = [](int number) { return ToWideString(std::to_string(number)); };
+    vector_t<PrincipalCacheEntry> entries;
+    for (int number = 0; number <= 1000; ++number) {
+        entries.push_back({name(number), {}});
+    }
+    entries.push_back({name(1), {}, 3});
+    PrincipalLruCache cache(entries);
+    EXPECT_EQ(cache.Find(name(0)), nullptr);
+    ASSERT_NE(cache.Find(name(2)), nullptr);
+    cache.Put({u"new", {}});
+
+    cache.GetAll(entries);
+    ASSERT_EQ(entries.size(), 1000U);
+    EXPECT_EQ(entries[0].name, u"3");
+    EXPECT_EQ(entries[998].type, 3U);
+    EXPECT_EQ(cache.Find(u"new"), nullptr);
+}
+
+TEST(LocalNames, AreLookedUpUnderTheComputersShortName) {
+    const struct {
+        const char16_t* computer;
+        const char16_t* name;
+        uint32_t type;
+        result_t result;
+        std::vector<wstring_t> asked;
+    } cases[] = {
+        {u"pc.example.test", u"ann", SidTypeUser, sOk, {u"pc\\ann"}},
+        {u"pc", u"", SidTypeDomain, sOk, {u"pc\\"}},
+        {u"pc", u"", SidTypeUser, eNotFound, {u"pc\\"}},
+        {u"", u"ann", SidTypeUser, sOk, {u"ann"}},
+        {u"", u"pc", SidTypeComputer, sOk, {u"pc", u"pc\\pc"}},
+        {u"", u"", SidTypeUser, eInvalidArgument, {}},
+    };
+    for (const auto& row : cases) {
+        std::vector<wstring_t> asked;
+        bytes_t sid;
+        EXPECT_RESULT(ResolvePrincipalOf(row.computer, row.name, sid, nullptr, [&](const wstring_t& name, bytes_t&, uint32_t* type) {
+            asked.push_back(name);
+            *type = row.type;
+            return sOk;
+        }), row.result);
+        EXPECT_EQ(asked, row.asked);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "host/storage/memory_storage.h"
+#include "product/identity/sensor_id.h"
+#include "product/product_persistent_storage.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace product::xdr::sensor_id;
+using host::MemoryStorage;
+using StorageCopies = test::HostTest;
+
+MemoryStorage& Sub(IKeyValueStorage& parent, const char* name) {
+    intrusive_ptr<IKeyValueStorage> sub;
+    OZRA_CHECK_RESULT(parent.CreateSubStorage(name, sub.Ref()));
+    return static_cast<MemoryStorage&>(*sub);
+}
+
+TEST_F(StorageCopies, ASavedStorageComesBackDetached) {
+    const auto product = Create<product::IProductPersistentStorage>(product::clsid::kProductPersistentStorage);
+    intrusive_ptr<IKeyValueStorage> saved;
+    intrusive_ptr<IKeyValueStorage> loaded;
+    EXPECT_RESULT(product->LoadStorage("Tree", loaded.Ref()), eNotFound);
+    ASSERT_OK(product->CreateStorage("Tree", saved.Ref()));
+    saved->SetValue("", string_t("unnamed"), 0);
+    Sub(Sub(*saved, "a"), "0").SetValue("deep", uint32_t{3}, 0);
+    ASSERT_OK(product->SaveStorage(saved.get()));
+
+    ASSERT_OK(product->LoadStorage("Tree", loaded.Ref()));
+    const std::string xml = static_cast<MemoryStorage&>(*saved).ToXml();
+    EXPECT_EQ(static_cast<MemoryStorage&>(*loaded).ToXml(), xml);
+    loaded->SetValue("more", true, 0);
+    EXPECT_EQ(Sub(Get<MemoryStorage>(), "Tree").ToXml(), xml);
+
+    for (const char* index : {"3", "99999999999999999999999"}) {
+        Sub(*loaded, index);
+        EXPECT_RESULT(product->SaveStorage(loaded.get()), eOutOfRange);
+        loaded->DeleteSubStorage(index);
+    }
+    EXPECT_OK(product->DeleteStorage("Tree"));
+    EXPECT_RESULT(product->DeleteStorage("Tree"), eNotFound);
+}
+
+class Store : public Implements<IUpgradeStore> {
+public:
+    result_t OZRA_CALL Reserved3() override { return eNotImplemented; }
+    result_t OZRA_CALL Reserved4() override { return eNotImplemented; }
+    result_t OZRA_CALL Reserved5() override { return eNotImplemented; }
+    result_t OZRA_CALL OpenStorage(const wstring_t& name, IKeyValueStorage** storage) override { return root_->OpenSubStorage(text::ToUtf8(name).c_str(), storage); }
+
+    MemoryStorage& SensorValues() { return Sub(*root_, "product.xdr.sensor_id.SensorIdProviderImpl"); }
+
+private:
+    intrusive_ptr<MemoryStorage> root_ = MakeObject<MemoryStorage>();
+};
+
+TEST_F(StorageCopies, AnUpgradeReplacesSubStoragesAndKeepsValues) {
+    const auto upgrader = Create<ISensorIdUpgrader>(product::clsid::kSensorIdUpgrader);
+    const auto from = MakeObject<Store>();
+    const auto to = MakeObject<Store>();
+    EXPECT_OK(upgrader->Upgrade(from.get(), to.get()));
+    Sub(from->SensorValues(), "SensorIdProvider").SetValue("id", uint32_t{1}, 0);
+    EXPECT_RESULT(upgrader->Upgrade(from.get(), to.get()), eNotFound);
+
+    to->SensorValues().SetValue("kept", true, 0);
+    Sub(to->SensorValues(), "stale");
+    Sub(to->SensorValues(), "also stale");
+    ASSERT_OK(upgrader->Upgrade(from.get(), to.get()));
+    from->SensorValues().SetValue("kept", true, 0);
+    EXPECT_EQ(to->SensorValues().ToXml(), from->SensorValues().ToXml());
+}
+
+}  // namespace
