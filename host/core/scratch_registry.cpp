@@ -8,6 +8,9 @@ namespace {
 /// What system libraries read through HKEY_LOCAL_MACHINE, and so need in the scratch key too.
 constexpr const wchar_t* kSystemKeys[] = {
     L"Software\\Microsoft\\Cryptography\\Defaults",
+    L"System\\CurrentControlSet\\Control\\ComputerName",
+    L"System\\CurrentControlSet\\Control\\Session Manager\\Environment",
+    L"System\\CurrentControlSet\\Services\\Tcpip\\Parameters",
 };
 
 ozra::ScopedRegKey CreateKey(HKEY parent, const wchar_t* path) {

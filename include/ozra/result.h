@@ -126,11 +126,14 @@ std::string_view GetPlatformResultText(result_t result) noexcept;
 
 /// Error 0 gives `sOk`; a value of 0x10000 or more is read as an HRESULT.
 result_t ResultFromWin32Error(uint32_t error) noexcept;
-result_t ResultFromLastError() noexcept;
 result_t ResultFromHresult(uint32_t hresult) noexcept;
 /// For a value that may be a Win32 error, an HRESULT or one of the common NTSTATUS values.
 result_t ResultFromSystemError(uint32_t code) noexcept;
 result_t ResultFromNtStatus(uint32_t status) noexcept;
+
+/// For a system call that has just failed. Neither answers success, even if the call left no error behind.
+uint32_t LastErrorOfFailure() noexcept;
+result_t ResultFromLastError() noexcept;
 
 result_t ResultToTessel(result_t result) noexcept;
 result_t ResultFromTessel(result_t result) noexcept;

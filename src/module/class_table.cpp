@@ -20,13 +20,13 @@
 #include "services/notifications/relays.h"
 #include "services/principals/principal_resolver.h"
 #include "services/storage/persistent_data_impl.h"
+#include "services/storage/product_persistent_storage_impl.h"
 #include "web/certificates/invalid_certificate_resolver_impl.h"
 #include "web/pages/cloud_control_deny_page_provider_impl.h"
 #include "web/pages/help_link_provider_impl.h"
 #include "web/pages/invalid_certificate_page_provider_impl.h"
 #include "web/pages/traffic_processing_html_provider_impl.h"
 #include "web/pages/wc_html_stub_provider_impl.h"
-#include "services/storage/product_persistent_storage_impl.h"
 
 namespace {
 

@@ -49,12 +49,6 @@ wstring_t DescribeSystemCode(uint32_t code) {
     return result;
 }
 
-/// A call that failed without saying why has still failed.
-uint32_t LastErrorOfFailure() noexcept {
-    const DWORD error = ::GetLastError();
-    return error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
-}
-
 }  // namespace
 
 struct exception::Data {

@@ -280,8 +280,13 @@ result_t ResultFromWin32Error(uint32_t error) noexcept {
     return error <= kWin32ErrorMask ? FromPlainWin32Error(error) : ResultFromHresult(error);
 }
 
+uint32_t LastErrorOfFailure() noexcept {
+    const DWORD error = ::GetLastError();
+    return error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
+}
+
 result_t ResultFromLastError() noexcept {
-    return ResultFromWin32Error(::GetLastError());
+    return ResultFromWin32Error(LastErrorOfFailure());
 }
 
 result_t ResultFromHresult(uint32_t hresult) noexcept {

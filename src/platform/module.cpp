@@ -16,7 +16,7 @@ result_t GetStringWithGrowingBuffer(wstring_t& text, const StringQuery& query) n
         ::SetLastError(ERROR_SUCCESS);
         const DWORD answer = query(size, AsWide(buffer.data()));
         if (answer == 0) {
-            OZRA_RETURN_IF_FAILED(ResultFromLastError());
+            OZRA_RETURN_IF_FAILED(ResultFromWin32Error(::GetLastError()));
         }
         if (answer <= size) {
             buffer.resize(answer);
@@ -35,8 +35,9 @@ result_t GetStringWithGrowingBuffer(wstring_t& text, const StringQuery& query) n
 DWORD GetModuleHandleByAddress(const void* address, HMODULE* module) noexcept {
     constexpr DWORD kFlags = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
     *module = nullptr;
-    return !address || ::GetModuleHandleExW(kFlags, static_cast<const wchar_t*>(address), module) ? ERROR_SUCCESS
-                                                                                                  : ::GetLastError();
+    return !address || ::GetModuleHandleExW(kFlags, static_cast<const wchar_t*>(address), module)
+               ? ERROR_SUCCESS
+               : LastErrorOfFailure();
 }
 
 result_t GetModuleFileNameWide(HMODULE module, wstring_t& text) noexcept {

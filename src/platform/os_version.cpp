@@ -6,12 +6,10 @@ namespace ozra {
 namespace {
 
 result_t GetRtlVersion(OSVERSIONINFOEXW& version) noexcept {
-    ::SetLastError(ERROR_SUCCESS);
     const auto rtlGetVersion =
         FindExport<LONG(NTAPI*)(OSVERSIONINFOEXW*)>(::GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion");
     if (!rtlGetVersion) {
-        OZRA_RETURN_IF_FAILED(ResultFromLastError());
-        return eSymbolNotFound;
+        return ResultFromLastError();
     }
     version.dwOSVersionInfoSize = sizeof(version);
     return rtlGetVersion(&version) == 0 ? sOk : eUnspecified;

@@ -24,7 +24,7 @@ DWORD CreateProcessAsUserInDefaultDesktop(HANDLE userToken, const char16_t* appl
     if (!::CreateEnvironmentBlock(environment.Ref(), userToken, FALSE) ||
         !::DuplicateTokenEx(userToken, TOKEN_ASSIGN_PRIMARY | TOKEN_DUPLICATE | TOKEN_QUERY, nullptr,
                             SecurityImpersonation, TokenPrimary, primaryToken.Ref())) {
-        return ::GetLastError();
+        return LastErrorOfFailure();
     }
 
     wchar_t desktop[] = L"winsta0\\default";
@@ -38,7 +38,7 @@ DWORD CreateProcessAsUserInDefaultDesktop(HANDLE userToken, const char16_t* appl
          !create(primaryToken.get(), AsWide(applicationName), AsWide(writableCommandLine.data()), nullptr, nullptr,
                  FALSE, CREATE_UNICODE_ENVIRONMENT, environment.get(), nullptr, &startup, &started);
          ++attempt) {
-        if (const DWORD error = ::GetLastError(); error != ERROR_PIPE_NOT_CONNECTED || attempt == kMaxAttempts) {
+        if (const DWORD error = LastErrorOfFailure(); error != ERROR_PIPE_NOT_CONNECTED || attempt == kMaxAttempts) {
             return error;
         }
         ::Sleep(kRetryPauseMs);

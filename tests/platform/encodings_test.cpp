@@ -10,7 +10,8 @@ using namespace ozra;
 using namespace std::string_view_literals;
 
 TEST(Base64, EncodesAndDecodesLeniently) {
-    for (const auto& [plain, encoded] : {std::pair{"", ""}, {"A", "QQ=="}, {"AB", "QUI="}, {"ABC\xfb\xff\xbf", "QUJD+/+/"}}) {
+    for (const auto& [plain, encoded] :
+         {std::pair{"", ""}, {"A", "QQ=="}, {"AB", "QUI="}, {"ABC\xfb\xff\xbf", "QUJD+/+/"}}) {
         EXPECT_EQ(base64::Encode(AsBytes(plain)), encoded);
         EXPECT_EQ(AsText(base64::Decode(encoded, 0)), plain);
     }
@@ -32,7 +33,9 @@ TEST(Base64, TheUnpaddedFormKeepsZerosAndNeverReadsPastTheEnd) {
     ASSERT_OK(text::Base64Decode("QUI", bytes));
     EXPECT_EQ(AsText(bytes), "AB");
     ASSERT_OK(text::Base64Decode("QQ==", bytes));
-    for (const char* text : {"Q", "QUJDQ", "QU!D", "QU\xe9" "D"}) {
+    for (const char* text : {"Q", "QUJDQ", "QU!D",
+                             "QU\xe9"
+                             "D"}) {
         EXPECT_RESULT(text::Base64Decode(text, bytes), eInvalidArgument) << text;
     }
     EXPECT_EQ(AsText(bytes), "A\0\0"sv);
@@ -44,11 +47,13 @@ TEST(Crc32, HasNoInversions) {
 }
 
 TEST(Guids, AreInTextOrder) {
-    const guid_t guid = GuidFromPlatform(GUID{0x00112233, 0x4455, 0x6677, {0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}});
+    const guid_t guid =
+        GuidFromPlatform(GUID{0x00112233, 0x4455, 0x6677, {0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}});
     EXPECT_EQ(guid.bytes[1], 0x11);
     EXPECT_EQ(text::GuidToWideString(guid), u"00112233-4455-6677-8899-AABBCCDDEEFF");
     EXPECT_EQ(ParseGuidText("{00112233-4455-6677-8899-aabbccDDEEFF}"), guid);
-    for (const char* text : {"", "{00112233-4455-6677-8899-aabbccddeeff", "00112233-4455-6677-8899+aabbccddeeff", "00112233-4455-6677-8899-aabbccddeefg"}) {
+    for (const char* text : {"", "{00112233-4455-6677-8899-aabbccddeeff", "00112233-4455-6677-8899+aabbccddeeff",
+                             "00112233-4455-6677-8899-aabbccddeefg"}) {
         EXPECT_THROW(ParseGuidText(text), std::runtime_error) << text;
     }
 }

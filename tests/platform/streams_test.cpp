@@ -70,7 +70,8 @@ TEST_F(Streams, JsonComesFromTheHostAndItsFailuresAreOnlyTraced) {
     EXPECT_EQ(FormatStructTypeName(&locator(), 1), "No name (no metainfo found) (0x00000001)");
 
     metaInfo().Register<FileInfo>();
-    EXPECT_THAT(meta::helpers::ToJson(&locator(), file).c_str(), testing::StartsWith("{\"filename\":\"\xc3\xa9\",\"path\":\"a\\\\b\",\"status\":0,"));
+    EXPECT_THAT(meta::helpers::ToJson(&locator(), file).c_str(),
+                testing::StartsWith("{\"filename\":\"\xc3\xa9\",\"path\":\"a\\\\b\",\"status\":0,"));
     EXPECT_EQ(FormatStructTypeName(&locator(), FileInfo::kSerId), "FileInfo (0x224bc44f)");
 
     locator().Withhold(IStructSerializer::kIid);

@@ -56,7 +56,8 @@ TEST_F(System, ProductVariablesExpandUpToALimit) {
 TEST_F(System, AnIntegerSettingFallsBackToItsDefault) {
     EXPECT_EQ(GetEnvironmentIntSetting(environment(), &tracer(), u"%N%", 7), 7);
     EXPECT_FALSE(Traced(TraceLevel::kWarning, "Incorrect value"));
-    for (const auto& [text, expected] : {std::pair{u"+12", 12}, {u"-12", -12}, {u"12a", 7}, {u" 1", 7}, {u"", 7}, {u"4294967296", 7}}) {
+    for (const auto& [text, expected] :
+         {std::pair{u"+12", 12}, {u"-12", -12}, {u"12a", 7}, {u" 1", 7}, {u"", 7}, {u"4294967296", 7}}) {
         environment().Set(u"N", text);
         EXPECT_EQ(GetEnvironmentIntSetting(environment(), &tracer(), u"%N%", 7), expected);
     }
@@ -77,7 +78,8 @@ TEST_F(System, RegistryReadsGrowAndCheckTheType) {
 TEST_F(System, AQueryThatNeverFitsFailsAndAStaleErrorDoesNot) {
     wstring_t text = u"before";
     int calls = 0;
-    EXPECT_RESULT(GetStringWithGrowingBuffer(text, [&](DWORD size, wchar_t*) { return ++calls + size; }), eBufferTooSmall);
+    EXPECT_RESULT(GetStringWithGrowingBuffer(text, [&](DWORD size, wchar_t*) { return ++calls + size; }),
+                  eBufferTooSmall);
     EXPECT_EQ(calls, 5);
     EXPECT_EQ(text, u"before");
 
@@ -86,25 +88,32 @@ TEST_F(System, AQueryThatNeverFitsFailsAndAStaleErrorDoesNot) {
     EXPECT_TRUE(text.view().ends_with(u"\\platform_tests.exe"));
 }
 
-BOOL WINAPI CreateOnThirdTry(HANDLE token, LPCWSTR name, LPWSTR line, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL inherit, DWORD flags, LPVOID environment,
-                             LPCWSTR folder, LPSTARTUPINFOW startup, LPPROCESS_INFORMATION started) {
+BOOL WINAPI CreateOnThirdTry(HANDLE token, LPCWSTR name, LPWSTR line, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
+                             BOOL inherit, DWORD flags, LPVOID environment, LPCWSTR folder, LPSTARTUPINFOW startup,
+                             LPPROCESS_INFORMATION started) {
     if (static int tries = 0; ++tries < 3) {
         ::SetLastError(ERROR_PIPE_NOT_CONNECTED);
         return FALSE;
     }
-    return ::CreateProcessAsUserW(token, name, line, nullptr, nullptr, inherit, flags, environment, folder, startup, started);
+    return ::CreateProcessAsUserW(token, name, line, nullptr, nullptr, inherit, flags, environment, folder, startup,
+                                  started);
 }
 
 TEST_F(System, AProcessStartsOnceItsSessionIsReady) {
     ScopedHandle token;
     ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_ALL_ACCESS, token.Ref()));
     wstring_t shell;
-    ASSERT_OK(GetStringWithGrowingBuffer(shell, [](DWORD size, wchar_t* buffer) { return ::GetSystemDirectoryW(buffer, size); }));
+    ASSERT_OK(GetStringWithGrowingBuffer(
+        shell, [](DWORD size, wchar_t* buffer) { return ::GetSystemDirectoryW(buffer, size); }));
     shell += u"\\cmd.exe";
 
     ScopedHandle process;
-    EXPECT_EQ(CreateProcessAsUserInDefaultDesktop(token.get(), u"C:\\absent.exe", u"", process), DWORD{ERROR_FILE_NOT_FOUND});
-    ASSERT_EQ(CreateProcessAsUserInDefaultDesktop(token.get(), shell.c_str(), QuoteCommandLine(shell, u"/c exit 7"), process, CreateOnThirdTry), DWORD{ERROR_SUCCESS});
+    EXPECT_NE(CreateProcessAsUserInDefaultDesktop(nullptr, shell.c_str(), u"", process), DWORD{ERROR_SUCCESS});
+    EXPECT_EQ(CreateProcessAsUserInDefaultDesktop(token.get(), u"C:\\absent.exe", u"", process),
+              DWORD{ERROR_FILE_NOT_FOUND});
+    ASSERT_EQ(CreateProcessAsUserInDefaultDesktop(token.get(), shell.c_str(), QuoteCommandLine(shell, u"/c exit 7"),
+                                                  process, CreateOnThirdTry),
+              DWORD{ERROR_SUCCESS});
     ASSERT_OK(WaitEvent(process.get()));
     DWORD exitCode = 0;
     ::GetExitCodeProcess(process.get(), &exitCode);
@@ -125,8 +134,12 @@ TEST_F(System, RevertingEndsWithTheSameImpersonation) {
 
 TEST_F(System, PrincipalsHaveTheirSids) {
     const std::pair<PrincipalKind, WELL_KNOWN_SID_TYPE> cases[] = {
-        {PrincipalKind::kEveryone, WinWorldSid}, {PrincipalKind::kAdministrators, WinBuiltinAdministratorsSid}, {PrincipalKind::kUsers, WinBuiltinUsersSid},
-        {PrincipalKind::kGuests, WinBuiltinGuestsSid}, {PrincipalKind::kLocalSystem, WinLocalSystemSid}, {PrincipalKind::kLocalService, WinLocalServiceSid},
+        {PrincipalKind::kEveryone, WinWorldSid},
+        {PrincipalKind::kAdministrators, WinBuiltinAdministratorsSid},
+        {PrincipalKind::kUsers, WinBuiltinUsersSid},
+        {PrincipalKind::kGuests, WinBuiltinGuestsSid},
+        {PrincipalKind::kLocalSystem, WinLocalSystemSid},
+        {PrincipalKind::kLocalService, WinLocalServiceSid},
         {PrincipalKind::kNetworkService, WinNetworkServiceSid},
     };
     bytes_t sid;

@@ -36,7 +36,9 @@ protected:
         OZRA_CHECK_RESULT(Get<host::MemoryStorage>().CreateSubStorage("SensorIdProvider", values.Ref()));
         return static_cast<host::MemoryStorage&>(*values);
     }
-    wstring_t StoredText(const char* name) { return Stored().Value(name).empty() ? wstring_t() : Stored().Value(name).get<wstring_t>(); }
+    wstring_t StoredText(const char* name) {
+        return Stored().Value(name).empty() ? wstring_t() : Stored().Value(name).get<wstring_t>();
+    }
 
     bytes_t firmware_ = SmbiosData();
     host::MachineFacts& facts_ = Get<host::MachineFacts>();
@@ -95,7 +97,8 @@ TEST_F(SensorId, AFailedReadDoesNotOverwriteTheStoredId) {
 TEST_F(SensorId, WithoutAUsableUuidItIsADigestOfSidAndName) {
     const std::array<uint8_t, 16> sid = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     // From md5sum: the sid, followed by the digest of "PC.EXAMPLE.X" and a zero byte.
-    EXPECT_EQ(DigestMachineIdentity(sid, string_t("pc.Example.x", 13)), ParseGuidText("5429d350-9c6c-530a-0cc9-d9a637d1b83b"));
+    EXPECT_EQ(DigestMachineIdentity(sid, string_t("pc.Example.x", 13)),
+              ParseGuidText("5429d350-9c6c-530a-0cc9-d9a637d1b83b"));
     const string_t name = GetComputerNameDnsFullyQualified();
     EXPECT_EQ(name.size(), std::strlen(name.c_str()) + 1);
 
@@ -136,7 +139,8 @@ TEST_F(MachineId, DependsOnTheHypervisor) {
             return CpuidRegisters{0, words[0], words[1], words[2]};
         };
         guid_t id;
-        const auto device = MakeObject<CurrentDevice>(&locator(), Hardware{cpuid, Firmware(SmbiosData(machine.manufacturer))});
+        const auto device =
+            MakeObject<CurrentDevice>(&locator(), Hardware{cpuid, Firmware(SmbiosData(machine.manufacturer))});
         EXPECT_RESULT(device->MachineId(&id), machine.id.empty() ? eInvalidState : sOk);
         EXPECT_EQ(id, machine.id);
     }

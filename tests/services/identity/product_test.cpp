@@ -40,7 +40,8 @@ TEST_F(Product, InformationComesFromVariablesAndAFailureLeavesTheResult) {
 
     ProductVersion version = {.reserved = 9};
     EXPECT_OK(information->GetVersion(&version));
-    EXPECT_EQ(std::tie(version.major, version.minor, version.build, version.reserved, version.revision), std::tuple(21U, 17U, 7U, 9U, 539U));
+    EXPECT_EQ(std::tie(version.major, version.minor, version.build, version.reserved, version.revision),
+              std::tuple(21U, 17U, 7U, 9U, 539U));
 
     uint32_t application = 0;
     Get<host::MachineFacts>().applications = {{5}, {6}};
@@ -54,8 +55,10 @@ TEST_F(Product, InformationComesFromVariablesAndAFailureLeavesTheResult) {
 TEST_F(Product, TheAgentIsListedWithAFourPartVersion) {
     const auto provider = Create<IProductInfoProvider>(clsid::kProductInfoProvider);
     vector_t<AdditionalModuleInfo> modules;
-    for (const auto& [stored, listed] : {std::pair{u"14.0.0", u"14.0.0.0"}, {u"14.0.0.46", u"14.0.0.46"}, {u"14.0", u""}}) {
-        host::SetRegistryValue(R"(HKLM\Software\VeltaroLab\Components\34\1103\1.0.0.0\Statistics\AVState)", "Protection_CourierVersion", wstring_t(stored));
+    for (const auto& [stored, listed] :
+         {std::pair{u"14.0.0", u"14.0.0.0"}, {u"14.0.0.46", u"14.0.0.46"}, {u"14.0", u""}}) {
+        host::SetRegistryValue(R"(HKLM\Software\VeltaroLab\Components\34\1103\1.0.0.0\Statistics\AVState)",
+                               "Protection_CourierVersion", wstring_t(stored));
         ASSERT_OK(provider->GetAdditionalModulesInfo(&modules));
         ASSERT_EQ(modules.size(), *listed ? 1U : 0U);
         EXPECT_EQ(modules.empty() ? u"" : modules[0].version, listed);
@@ -83,7 +86,8 @@ TEST_F(Product, InstallerValuesAreReadOnEveryCall) {
     const auto instance = Create<IProductInstanceId>(clsid::kProductInstanceId);
     wstring_t id;
     EXPECT_RESULT(instance->GetId(&id), eFileNotFound);
-    EXPECT_TRUE(Traced(TraceLevel::kError, "result = system result code: 2product::ProductInstanceIdImpl::GetId: Failed to open"));
+    EXPECT_TRUE(Traced(TraceLevel::kError,
+                       "result = system result code: 2product::ProductInstanceIdImpl::GetId: Failed to open"));
     host::SetRegistryValue((kProductKey + "environment").c_str(), "DriversInstanceId", wstring_t(u"K-1"));
     EXPECT_OK(instance->GetId(&id));
     EXPECT_EQ(id, u"K-1");
@@ -93,11 +97,13 @@ TEST_F(Product, TheProcessingModeIsReadOnceAndAnUnknownEditionIsRefused) {
     for (const char16_t* value : {u"1", u"0"}) {
         environment().Set(u"InformOnlyMode", value);
         auto mode = ProcessingMode::kNormal;
-        EXPECT_OK(Create<IDetectProcessingModeSettings>(clsid::kDetectProcessingModeSettings)->GetProcessingMode(&mode));
+        EXPECT_OK(
+            Create<IDetectProcessingModeSettings>(clsid::kDetectProcessingModeSettings)->GetProcessingMode(&mode));
         EXPECT_EQ(mode, ProcessingMode::kInformOnly);
     }
 
-    for (const auto& [name, expected] : {std::pair{u"%ProductEdition%", 0U}, {u"Anvil", 1U}, {u"ZMTS", 2U}, {u"", 0U}}) {
+    for (const auto& [name, expected] :
+         {std::pair{u"%ProductEdition%", 0U}, {u"Anvil", 1U}, {u"ZMTS", 2U}, {u"", 0U}}) {
         environment().Set(u"ProductEdition", name);
         auto edition = ProductEdition{9};
         EXPECT_OK(Create<IProductEditionProvider>(clsid::kProductEditionProvider)->GetEdition(&edition));

@@ -14,8 +14,10 @@ TEST(Smbios, EveryTruncationGivesTheIdOrAnError) {
     for (size_t size = 0; size <= whole.size(); ++size) {
         SCOPED_TRACE(size);
         const auto firmware = Firmware({whole.begin(), whole.begin() + size});
-        EXPECT_EQ(ThrownResult([&] { EXPECT_EQ(smbios::GetSmbiosSysId(firmware), kFirmwareId); }) == sOk, size >= kSystemStructure + 24);
-        EXPECT_EQ(ThrownResult([&] { EXPECT_EQ(GetSmbiosUuid(firmware)[0], 0x33); }) == sOk, size >= kSystemStructure + 25);
+        EXPECT_EQ(ThrownResult([&] { EXPECT_EQ(smbios::GetSmbiosSysId(firmware), kFirmwareId); }) == sOk,
+                  size >= kSystemStructure + 24);
+        EXPECT_EQ(ThrownResult([&] { EXPECT_EQ(GetSmbiosUuid(firmware)[0], 0x33); }) == sOk,
+                  size >= kSystemStructure + 25);
         ThrownResult([&] { EXPECT_TRUE(std::string_view("Maker").starts_with(GetSystemManufacturer(firmware))); });
     }
 }
@@ -27,14 +29,20 @@ TEST(Smbios, OnlyTheValidatingReaderChecksVersionAndLength) {
         result_t validated;
         bool facadeFindsIt;
     } cases[] = {
-        {1, 2, eInvalidVersion, true}, {4, 0, eInvalidSize, false}, {7, 0xff, sOk, true}, {9, 0xff, eInvalidState, false},
-        {kSystemStructure, 2, eInvalidState, false}, {kSystemStructure + 1, 8, eInvalidSize, true}, {kSystemStructure + 1, 0xff, eInvalidSize, true},
+        {1, 2, eInvalidVersion, true},
+        {4, 0, eInvalidSize, false},
+        {7, 0xff, sOk, true},
+        {9, 0xff, eInvalidState, false},
+        {kSystemStructure, 2, eInvalidState, false},
+        {kSystemStructure + 1, 8, eInvalidSize, true},
+        {kSystemStructure + 1, 0xff, eInvalidSize, true},
     };
     for (const auto& change : cases) {
         bytes_t data = SmbiosData();
         data[change.offset] = change.value;
         EXPECT_RESULT(ThrownResult([&] { GetSmbiosUuid(Firmware(data)); }), change.validated) << change.offset;
-        EXPECT_EQ(ThrownResult([&] { smbios::GetSmbiosSysId(Firmware(data)); }) == sOk, change.facadeFindsIt) << change.offset;
+        EXPECT_EQ(ThrownResult([&] { smbios::GetSmbiosSysId(Firmware(data)); }) == sOk, change.facadeFindsIt)
+            << change.offset;
     }
 }
 
@@ -42,7 +50,9 @@ TEST(Smbios, TheFirmwareCallIsRepeatedWithMoreRoom) {
     bytes_t data;
     EXPECT_OK(smbios::ReadFirmwareTable([](DWORD, DWORD, PVOID, DWORD) WINAPI -> UINT { return 20000; }, data));
     EXPECT_EQ(data.size(), 20000U);
-    EXPECT_RESULT(smbios::ReadFirmwareTable([](DWORD, DWORD, PVOID, DWORD size) WINAPI -> UINT { return size + 1; }, data), eInvalidSize);
+    EXPECT_RESULT(
+        smbios::ReadFirmwareTable([](DWORD, DWORD, PVOID, DWORD size) WINAPI -> UINT { return size + 1; }, data),
+        eInvalidSize);
     EXPECT_EQ(GetSmbiosUuid(smbios::GetRawSmbiosData).size(), 16U);
 }
 

@@ -38,7 +38,8 @@ TEST_F(VirtualMachineInfo, ACopyIsToldFromTheOriginalUntilItIsReset) {
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{1});
     Restart();
     EXPECT_EQ(Type(), VmType::kDynamicOriginal);
-    EXPECT_EQ(host::GetRegistryValue(kDataKey, "BaseMachineId").get<string_t>(), "AB000000-0000-0000-0000-000000000000");
+    EXPECT_EQ(host::GetRegistryValue(kDataKey, "BaseMachineId").get<string_t>(),
+              "AB000000-0000-0000-0000-000000000000");
 
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{0});
     machine_.id = {{0xcd}};

@@ -35,7 +35,8 @@ protected:
     result_t Raise() { return events_->OnFirstEvent(1, 0, 0, 0, 0); }
 
     const intrusive_ptr<IDispatcherEvents> events_ = Create<IDispatcherEvents>(clsid::kEventsDispatcher);
-    const intrusive_ptr<IDispatcherEventsSubscription> subscription_ = query_interface_cast<IDispatcherEventsSubscription>(events_.get());
+    const intrusive_ptr<IDispatcherEventsSubscription> subscription_ =
+        query_interface_cast<IDispatcherEventsSubscription>(events_.get());
 };
 
 TEST_F(EventsDispatcher, CallsEachSubscriptionAndKnowsNoStrangers) {

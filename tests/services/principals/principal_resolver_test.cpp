@@ -147,11 +147,13 @@ TEST(LocalNames, AreLookedUpUnderTheComputersShortName) {
     for (const auto& row : cases) {
         std::vector<wstring_t> asked;
         bytes_t sid;
-        EXPECT_RESULT(ResolvePrincipalOf(row.computer, row.name, sid, nullptr, [&](const wstring_t& name, bytes_t&, uint32_t* type) {
-            asked.push_back(name);
-            *type = row.type;
-            return sOk;
-        }), row.result);
+        EXPECT_RESULT(ResolvePrincipalOf(row.computer, row.name, sid, nullptr,
+                                         [&](const wstring_t& name, bytes_t&, uint32_t* type) {
+                                             asked.push_back(name);
+                                             *type = row.type;
+                                             return sOk;
+                                         }),
+                      row.result);
         EXPECT_EQ(asked, row.asked);
     }
 }
