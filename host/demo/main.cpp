@@ -10,8 +10,10 @@ struct Step {
 };
 
 constexpr Step kSteps[] = {
-    {"Persistent data", demo::ShowPersistentData}, {"Keyring", demo::ShowKeyring},
-    {"Alert pages", demo::ShowAlertPages},         {"Certificate verdicts", demo::ShowCertificateVerdicts},
+    {"Persistent data", demo::ShowPersistentData},
+    {"Keyring", demo::ShowKeyring},
+    {"Alert pages", demo::ShowAlertPages},
+    {"Certificate verdicts", demo::ShowCertificateVerdicts},
     {"Events and reports", demo::ShowEvents},
     {"Persistent data", demo::ShowPersistentData},
     {"Keyring", demo::ShowKeyring},

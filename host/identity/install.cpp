@@ -12,7 +12,7 @@ OZRA_DESCRIBE(product::SavedPrincipalCache, "SavedPrincipalCache", OZRA_FIELD("e
 namespace host {
 
 void InstallIdentity(ReferenceHost& host) {
-    host.environment().Set(u"ProductType", u"zmt");
+    host.environment().Set(u"ProductType", u"ZMT");
     host.environment().Set(u"PCID", u"{3F2A9C41-7B05-4D6E-8A13-C94E50B7D286}");
     host.Add<MachineFacts>();
     host.metaInfo().Register<product::SavedPrincipalCache>();

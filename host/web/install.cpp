@@ -17,7 +17,6 @@ OZRA_DESCRIBE(product::IncompatibleWebsiteExcludedEvent, "IncompatibleWebsiteExc
 namespace host {
 
 void InstallWeb(ReferenceHost& host) {
-    host.environment().Set(u"ProductType", u"ZMT");
     host.Add<PageServices>();
     host.ServeFromModule<product::IHelpLinkProvider>(product::clsid::kHelpLinkProvider);
     host.locator().Register(product::IInvalidCertificatePages::kIid, 0, [&host](ozra::iid_t iid, void** out) {
