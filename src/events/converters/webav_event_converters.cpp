@@ -61,7 +61,9 @@ constexpr LinkDetectType kLinkDetectTypes[] = {
 template <class Row, size_t kCount>
 const Row& DetectTypeOf(const Row (&rows)[kCount], uint32_t detectType) {
     if (detectType >= kCount) {
-        throw ozra::InvalidArgumentException("Invalid detectType", OZRA_HERE);
+        constexpr const char* kMessage = "Invalid detectType";
+        // Only what is appended shows in the trace.
+        throw ozra::InvalidArgumentException(kMessage, OZRA_HERE) << kMessage;
     }
     return rows[detectType];
 }
