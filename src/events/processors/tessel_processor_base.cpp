@@ -1,25 +1,6 @@
 #include "events/processors/tessel_processor_base.h"
 
 namespace product {
-namespace {
-
-template <class Object, class Source>
-TesselObject& GetRequiredObject(Source& source) {
-    Object* object = nullptr;
-    OZRA_CHECK_RESULT(source.GetTesselObject(&object));
-    OZRA_CHECK(object);
-    return *object;
-}
-
-}  // namespace
-
-TesselObject& TesselObjectOf(ReportMessageSender& sender) {
-    return GetRequiredObject<TesselObject>(sender);
-}
-
-TesselObject& TesselObjectOf(ITesselObjectProvider& provider) {
-    return GetRequiredObject<TesselTaskManager>(provider);
-}
 
 void WriteTaskIdentity(ReportEventBase& report, const TaskDescriptor& task) {
     report.componentName = TesselString::FromNative(task.type);

@@ -8,10 +8,6 @@
 
 namespace product {
 
-/// Both throw unless the service gives an object.
-TesselObject& TesselObjectOf(ReportMessageSender& sender);
-TesselObject& TesselObjectOf(ITesselObjectProvider& provider);
-
 /// Names the task by its type and session.
 void WriteTaskIdentity(ReportEventBase& report, const TaskDescriptor& task);
 
@@ -27,7 +23,8 @@ public:
         : ServiceLocatorHolder(locator), source_(ozra::GetInterface<Source>(locator)) {}
 
 protected:
-    TesselObject& Channel() const { return TesselObjectOf(*source_); }
+    /// Throws unless the service gives an object.
+    TesselObject& Channel() const { return *SharedUtils::GetRequiredInterface(source_); }
 
 private:
     ozra::intrusive_ptr<Source> source_;
