@@ -14,6 +14,7 @@ void InstallServices(ReferenceHost& host) {
     InstallCrypto(host);
     InstallInstallerInformation(host);
     InstallIdentity(host);
+    InstallTasks(host);
 }
 
 }  // namespace host

@@ -19,5 +19,6 @@ void InstallRegistryMonitor(ReferenceHost& host);
 void InstallCrypto(ReferenceHost& host);
 void InstallInstallerInformation(ReferenceHost& host);
 void InstallIdentity(ReferenceHost& host);
+void InstallTasks(ReferenceHost& host);
 
 }  // namespace host

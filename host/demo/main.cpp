@@ -20,6 +20,8 @@ constexpr Step kSteps[] = {
     {"Alert pages", demo::ShowAlertPages},
     {"Certificate verdicts", demo::ShowCertificateVerdicts},
     {"Identity", demo::ShowIdentity},
+    {"Task control", demo::ShowTaskControl},
+    {"User-interface link", demo::ShowUiLink},
 };
 
 std::string Describe(const std::exception& error) {
@@ -60,6 +62,9 @@ int Run(bool showTrace) {
 }  // namespace
 
 int main(int argc, char** argv) try {
+    if (argc == 4 && std::string_view(argv[1]) == "--ui-client") {
+        return demo::PlayUiClient(argv[2], argv[3]);
+    }
     const bool showTrace = argc == 2 && std::string_view(argv[1]) == "--trace";
     if (argc > 1 && !showTrace) {
         std::cerr << "usage: hx_host [--trace]\n";

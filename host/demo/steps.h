@@ -13,11 +13,16 @@ inline std::ostream& Say() {
     return std::cout << "  ";
 }
 
+/// The main function of the child process that `ShowUiLink` starts.
+int PlayUiClient(const std::string& eventPrefix, const std::string& mode);
+
 void ShowPersistentData(host::ReferenceHost& host);
 void ShowKeyring(host::ReferenceHost& host);
 void ShowAlertPages(host::ReferenceHost& host);
 void ShowCertificateVerdicts(host::ReferenceHost& host);
 void ShowEvents(host::ReferenceHost& host);
 void ShowIdentity(host::ReferenceHost& host);
+void ShowTaskControl(host::ReferenceHost& host);
+void ShowUiLink(host::ReferenceHost& host);
 
 }  // namespace demo

@@ -4,6 +4,7 @@
 
 #include "host/tessel/object_impl.h"
 #include "host/tessel/text.h"
+#include "platform/datetime.h"
 
 namespace host {
 namespace {
@@ -188,10 +189,7 @@ uint64_t TesselObjectSpace::Time() const {
     if (clock) {
         return clock();
     }
-    constexpr uint64_t kFileTimeEpoch = 504'911'232'000'000'000;
-    FILETIME now;
-    ::GetSystemTimeAsFileTime(&now);
-    return (std::bit_cast<uint64_t>(now) + kFileTimeEpoch) * 10;
+    return ozra::datetime::FileTimeToTesselTime(ozra::datetime::Now());
 }
 
 }  // namespace host

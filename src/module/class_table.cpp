@@ -21,6 +21,12 @@
 #include "services/principals/principal_resolver.h"
 #include "services/storage/persistent_data_impl.h"
 #include "services/storage/product_persistent_storage_impl.h"
+#include "services/tasks/prevention_task_manager.h"
+#include "services/tasks/profile_info_provider.h"
+#include "services/tasks/scoped_task_stopper_factory_impl.h"
+#include "services/tasks/settings_controller_impl.h"
+#include "services/tasks/stop_task_facade_impl.h"
+#include "ui_link/remote_tessel_client_factory.h"
 #include "web/certificates/invalid_certificate_resolver_impl.h"
 #include "web/pages/cloud_control_deny_page_provider_impl.h"
 #include "web/pages/help_link_provider_impl.h"
@@ -62,6 +68,12 @@ constexpr ClassEntry kClasses[] = {
     HeapClass<vestra::virtual_machine::CurrentDevice>(clsid::kCurrentDevice),
     HeapClass<product::PrincipalResolver>(clsid::kPrincipalResolver),
     HeapClass<product::ProductEditionProvider>(clsid::kProductEditionProvider),
+    AllocatorClass<product::StopTaskFacadeImpl>(clsid::kStopTaskFacade),
+    OperatorNewClass<product::ScopedTaskStopperFactoryImpl>(clsid::kScopedTaskStopperFactory),
+    HeapClass<product::xdr::PreventionTaskManager>(clsid::kPreventionTaskManager),
+    HeapClass<qrnmain::SettingsControllerImpl>(clsid::kSettingsController),
+    HeapClass<product::ProfileInfoProvider>(clsid::kProfileInfoProvider),
+    AllocatorClass<product::RemoteTesselClientFactory>(clsid::kRemoteTesselClientFactory),
 };
 
 }  // namespace

@@ -5,8 +5,6 @@
 namespace ozra {
 namespace {
 
-using ScopedEnvironmentBlock = UniqueHandle<NullHandleTraits<void*, ::DestroyEnvironmentBlock>>;
-
 constexpr int kMaxAttempts = 30;
 constexpr DWORD kRetryPauseMs = 100;
 
@@ -16,17 +14,19 @@ wstring_t QuoteCommandLine(std::u16string_view path, std::u16string_view argumen
     return wstring_t(u"\"") + path + (arguments.empty() ? u"\"" : u"\" ") + arguments;
 }
 
-DWORD CreateProcessAsUserInDefaultDesktop(HANDLE userToken, const char16_t* applicationName,
-                                          std::u16string_view commandLine, ScopedHandle& process,
-                                          decltype(&::CreateProcessAsUserW) create) {
-    ScopedEnvironmentBlock environment;
-    ScopedHandle primaryToken;
-    if (!::CreateEnvironmentBlock(environment.Ref(), userToken, FALSE) ||
-        !::DuplicateTokenEx(userToken, TOKEN_ASSIGN_PRIMARY | TOKEN_DUPLICATE | TOKEN_QUERY, nullptr,
-                            SecurityImpersonation, TokenPrimary, primaryToken.Ref())) {
-        return LastErrorOfFailure();
-    }
+bool FreeEnvironmentBlock(void* block) noexcept {
+    return ::DestroyEnvironmentBlock(block) != FALSE;
+}
 
+DWORD DuplicatePrimaryToken(HANDLE userToken, ScopedHandle& primaryToken) noexcept {
+    return ::DuplicateTokenEx(userToken, TOKEN_ASSIGN_PRIMARY | TOKEN_DUPLICATE | TOKEN_QUERY, nullptr,
+                              SecurityImpersonation, TokenPrimary, primaryToken.Ref())
+               ? ERROR_SUCCESS
+               : LastErrorOfFailure();
+}
+
+DWORD StartInDefaultDesktop(HANDLE primaryToken, const char16_t* applicationName, std::u16string_view commandLine,
+                            void* environment, ScopedHandle& process, decltype(&::CreateProcessAsUserW) create) {
     wchar_t desktop[] = L"winsta0\\default";
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
@@ -34,18 +34,34 @@ DWORD CreateProcessAsUserInDefaultDesktop(HANDLE userToken, const char16_t* appl
     wstring_t writableCommandLine(commandLine);
 
     PROCESS_INFORMATION started = {};
-    for (int attempt = 1;
-         !create(primaryToken.get(), AsWide(applicationName), AsWide(writableCommandLine.data()), nullptr, nullptr,
-                 FALSE, CREATE_UNICODE_ENVIRONMENT, environment.get(), nullptr, &startup, &started);
-         ++attempt) {
-        if (const DWORD error = LastErrorOfFailure(); error != ERROR_PIPE_NOT_CONNECTED || attempt == kMaxAttempts) {
-            return error;
-        }
-        ::Sleep(kRetryPauseMs);
+    if (!create(primaryToken, AsWide(applicationName), AsWide(writableCommandLine.data()), nullptr, nullptr, FALSE,
+                CREATE_UNICODE_ENVIRONMENT, environment, nullptr, &startup, &started)) {
+        return LastErrorOfFailure();
     }
     const ScopedHandle thread(started.hThread);
     process.reset(started.hProcess);
     return ERROR_SUCCESS;
+}
+
+DWORD CreateProcessAsUserInDefaultDesktop(HANDLE userToken, const char16_t* applicationName,
+                                          std::u16string_view commandLine, ScopedHandle& process,
+                                          decltype(&::CreateProcessAsUserW) create) {
+    ScopedEnvironmentBlock environment;
+    if (!::CreateEnvironmentBlock(environment.Ref(), userToken, FALSE)) {
+        return LastErrorOfFailure();
+    }
+    ScopedHandle primaryToken;
+    if (const DWORD error = DuplicatePrimaryToken(userToken, primaryToken)) {
+        return error;
+    }
+    for (int attempt = 1;; ++attempt) {
+        const DWORD error =
+            StartInDefaultDesktop(primaryToken.get(), applicationName, commandLine, environment.get(), process, create);
+        if (error != ERROR_PIPE_NOT_CONNECTED || attempt == kMaxAttempts) {
+            return error;
+        }
+        ::Sleep(kRetryPauseMs);
+    }
 }
 
 }  // namespace ozra

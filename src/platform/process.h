@@ -5,6 +5,18 @@
 
 namespace ozra {
 
+bool FreeEnvironmentBlock(void* block) noexcept;
+/// A block from `CreateEnvironmentBlock`.
+using ScopedEnvironmentBlock = UniqueHandle<NullHandleTraits<void*, FreeEnvironmentBlock>>;
+
+/// A token with which a process can be started. Returns a Win32 error.
+[[nodiscard]] DWORD DuplicatePrimaryToken(HANDLE userToken, ScopedHandle& primaryToken) noexcept;
+
+/// One attempt to start a process on the interactive desktop, with a UTF-16 environment. Returns a Win32 error.
+[[nodiscard]] DWORD StartInDefaultDesktop(HANDLE primaryToken, const char16_t* applicationName,
+                                          std::u16string_view commandLine, void* environment, ScopedHandle& process,
+                                          decltype(&::CreateProcessAsUserW) create = ::CreateProcessAsUserW);
+
 /// The path in double quotes, then a blank and the arguments if there are any.
 wstring_t QuoteCommandLine(std::u16string_view path, std::u16string_view arguments);
 

@@ -54,6 +54,12 @@ inline const std::vector<ClassRow> kClassRows = {
     {"CurrentDevice", 0xf81615ef, kOnHeap, {0x649c40e5}, {}},
     {"PrincipalResolver", 0x4bcfdda1, kOnHeap, {0xba7295a1}, {0xb40a643b, 0x6dd4bcbb}},
     {"ProductEditionProvider", 0x3658090f, kOnHeap, {0xa8d9c462}, {0x6dd4bcbb}},
+    {"StopTaskFacade", 0x8b67eaf4, kInAllocator, {0xdc095985}, {}},
+    {"ScopedTaskStopperFactory", 0x894970fa, kWithNew, {0x33b0cab1}, {}},
+    {"PreventionTaskManager", 0x1c7ce3ef, kOnHeap, {0x0dff2873}, {0x4b789bee, 0x474be67e}},
+    {"SettingsController", 0xf704c264, kOnHeap, {0xf6c00038}, {}},
+    {"ProfileInfoProvider", 0x21fbed82, kOnHeap, {0x534bfc10}, {}},
+    {"RemoteTesselClientFactory", 0xbdd5f0e1, kInAllocator, {0x07f616c9, 0x7d3d1feb, 0x0ef191f5, 0xec6c3a30, 0xebb6f7b7, 0xfe614bf3}, {}},
 };
 // clang-format on
 

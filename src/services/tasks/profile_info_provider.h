@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "ozra/object/object.h"
+#include "ozra/system/sync.h"
+#include "product/tasks/task_control.h"
+
+namespace product {
+
+class ProfileInfoProvider : public ozra::Implements<IProfileInfoProvider>, public ozra::ServiceLocatorHolder {
+public:
+    explicit ProfileInfoProvider(ozra::IServiceLocator* locator);
+
+    ozra::result_t OZRA_CALL GetProfileVisibilityProperty(const ozra::string_t& profileName, bool* visible) override;
+
+private:
+    std::optional<bool> FindInCache(const std::string& profileName);
+    /// Empty when the profile lacks it.
+    ozra::string_t ReadProperty(const ozra::string_t& profileName, const char* property) const;
+
+    ozra::sync::SharedLock cacheLock_;
+    std::unordered_map<std::string, bool> cache_;
+};
+
+}  // namespace product

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "ozra/object/object.h"
+#include "ozra/system/sync.h"
+#include "product/ui_link/message_receiver.h"
+#include "tessel/object_holder.h"
+#include "tessel/task_manager.h"
+
+namespace product {
+
+/// Owns a Tessel object and hands its messages to handlers. A callback in flight shares the ownership, so the
+/// owner calls `Close` in place of destroying it.
+class BaseTesselMessageReceiverImpl : public ozra::ServiceLocatorHolder,
+                                      public std::enable_shared_from_this<BaseTesselMessageReceiverImpl> {
+public:
+    explicit BaseTesselMessageReceiverImpl(ozra::IServiceLocator* locator);
+
+    /// Creates the own object. Its properties may be set before `AttachTesselObject` completes it. Both throw.
+    void RegisterMessageCallback(uint32_t pid);
+    void AttachTesselObject();
+    void Close() noexcept;
+
+    TesselObject* OwnObject() const noexcept { return own_.get(); }
+    TesselTaskManager& TaskManager() const noexcept { return *taskManager_; }
+
+    ozra::result_t AddMessageHandler(MessageRequest request, ITesselMessageHandler* handler, TesselObject* source);
+    ozra::result_t AddTmMessageHandler(std::span<const MessageRequest> requests, ITesselMessageHandler* handler);
+    ozra::result_t RemoveMessageHandler(uint32_t messageClass, ITesselMessageHandler* handler);
+    ozra::result_t RemoveTmMessageHandler(std::span<const MessageRequest> requests, ITesselMessageHandler* handler);
+    void RemoveAllMessageHandlers();
+
+    /// Only the low word of a handle counts.
+    static TesselObject* ObjectFromHandle(uint64_t handle) noexcept;
+    static ozra::result_t GetTesselObjectProperty(uint64_t handle, uint32_t* value);
+
+private:
+    struct Entry {
+        TesselObject* source = nullptr;
+        ozra::intrusive_ptr<ITesselMessageHandler> handler;
+        bool isOnTm = false;
+        bool decides = false;
+    };
+    using Table = std::map<uint32_t, Entry>;
+
+    static ozra::result_t OZRA_CALL MessageCallback(TesselObject* object, uint32_t messageClass, uint32_t messageId,
+                                                    int32_t sendPoint, uint32_t, uint32_t, void* parameter,
+                                                    uint32_t size);
+    /// Returns a Tessel code.
+    ozra::result_t OnTesselMessage(uint32_t messageClass, uint32_t messageId, uint64_t sendPoint, cSerObj* parameter);
+
+    template <class Register>
+    ozra::result_t Add(std::span<const MessageRequest> requests, const Entry& pattern, Register registerAll);
+    /// Says why not, if not.
+    bool IsHandlerOf(uint32_t messageClass, const ITesselMessageHandler* handler) const;
+    ozra::vector_t<TesselMessageHandlerRecord> MakeRecords(std::span<const MessageRequest> requests) const;
+
+    ozra::sync::CriticalSection lock_;
+    TesselObjectHolder own_;
+    TesselTaskManager* taskManager_ = nullptr;
+    Table handlers_;
+};
+
+/// The base of an object that answers `ITesselMessageReceiver`, which `Interfaces` must list.
+template <class... Interfaces>
+class MessageReceiverBase : public ozra::Implements<Interfaces...> {
+public:
+    using Receiver = BaseTesselMessageReceiverImpl;
+
+    ozra::result_t OZRA_CALL AddOwnHandler(uint32_t flag, uint32_t messageClass, ITesselMessageHandler* handler) final {
+        return receiver_->AddMessageHandler({flag, messageClass}, handler, receiver_->OwnObject());
+    }
+    ozra::result_t OZRA_CALL AddTaskManagerHandler(uint32_t flag, uint32_t messageClass,
+                                                   ITesselMessageHandler* handler) final {
+        return receiver_->AddMessageHandler({flag, messageClass}, handler, &receiver_->TaskManager());
+    }
+    ozra::result_t OZRA_CALL AddSourceHandler(uint32_t flag, uint32_t messageClass, uint64_t source,
+                                              ITesselMessageHandler* handler) final {
+        return receiver_->AddMessageHandler({flag, messageClass}, handler, Receiver::ObjectFromHandle(source));
+    }
+    ozra::result_t OZRA_CALL RemoveHandler(uint32_t messageClass, ITesselMessageHandler* handler) final {
+        return receiver_->RemoveMessageHandler(messageClass, handler);
+    }
+    ozra::result_t OZRA_CALL GetObjectProperty(uint64_t object, uint32_t* value) final {
+        return Receiver::GetTesselObjectProperty(object, value);
+    }
+
+protected:
+    explicit MessageReceiverBase(ozra::IServiceLocator* locator) : receiver_(std::make_shared<Receiver>(locator)) {}
+    ~MessageReceiverBase() { receiver_->Close(); }
+
+    const std::shared_ptr<Receiver> receiver_;
+};
+
+class TesselMessageReceiverObject : public MessageReceiverBase<ITesselMessageReceiver> {
+public:
+    static constexpr ozra::QueryForm kQueryForm = ozra::QueryForm::kCompare;
+
+    explicit TesselMessageReceiverObject(ozra::IServiceLocator* locator) : MessageReceiverBase(locator) {
+        receiver_->RegisterMessageCallback(0);
+        receiver_->AttachTesselObject();
+    }
+};
+
+}  // namespace product

@@ -1,0 +1,185 @@
+#include "ui_link/remote_tessel_client_factory.h"
+
+#include "platform/module.h"
+#include "ui_link/remote_tessel_client.h"
+
+namespace product {
+namespace {
+
+using ozra::result_t;
+
+constexpr uint32_t kFirstUserSession = 1;
+constexpr uint32_t kMaxRestarts = 3;
+constexpr int64_t kRestartWindow = 10 * ozra::datetime::kTicksPerMinute;
+
+ozra::trace::FormatValueWithHex Pid(uint32_t pid) noexcept {
+    return {static_cast<int32_t>(pid)};
+}
+
+result_t GetSessionIdByPid(uint32_t pid, DWORD& sessionId) noexcept {
+    return ::ProcessIdToSessionId(pid, &sessionId) ? ozra::sOk : ozra::ResultFromLastError();
+}
+
+uint32_t ExitCodeOf(uint32_t pid) noexcept {
+    constexpr uint32_t kUnreadable = 0xdeadb0b0;
+    const ozra::ScopedHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    DWORD code = 0;
+    return process && ::GetExitCodeProcess(process.get(), &code) ? code : kUnreadable;
+}
+
+}  // namespace
+
+result_t RemoteTesselClientFactory::CreateUiTmFacadeForSession(IRemoteTesselClient** facade) {
+    return AcceptsUi() ? OZRA_TRACE_IF_FAILED(Tracer(), CreateTmFacade(client_type::Ui, 0, kFirstUserSession, facade))
+                       : ozra::eProhibited;
+}
+
+result_t RemoteTesselClientFactory::CreateUiTmFacadeForProcess(uint32_t pid, IRemoteTesselClient** facade) {
+    if (!facade || !AcceptsUi()) {
+        return facade ? ozra::eProhibited : ozra::eInvalidArgument;
+    }
+    DWORD sessionId = 0;
+    OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED(Tracer(), GetSessionIdByPid(pid, sessionId)));
+    ozra::intrusive_ptr<IRemoteTesselClient> tmp;
+    OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED(Tracer(), CreateTmFacade(client_type::Ui, pid, sessionId, tmp.Ref())));
+
+    if (const result_t result = OZRA_TRACE_IF_FAILED(Tracer(), RegisterUiClient(pid, sessionId));
+        ozra::Failed(result)) {
+        static_cast<RemoteTesselClient&>(*tmp).Disown();
+        return result;
+    }
+    *facade = tmp.Detach();
+    return ozra::sOk;
+}
+
+result_t RemoteTesselClientFactory::CreateClientTmFacade(uint32_t pid, const ClientDescription& description,
+                                                         IRemoteTesselClient** facade) {
+    return CreateTmFacade(description.flag ? client_type::FlaggedClient : client_type::Client, pid, kNoSession, facade);
+}
+
+result_t RemoteTesselClientFactory::CreateOwnProcessTmFacade(IRemoteTesselClient** facade) {
+    return CreateTmFacade(client_type::OwnProcess, ::GetCurrentProcessId(), kNoSession, facade);
+}
+
+result_t RemoteTesselClientFactory::CreateMessageReceiver(ITesselMessageReceiver** receiver) try {
+    if (!receiver) {
+        return ozra::eInvalidArgument;
+    }
+    *receiver = ozra::MakeObject<TesselMessageReceiverObject>(Locator()).Detach();
+    return ozra::sOk;
+} catch (...) {
+    return ozra::ManageException(Tracer(), ozra::kConstructionFailed);
+}
+
+result_t RemoteTesselClientFactory::Shutdown() {
+    OZRA_TRACE(Tracer(), kFlow) << "Shutdown remote tessel client factory";
+    enabled_ = false;
+    const std::lock_guard lock(lock_);
+    restartTryCount_ = kShuttingDown;
+    return ozra::sOk;
+}
+
+void RemoteTesselClientFactory::OnUiClientDisconnected(uint32_t pid, uint32_t sessionId, bool unexpected) noexcept try {
+    if (!unexpected) {
+        const std::lock_guard lock(lock_);
+        sessions_.erase(pid);
+        return;
+    }
+    if (ozra::trace::IsLevelEnabled(Tracer(), ozra::TraceLevel::kWarning)) {
+        const uint32_t code = ExitCodeOf(pid);
+        OZRA_TRACE(Tracer(), kWarning) << "UI client disconnected unexpectedly: pid " << Pid(pid) << ", session "
+                                       << sessionId << ", exit code " << code << " ("
+                                       << ozra::trace::FormatAddress{code} << ")";
+    }
+    RestartClient(pid);
+} catch (...) {
+    ozra::ManageException(Tracer());
+}
+
+bool RemoteTesselClientFactory::AcceptsUi() const {
+    const bool enabled = enabled_;
+    if (!enabled) {
+        OZRA_TRACE(Tracer(), kWarning) << "UI tm facade has been shutdown";
+    }
+    return enabled;
+}
+
+result_t RemoteTesselClientFactory::CreateTmFacade(client_type type, uint32_t pid, uint32_t sessionId,
+                                                   IRemoteTesselClient** facade) try {
+    if (!facade) {
+        return ozra::eInvalidArgument;
+    }
+    *facade = ozra::MakeObject<RemoteTesselClient>(Locator(), type, pid, sessionId, this).Detach();
+    return ozra::sOk;
+} catch (...) {
+    return ozra::ManageException(Tracer());
+}
+
+result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sessionId) {
+    ozra::ScopedHandle process(::OpenProcess(MAXIMUM_ALLOWED, FALSE, pid));
+    if (!process) {
+        return ozra::ResultFromLastError();
+    }
+    ozra::wstring_t path;
+    OZRA_RETURN_IF_FAILED(
+        OZRA_TRACE_IF_FAILED(Tracer(), ozra::text::GetModuleFileNameOfProcess(process.get(), nullptr, path)));
+    process.reset();
+    OZRA_RETURN_IF_FAILED(AddSessionInfo(pid, sessionId, path));
+
+    ozra::intrusive_ptr<IUiProcessVisibility> visibility;
+    if (ozra::Succeeded(ozra::QueryService(Locator(), visibility)) &&
+        ozra::Failed(visibility->SetInvisible(pid, true))) {
+        OZRA_TRACE(Tracer(), kError) << "Failed to set gui invisibility";
+    }
+    return ozra::sOk;
+}
+
+result_t RemoteTesselClientFactory::AddSessionInfo(uint32_t pid, uint32_t sessionId, const ozra::wstring_t& path) try {
+    const std::lock_guard lock(lock_);
+    if (std::ranges::any_of(sessions_, [&](const auto& entry) { return entry.second.sessionId == sessionId; })) {
+        OZRA_TRACE(Tracer(), kWarning) << "Already has client " << pid << "in session " << sessionId;
+        return ozra::eAlreadyExists;
+    }
+    SessionInfoRecord record{sessionId, path, GetClientStartInfo(Locator(), Tracer(), pid, path)};
+    OZRA_TRACE(Tracer(), kFlow) << "Session info: pid " << Pid(pid) << "; process [" << record.commandLine
+                                << "]; sessionId = " << sessionId
+                                << "]; isUiModule = " << (IsUiModule(path) ? "yes" : "no");
+    sessions_[pid] = std::move(record);
+    return ozra::sOk;
+} catch (const std::exception&) {
+    return ozra::ManageException(Tracer());
+}
+
+// The record goes in any case: a restarted process registers again.
+void RemoteTesselClientFactory::RestartClient(uint32_t pid) {
+    std::unique_lock lock(lock_);
+    const auto record = sessions_.extract(pid);
+    if (!record) {
+        OZRA_TRACE(Tracer(), kError) << "Has no restart info for pid " << Pid(pid);
+    } else if (TakeRestart(pid)) {
+        lock.unlock();
+        start_(Tracer(), record.mapped());
+    }
+}
+
+bool RemoteTesselClientFactory::TakeRestart(uint32_t pid) {
+    if (restartTryCount_ == kShuttingDown) {
+        OZRA_TRACE(Tracer(), kError) << "Host shutdown, not need to restart client";
+        return false;
+    }
+    // Signed, so that setting the clock back does not renew the budget.
+    const uint64_t now = clock_();
+    if (static_cast<int64_t>(now - lastRestartTime_) > kRestartWindow) {
+        restartTryCount_ = 0;
+    } else if (restartTryCount_ >= kMaxRestarts) {
+        OZRA_TRACE(Tracer(), kError) << "Has tried to restart " << restartTryCount_ << " times. Will have to wait";
+        return false;
+    }
+    OZRA_TRACE(Tracer(), kError) << "Restarting client  " << Pid(pid) << ", try number " << restartTryCount_
+                                 << ", last restart time " << ozra::datetime::Iso8601{lastRestartTime_};
+    ++restartTryCount_;
+    lastRestartTime_ = now;
+    return true;
+}
+
+}  // namespace product

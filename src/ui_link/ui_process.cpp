@@ -1,0 +1,85 @@
+#include "ui_link/ui_process.h"
+
+#include <wtsapi32.h>
+
+#include "ozra/text/string_ops.h"
+#include "ozra/trace/trace.h"
+#include "platform/file_io.h"
+#include "platform/module.h"
+#include "platform/process.h"
+#include "platform/product_info.h"
+#include "product/process_monitor.h"
+#include "tessel/task_manager.h"
+#include "ui_link/gui_launcher.h"
+
+namespace product {
+namespace {
+
+const ozra::wstring_t& UiExecutableName() {
+    return GetProductInfo().record.userInterface.executable;
+}
+
+std::optional<ozra::wstring_t> CommandLineFromMonitor(ozra::IServiceLocator* locator, ozra::ITracer* tracer,
+                                                      uint32_t pid) {
+    ozra::intrusive_ptr<IProcessMonitor> processMonitor;
+    ozra::intrusive_ptr<IProcess> process;
+    ProcessMonitorInfoStrings info;
+    if (OZRA_TRACE_IF_FALSE(tracer, ozra::sOk == ozra::QueryService(locator, processMonitor)) &&
+        ozra::Succeeded(processMonitor->GetProcessByPid(pid, process.Ref())) && process &&
+        ozra::Succeeded(process->GetInfo(&info))) {
+        return info.commandLine;
+    }
+    return std::nullopt;
+}
+
+ozra::wstring_t ArgumentsFromTaskManager(ozra::IServiceLocator* locator) {
+    const auto provider = ozra::GetInterface<ITesselObjectProvider>(locator);
+    TesselTaskManager& taskManager = *SharedUtils::GetRequiredInterface(provider);
+    ozra::string_t text;
+    uint32_t size = 0;
+    const auto read = [&](char* buffer) {
+        return taskManager.GetTextProperty(&size, tessel::property::kUiArguments, buffer, text.size(),
+                                           tessel::CodePage::kNarrow);
+    };
+    OZRA_CHECK(read(nullptr) == ozra::eBufferTooSmall);
+    text.resize(size);
+    OZRA_CHECK_RESULT(ozra::ResultFromTessel(read(text.data())));
+    return platform::util::Utf8ToWide(text.c_str());
+}
+
+}  // namespace
+
+ozra::wstring_t GetClientStartInfo(ozra::IServiceLocator* locator, ozra::ITracer* tracer, uint32_t pid,
+                                   std::u16string_view path) {
+    std::optional<ozra::wstring_t> commandLine = CommandLineFromMonitor(locator, tracer, pid);
+    if (!commandLine) {
+        OZRA_TRACE(tracer, kFlow) << "Can't get client info from process monitor, try TM";
+        commandLine = ozra::QuoteCommandLine(path, ArgumentsFromTaskManager(locator));
+    }
+    ozra::text::ReplaceAll(*commandLine, u"-splash", u"-hidden");
+    return *commandLine;
+}
+
+bool IsUiModule(const ozra::wstring_t& path) {
+    ozra::wstring_t uiPath = ozra::GetModuleDirectory();
+    ozra::text::AppendPath(uiPath, UiExecutableName());
+    BY_HANDLE_FILE_INFORMATION file = {};
+    BY_HANDLE_FILE_INFORMATION ui = {};
+    return ozra::Succeeded(ozra::GetFileIdentity(path.c_str(), &file)) &&
+           ozra::Succeeded(ozra::GetFileIdentity(uiPath.c_str(), &ui)) &&
+           file.dwVolumeSerialNumber == ui.dwVolumeSerialNumber && file.nFileIndexHigh == ui.nFileIndexHigh &&
+           file.nFileIndexLow == ui.nFileIndexLow;
+}
+
+void StartUiProcess(ozra::ITracer* tracer, const SessionInfoRecord& record) {
+    ozra::ScopedHandle token;
+    OZRA_CHECK_WIN32(::WTSQueryUserToken(record.sessionId, token.Ref()));
+    ozra::ScopedHandle process;
+    const DWORD error =
+        ozra::text::CompareNoCase(ozra::text::PathFileName(record.path), UiExecutableName()) == 0
+            ? StartGuiProcessAsUser(tracer, token.get(), record.path, record.commandLine, process)
+            : ozra::CreateProcessAsUserInDefaultDesktop(token.get(), record.path.c_str(), record.commandLine, process);
+    OZRA_CHECK_RESULT(ozra::ResultFromWin32Error(error));
+}
+
+}  // namespace product

@@ -1,0 +1,170 @@
+#include "product/tasks/task_control.h"
+
+#include <future>
+
+#include "tests/support/task_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace product;
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+
+class StopTask : public test::TaskTest {
+protected:
+    intrusive_ptr<IStopTaskFacade> facade_ = Create<IStopTaskFacade>(clsid::kStopTaskFacade);
+};
+
+TEST_F(StopTask, WithoutPasswordProtectionOnlyScansAndUpdatesStop) {
+    const std::tuple<const char*, uint32_t, result_t> cases[] = {
+        {"Updater$2", 42, sOk},          {"Scan_Objects$1", 42, sOk},
+        {"Scan_My_Computer", 42, sOk},   {"Scan_My_Computer2", 42, eProhibited},
+        {"updater", 42, eProhibited},    {"AMSI", 39, eProhibited},
+        {"WebControl", 40, eProhibited}, {"ProtectionAndControls", 41, eProhibited},
+    };
+    authorization_.Answer(sFalse);
+    for (const auto& [name, operation, expected] : cases) {
+        SCOPED_TRACE(name);
+        tasks_.AddProfile(name);
+        EXPECT_RESULT(facade_->StopTask(token_, name), expected);
+        EXPECT_THAT(authorization_.TakeRequests(), ElementsAre(testing::FieldsAre(token_, operation)));
+        EXPECT_EQ(tasks_.TakeCalls().back(), expected == sOk ? "SetProfileState " + std::string(name) + " 4"
+                                                             : "GetProfileInfo " + std::string(name));
+    }
+    authorization_.Answer(eAccessDenied);
+    EXPECT_RESULT(facade_->StopTask(token_, "Updater"), eAccessDenied);
+}
+
+TEST_F(StopTask, TheNameThatIsAuthorizedIsTheOneThatIsStopped) {
+    EXPECT_RESULT(facade_->StopTask(token_, "Unknown"), eNotFound);
+    EXPECT_OK(facade_->StopTask(token_, string_t("File_Monitoring\0x", 17)));
+    EXPECT_THAT(authorization_.TakeRequests(), ElementsAre(testing::FieldsAre(token_, 39)));
+    EXPECT_EQ(tasks_.TakeCalls().back(), "EnableProfile File_Monitoring 0");
+}
+
+TEST_F(StopTask, MdrIsDisabledInItsSettings) {
+    MdrTaskSettings settings;
+    settings.enabled = 1;
+    settings.blob = {1, 2};
+    tessel_.SetTaskSettings("MDR", settings);
+    cProfile& profile = tasks_.profile("MDR").record;
+    profile.stopMode = 1;
+
+    FailCalls("SetProfileInfo", eTesselNotFound);
+    EXPECT_RESULT(facade_->StopTask(token_, "MDR"), eNotFound);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "Failed set enabled settings 'MDR', error : -2147483451"));
+
+    tasks_.ObserveCalls({});
+    EXPECT_OK(facade_->StopTask(token_, "MDR"));
+    const auto* stored = record_cast<MdrTaskSettings>(profile.data.taskSettings.get());
+    EXPECT_EQ(stored->enabled, 0);
+    EXPECT_EQ(stored->blob, settings.blob);
+}
+
+class ScopedStopper : public test::TaskTest {
+protected:
+    static constexpr const char* kScan = "Scan_My_Computer";
+
+    intrusive_ptr<IScopedTaskStopper> NewStopper(const char16_t* name, StopMode mode) {
+        intrusive_ptr<IScopedTaskStopper> stopper;
+        EXPECT_OK(Create<IScopedTaskStopperFactory>(clsid::kScopedTaskStopperFactory)
+                      ->CreateScopedTaskStopper(name, mode, stopper.Ref()));
+        return stopper;
+    }
+
+    /// Returns once another thread, which releases a stopper, has looked at the task, which stays active.
+    std::future<void> StartWaiting() {
+        tasks_.DelayStops();
+        const auto looked = std::make_shared<std::promise<void>>();
+        tasks_.ObserveCalls([looked](const std::string& call) {
+            if (call.starts_with("GetProfileInfo")) {
+                looked->set_value();
+            }
+            return sOk;
+        });
+        auto released = std::async(std::launch::async, [this] { NewStopper(u"Scan_My_Computer", StopMode::kWait); });
+        looked->get_future().wait();
+        tasks_.ObserveCalls({});
+        tasks_.TakeCalls();
+        return released;
+    }
+};
+
+TEST_F(ScopedStopper, ActsOnlyWhenItIsReleased) {
+    auto stopper = NewStopper(u"Scan_My_Computer", StopMode::kRequest);
+    EXPECT_THAT(tasks_.TakeCalls(), testing::IsEmpty());
+    stopper.reset();
+    EXPECT_THAT(tasks_.TakeCalls(), ElementsAre("SetProfileState Scan_My_Computer 4"));
+
+    tasks_.DelayStops();
+    NewStopper(u"Updater", StopMode::kWait);
+    NewStopper(u"Unknown", StopMode::kWait);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "bl\tproduct::ScopedTaskStopperImpl::~ScopedTaskStopperImpl0x8000004c"));
+}
+
+TEST_F(ScopedStopper, SleepsUntilItsTaskHasEnded) {
+    const std::future<void> released = StartWaiting();
+    EXPECT_OK(tasks_.SetActive(kScan, true));
+    EXPECT_EQ(released.wait_for(200ms), std::future_status::timeout);
+    EXPECT_THAT(tasks_.TakeCalls(), testing::IsEmpty());
+
+    TaskSettingsBase stranger;
+    EXPECT_OK(tasks_.SetActive("Edr", false));
+    EXPECT_OK(tasks_.SendRecord(0xc5f5a72e, 4096, stranger));
+    EXPECT_OK(tasks_.SendMessage(0xc5f5a72e, 4096, 0, &stranger, 4));
+    EXPECT_EQ(released.wait_for(50ms), std::future_status::timeout);
+
+    EXPECT_OK(tasks_.SetActive(kScan, false));
+    EXPECT_EQ(released.wait_for(60s), std::future_status::ready);
+}
+
+TEST_F(ScopedStopper, AFailureInTheCallbackWakesTheWaiter) {
+    const std::future<void> released = StartWaiting();
+    FailCalls("GetProfileInfo", eUnexpected);
+    tasks_.SendMessage(0xc5f5a72e, 4096, 0, nullptr, 0);
+    EXPECT_EQ(released.wait_for(60s), std::future_status::ready);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "can't tell whether the tasks have stopped: 0x80000040"));
+}
+
+TEST_F(ScopedStopper, MessagesMayRaceWithItsEnd) {
+    std::atomic<bool> finished = false;
+    const auto noise = std::async(std::launch::async, [&] {
+        while (!finished) {
+            tasks_.SetActive("Edr", false);
+            tessel_.objects().TakeMessages();
+        }
+    });
+    for (int i = 0; i < 100; ++i) {
+        NewStopper(u"Scan_My_Computer", StopMode::kWait);
+    }
+    finished = true;
+    EXPECT_FALSE(tracer().Contains(TraceLevel::kError, ""));
+    EXPECT_EQ(tessel_.objects().RouteCount(), 0U);
+}
+
+using ProfileVisibility = test::TaskTest;
+
+TEST_F(ProfileVisibility, OnlyAnAnswerIsCached) {
+    const auto provider = Create<IProfileInfoProvider>(clsid::kProfileInfoProvider);
+    const auto isVisible = [&](const char* name) {
+        bool visible = false;
+        EXPECT_OK(provider->GetProfileVisibilityProperty(name, &visible));
+        return visible;
+    };
+    bool unused = false;
+    EXPECT_RESULT(provider->GetProfileVisibilityProperty("Late", &unused), eNotFound);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "Failed to get profile of 'Late'"));
+
+    tasks_.AddProfile("Late").properties["invisible"] = "1";
+    tasks_.profile("Edr").properties["invisible"] = "11";
+    EXPECT_FALSE(isVisible("Late"));
+    EXPECT_TRUE(isVisible("Edr"));
+    EXPECT_TRUE(isVisible("Updater"));
+
+    tasks_.RemoveProfile("Late");
+    EXPECT_FALSE(isVisible("Late"));
+    EXPECT_TRUE(Traced(TraceLevel::kFlow, "Profile 'Late' is invisible (from cache = yes)"));
+}
+
+}  // namespace

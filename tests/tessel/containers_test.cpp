@@ -1,0 +1,116 @@
+#include "host/tessel/tessel.h"
+#include "tessel/object_holder.h"
+#include "tessel/serializer.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+
+class TesselContainers : public test::HostTest {
+protected:
+    host::Tessel& tessel_ = Get<host::Tessel>();
+    host::Allocator& heap_ = tessel_.heap();
+};
+
+TEST_F(TesselContainers, AStringGrowsByHalfAndSurvivesAFailingHeap) {
+    TesselString text;
+    EXPECT_OK(text.Erase());
+    ASSERT_OK(text.Reserve(10));
+    EXPECT_EQ(heap_.BlockSize(const_cast<char16_t*>(text.c_str())), 22U);
+    ASSERT_OK(text.AssignFromNative("caf\xc3\xa9", tessel::CodePage::kNarrow));
+    ASSERT_OK(text.Reserve(12));
+    EXPECT_EQ(text.capacity(), 18U);
+
+    heap_.FailRequest(1);
+    EXPECT_RESULT(text.Assign(std::u16string(19, u'x')), eOutOfMemory);
+    EXPECT_RESULT(text.Reserve(0x7fffffff), eInvalidArgument);
+    EXPECT_RESULT(text.Erase(3, 2), 0x80064001);
+    EXPECT_EQ(text.ToWide(), u"caf\u00e9");
+    EXPECT_TRUE(text.EqualsText("caf\xc3\xa9"));
+    EXPECT_FALSE(text.EqualsText("caf"));
+
+    ASSERT_OK(text.Erase(1, 2));
+    EXPECT_EQ(text.ToWide(), u"c\u00e9");
+    ASSERT_OK(text.Assign(TesselString()));
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(text.capacity(), 18U);
+}
+
+TEST_F(TesselContainers, ANarrowCopyMayOutgrowTheInlineBuffer) {
+    for (const size_t length : {0, 256, 257, 70'000}) {
+        const std::string text(length, 'x');
+        EXPECT_EQ(TesselString::FromNative(text.c_str()).ToNative().view(), text);
+    }
+    const TesselString text = TesselString::FromNative(std::string(300, 'x').c_str());
+    heap_.FailRequest(1);
+    EXPECT_RESULT(test::ThrownResult([&] { text.ToNative(); }), eOutOfMemory);
+}
+
+TEST_F(TesselContainers, TheTextOfAStringObjectIsCutAtItsFirstNul) {
+    TesselStringObject* object = tessel_.objects().CreateString();
+    const TesselObjectHolder owner(object);
+    TesselString text;
+    ASSERT_OK(text.Assign(std::u16string_view(u"ab\0cd", 5)));
+    ASSERT_OK(text.CopyToObject(object));
+
+    heap_.FailRequest(1);
+    EXPECT_RESULT(text.AssignFromObject(object), eOutOfMemory);
+    EXPECT_EQ(text.size(), 5U);
+    ASSERT_OK(text.AssignFromObject(object));
+    EXPECT_EQ(text.ToWide(), u"ab");
+}
+
+TEST_F(TesselContainers, AVectorReservesExactlyAndKeepsItsCapacity) {
+    TesselVector<TesselString> texts;
+    for (const char* text : {"a", "b", "c"}) {
+        texts.push_back(TesselString::FromNative(text));
+    }
+    EXPECT_EQ(texts.capacity(), 6U);
+    heap_.FailRequest(1);
+    EXPECT_RESULT(texts.Reserve(7), eOutOfMemory);
+    ASSERT_OK(texts.Reserve(7));
+    EXPECT_EQ(heap_.BlockSize(texts.data()), 7 * sizeof(TesselString));
+
+    TesselVector<TesselString> shorter;
+    shorter.push_back(texts[2]);
+    texts = shorter;
+    ASSERT_EQ(texts.size(), 1U);
+    EXPECT_EQ(texts[0].ToWide(), u"c");
+    EXPECT_EQ(texts.capacity(), 7U);
+}
+
+TEST_F(TesselContainers, ABlobCarriesARecordAndAFailureLeavesItAlone) {
+    TesselSerializableStrings record;
+    record.name = TesselString::FromNative("Updater");
+    bytes_t blob;
+    ASSERT_OK(TesselSerializer::PutToBlobT(&tracer(), record, &blob));
+    EXPECT_TRUE(Traced(TraceLevel::kDetail, "SerToBlob\tPutToBlob: get size 1444864, rc = 0x00000000"));
+
+    const bytes_t before = blob;
+    TesselRecordPtr read;
+    EXPECT_RESULT(TesselSerializer::PutToBlob(&tracer(), read, &blob), 0x800000c2);
+    heap_.FailRequest(1);
+    EXPECT_RESULT(TesselSerializer::PutToBlobT(&tracer(), record, &blob), eOutOfMemory);
+    EXPECT_EQ(blob, before);
+
+    ASSERT_OK(TesselSerializer::GetFromBlob(&tracer(), read, blob));
+    EXPECT_TRUE(record_cast<TesselSerializableStrings>(read.get())->NameMatches("Updater"));
+    EXPECT_TRUE(Traced(TraceLevel::kDetail, "SerToBlob\tGetFromBlob cSerObj: -1, rc = 0x00000000"));
+}
+
+TEST(TesselWithoutRoot, EverythingThatNeedsItSaysSo) {
+    TesselString text;
+    TesselRecordPtr pointer;
+    TaskSettingsBase record;
+    bytes_t blob;
+    uint64_t time = 0;
+    for (const result_t result :
+         {text.Reserve(1), text.Assign(u"x"), text.AssignFromNative(u"x"), TesselVector<uint8_t>().Reserve(1),
+          pointer.CopyFrom(record), pointer.Create(0x200), record.ResetToDefaults(), TesselRoot::CurrentTime(&time),
+          TesselSerializer::PutToBlobT(nullptr, record, &blob), TesselSerializer::GetFromBlob(nullptr, record, blob)}) {
+        EXPECT_RESULT(result, eNotInitialized);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#include "ui_link/gui_launcher.h"
+
+#include <knownfolders.h>
+#include <objbase.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "ozra/text/string_ops.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace product;
+using testing::HasSubstr;
+
+/// Each entry with a '|' in place of its terminator.
+std::string Show(const EnvironmentTable& table) {
+    const bytes_t block = table.ToBlock();
+    std::string text(text::ToUtf8({reinterpret_cast<const char16_t*>(block.data()), block.size() / 2}).view());
+    std::ranges::replace(text, '\0', '|');
+    return text;
+}
+
+class GuiLauncher : public test::HostTest {
+protected:
+    /// Has the command interpreter write its environment to a file.
+    DWORD Launch(DWORD tokenAccess) {
+        ScopedHandle token;
+        OZRA_CHECK_WIN32(::OpenProcessToken(::GetCurrentProcess(), tokenAccess, token.Ref()));
+        const wstring_t path = LoadKnownFolderApi().GetKnownFolderPath(FOLDERID_System) + u"\\cmd.exe";
+        return StartGuiProcessAsUser(&tracer(), token.get(), path, u"cmd /c set >\"" + file_ + u"\"", process_);
+    }
+
+    const wstring_t file_{ScratchFolder() + u"\\environment.txt"};
+    ScopedHandle process_;
+};
+
+TEST(EnvironmentTables, KeepOrderAndCaseAndTreatAnEmptyValueAsAToggle) {
+    auto table = EnvironmentTable::Parse(u"=C:=C:\\x\0WINDIR=old\0bare\0Hook=a=b\0\u00c9=1\0");
+    table.Set(u"windir", u"new");
+    table.Set(u"HOOK", u"");
+    table.Set(u"wind", u"");
+    table.Set(u"\u00e9", u"2");
+    EXPECT_EQ(Show(table), "=C:=C:\\x|WINDIR=new|bare=|\xc3\x89=1|wind=|\xc3\xa9=2||");
+    EXPECT_EQ(Show(EnvironmentTable::Parse(u"")), "|");
+}
+
+TEST(GuiEnvironment, FoldersComeFromEitherCallAndXpHasNoSeparateX86Ones) {
+    const auto prepare = [](const KnownFolderApi& api, DWORD version) {
+        auto table = EnvironmentTable::Parse(u"DOTNET_STARTUP_HOOKS=evil.dll\0");
+        PrepareGuiEnvironment(table, api, version);
+        return Show(table);
+    };
+    KnownFolderApi api = LoadKnownFolderApi();
+    ASSERT_TRUE(api.getKnownFolderPath);
+    const std::string modern = prepare(api, 0x000a);
+    EXPECT_THAT(modern, testing::EndsWith("|COMPlus_GCName=|DOTNET_GCName=||"));
+    EXPECT_THAT(modern, testing::Not(HasSubstr("HOOKS")));
+
+    api.getKnownFolderPath = nullptr;
+    EXPECT_EQ(prepare(api, 0x000a), modern);
+
+    api.getKnownFolderPath = [](const GUID& id, DWORD, HANDLE, wchar_t** path) WINAPI {
+        *path = static_cast<wchar_t*>(::CoTaskMemAlloc(32));
+        ::wsprintfW(*path, L"%x", KnownFolderIdToCsidl(id));
+        return S_OK;
+    };
+    EXPECT_THAT(
+        prepare(api, 0x000a),
+        testing::StartsWith("programfiles=26|programfiles(x86)=2a|programdata=23|allusersprofile=23|systemroot=24|"
+                            "sysroot=24|windir=24|systemdir=25|sysdir=25|systemdirx86=29|sysdirx86=29|"));
+    EXPECT_THAT(prepare(api, 0x0a280105),
+                testing::AllOf(HasSubstr("|programfiles(x86)=26|"), HasSubstr("|systemdirx86=25|sysdirx86=25|")));
+}
+
+TEST_F(GuiLauncher, ARealProcessGetsThePreparedEnvironmentAndNotOurs) {
+    ASSERT_TRUE(::SetEnvironmentVariableW(L"ONLY_IN_THE_SERVICE", L"1"));
+    ASSERT_EQ(Launch(TOKEN_ALL_ACCESS), DWORD{ERROR_SUCCESS});
+    ASSERT_EQ(::WaitForSingleObject(process_.get(), 60'000), WAIT_OBJECT_0);
+
+    std::stringstream seen;
+    seen << std::ifstream(AsWide(file_.c_str())).rdbuf();
+    const string_t windows = text::ToUtf8(LoadKnownFolderApi().GetKnownFolderPath(FOLDERID_Windows));
+    EXPECT_THAT(seen.str(), HasSubstr("sysroot=" + std::string(windows.view()) + "\n"));
+    EXPECT_THAT(seen.str(), testing::Not(HasSubstr("ONLY_IN_THE_SERVICE")));
+}
+
+TEST_F(GuiLauncher, NothingStartsWhenTheTokenCannotBeDuplicated) {
+    EXPECT_EQ(Launch(TOKEN_QUERY), DWORD{ERROR_ACCESS_DENIED});
+    EXPECT_FALSE(process_);
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+#include "host/storage/registry_storage.h"
+#include "ozra/text/string_ops.h"
+#include "tessel/object_holder.h"
+#include "tests/ui_link/ui_link_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace product;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+using Words = std::vector<uintptr_t>;
+
+/// A task manager that knows its operations only by their slots.
+struct NumberedSlots : TesselObject {
+#define NUMBERED_SLOT(z, slot, unused)                                                                       \
+    virtual result_t OZRA_CALL Slot##slot(uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d, uintptr_t e) { \
+        return onCall ? onCall(slot, {a, b, c, d, e}) : sOk;                                                 \
+    }
+    BOOST_PP_REPEAT_FROM_TO(2, 47, NUMBERED_SLOT, )
+
+    std::function<result_t(size_t slot, Words arguments)> onCall;
+};
+
+class NumberedProvider : public Implements<ITesselObjectProvider> {
+public:
+    explicit NumberedProvider(host::TesselObjectSpace& space) : object(space) {}
+    result_t OZRA_CALL GetTesselObject(TesselTaskManager** out) override {
+        *out = reinterpret_cast<TesselTaskManager*>(&object);
+        return sOk;
+    }
+
+    host::TesselObjectImpl<NumberedSlots> object;
+};
+
+class ExitFacade : public Implements<IExitFacade> {
+public:
+    result_t OZRA_CALL Exit(const uint32_t& reason) override {
+        EXPECT_FALSE(test::IsImpersonating());
+        reasons.push_back(reason);
+        return sOk;
+    }
+
+    std::vector<uint32_t> reasons;
+};
+
+/// The task manager's form of a text is "tm:" and the text.
+class FieldProtection : public Implements<IProfileFieldProtection> {
+public:
+    result_t OZRA_CALL ToClientBytes(const wstring_t& text, bytes_t* bytes) override {
+        bytes->assign(text.begin(), text.end());
+        return sOk;
+    }
+    result_t OZRA_CALL FromClientBytes(const bytes_t& bytes, wstring_t* text) override {
+        *text = text::MultibyteToUtf16(AsText(bytes));
+        return answer;
+    }
+    result_t OZRA_CALL Convert(wstring_t* text, Direction direction) override {
+        *text = direction == Direction::kToTaskManager ? u"tm:" + *text : wstring_t(text->view().substr(3));
+        return answer;
+    }
+
+    result_t answer = sOk;
+};
+
+class RemoteClient : public test::UiLinkTest {
+protected:
+    void Remove(iid_t iid) {
+        locator().Register(iid, 0, [](iid_t, void**) { return eNoInterface; });
+    }
+};
+
+TEST_F(RemoteClient, EachOperationReachesItsSlotWithItsArguments) {
+    NumberedSlots& taskManager = Add<NumberedProvider>(tessel_.objects()).object;
+    Client client = NewOwnClient();
+    const string_t nameText = "Name";
+    bytes_t blobBytes = ToBlob(cProfile());
+    uint32_t outWord = 0;
+
+    const auto word = [](const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); };
+    const uintptr_t name = word(&nameText), text = word(nameText.c_str()), blob = word(&blobBytes);
+    const uintptr_t own = word(OwnObject()), out = word(&outWord);
+    constexpr uintptr_t kRecord = 0xffff0001, kAnyPointer = 0xffff0002;
+    const struct {
+        size_t slot;
+        Words arguments;
+        size_t target;
+        Words forwarded;
+    } rows[] = {
+        {10, {}, 27, {own}},
+        {12, {name, blob}, 2, {text, kRecord}},
+        {13, {name, blob, 5}, 3, {text, kRecord, own, 5}},
+        {14, {name, out}, 5, {text, kAnyPointer}},
+        {15, {name, 5, 6}, 4, {text, 5, 6, own}},
+        {16, {name}, 6, {text, own}},
+        {17, {name, 5, blob}, 9, {text, kRecord, 5, own}},
+        {18, {name, 5, 6, 7}, 7, {text, 5, own, 6, 7}},
+        {19, {name, 5, 6, 7}, 7, {text, 5, own, 6, 0}},
+        {20, {name, 5, 6, blob}, 10, {text, 5, 6, kRecord}},
+        {21, {out, name, 5}, 12, {out, text, 5, own}},
+        {22, {5}, 13, {5}},
+        {23, {5, 6, 7}, 15, {5, 6, own, 7}},
+        {24, {5, out}, 14, {5, out}},
+        {25, {5, blob}, 16, {5, kRecord}},
+        {26, {5, blob}, 17, {5, kRecord}},
+        {27, {5, 6, blob}, 20, {5, 6, kRecord}},
+        {30, {}, 42, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.slot);
+        int calls = 0;
+        taskManager.onCall = [&](size_t slot, Words arguments) {
+            if (slot != row.target) {
+                EXPECT_TRUE(row.slot == 23 && slot == 16);
+                return sOk;
+            }
+            ++calls;
+            for (size_t i = 0; i < row.forwarded.size(); ++i) {
+                if (row.forwarded[i] == kRecord) {
+                    EXPECT_EQ(reinterpret_cast<cSerObj*>(arguments[i])->GetSerId(), 0x160d00U);
+                } else if (row.forwarded[i] != kAnyPointer) {
+                    EXPECT_EQ(arguments[i], row.forwarded[i]) << "argument " << i;
+                }
+            }
+            return result_t{0x80000241};
+        };
+        using Operation = result_t(OZRA_CALL*)(void*, uintptr_t, uintptr_t, uintptr_t, uintptr_t);
+        Words a = row.arguments;
+        a.resize(4);
+        const Operation operation = (*reinterpret_cast<Operation**>(client.get()))[row.slot];
+        EXPECT_RESULT(operation(client.get(), a[0], a[1], a[2], a[3]), row.slot == 10 ? 0x80000241 : eUnspecified);
+        EXPECT_EQ(calls, 1);
+    }
+
+    Words last;
+    taskManager.onCall = [&](size_t slot, Words arguments) {
+        last = {slot, arguments[0]};
+        return sOk;
+    };
+    client.reset();
+    EXPECT_THAT(last, ElementsAre(28, own));
+}
+
+TEST_F(RemoteClient, MessagesCarryRecordsAndTextsBothWays) {
+    const Client client = NewOwnClient();
+    tessel_.objects().ObserveMessages([](uint32_t messageClass, uint32_t messageId, void* parameter) {
+        if (messageClass == 0x7cf3d716 && messageId == 0x4eed86ca) {
+            TesselString text;
+            OZRA_CHECK_RESULT(text.AssignFromObject(static_cast<TesselStringObject*>(parameter)));
+            return TesselString::FromNative(text.ToWide() + u"!")
+                .CopyToObject(static_cast<TesselStringObject*>(parameter));
+        }
+        if (parameter) {
+            static_cast<TaskSettingsBase*>(parameter)->word = messageClass * 10 + messageId;
+        }
+        return parameter ? eTesselNotFound : sOk;
+    });
+
+    bytes_t blob;
+    EXPECT_OK(client->SysSendMessage(1, 2, &blob));
+    blob = ToBlob(TaskSettingsBase());
+    EXPECT_RESULT(client->SysSendMessage(1, 2, &blob), eNotFound);
+    EXPECT_EQ(FromBlob<TaskSettingsBase>(blob).word, 12U);
+    wstring_t text = u"hello";
+    EXPECT_OK(client->ExchangeText(&text));
+    EXPECT_EQ(text, u"hello!");
+}
+
+TEST_F(RemoteClient, ARefusalNeverReachesTheTaskManager) {
+    const Client ui = NewUiClient();
+    const Client own = NewOwnClient();
+    bytes_t empty;
+    bytes_t garbage = {1, 2, 3};
+    bytes_t data = ToBlob(ProfileData());
+    EXPECT_RESULT(own->SetProfileInfo("Edr", &empty, 0), eInvalidArgument);
+    EXPECT_RESULT(own->SetProfileInfo("Edr", &garbage, 0), eInvalidArgument);
+    EXPECT_RESULT(own->CloneProfile("Edr", 0, &empty), eInvalidArgument);
+    EXPECT_RESULT(own->CloneProfile("Edr", 0, &data), eInvalidArgument);
+
+    security_.approves = false;
+    EXPECT_RESULT(ui->SetProfileInfo("Edr", &data, 0), eProhibited);
+    tessel_.objects().BreakProperty(0x205011ff);
+    EXPECT_RESULT(ui->SetProfileInfo("Edr", &data, 0), eProhibited);
+    locator().Withhold(ISecurityController::kIid);
+    EXPECT_RESULT(ui->SetProfileInfo("Edr", &data, 0), eNotFound);
+    EXPECT_THAT(tasks_.TakeCalls(), IsEmpty());
+
+    EXPECT_OK(own->SetProfileInfo("Edr", &data, 0));
+    locator().Restore(ISecurityController::kIid);
+    Remove(ISecurityController::kIid);
+    EXPECT_OK(ui->SetProfileInfo("Edr", &data, 0));
+}
+
+TEST_F(RemoteClient, OnlyAUserInterfaceNeedsConsentToExit) {
+    const Client ui = NewUiClient();
+    EXPECT_RESULT(ui->Exit(), eNotFound);
+    EXPECT_THAT(user_.TakeQuestions(), ElementsAre(testing::FieldsAre(21, 0, u"")));
+
+    auto& exit = Add<ExitFacade>();
+    const test::ScopedImpersonation asUser;
+    for (const auto& [answer, result] : {std::pair(0, sOk), {2, sOk}, {1, eUnexpected}}) {
+        user_.Answer(answer, result);
+        EXPECT_RESULT(ui->Exit(), eProhibited);
+    }
+    EXPECT_THAT(exit.reasons, IsEmpty());
+    EXPECT_OK(NewOwnClient()->Exit());
+    Remove(IUserAuthorizationService::kIid);
+    EXPECT_OK(ui->Exit());
+    EXPECT_THAT(exit.reasons, ElementsAre(1, 1));
+}
+
+TEST_F(RemoteClient, AClientNeverSeesTheTaskManagersFormOfTheProtectedField) {
+    auto& protection = Add<FieldProtection>();
+    const Client client = NewOwnClient();
+    const TesselString& stored = tasks_.profile("Edr").record.data.credentials.protectedText;
+    const auto field = [](const bytes_t& blob) {
+        return FromBlob<cProfile>(blob).data.credentials.protectedText.ToNative();
+    };
+    cProfile profile;
+    profile.data.credentials.protectedText = TesselString::FromNative("c2Vj\r\ncmV0");
+
+    bytes_t blob = ToBlob(profile);
+    ASSERT_OK(client->SetProfileInfo("Edr", &blob, 0));
+    EXPECT_EQ(stored.ToNative(), "tm:secret");
+    EXPECT_EQ(field(blob), "c2Vj\r\ncmV0");
+    ASSERT_OK(client->GetProfileInfo("Edr", &blob));
+    EXPECT_EQ(field(blob), "c2VjcmV0");
+    ASSERT_OK(client->CloneProfile("Edr", 0, &blob));
+    EXPECT_EQ(field(blob), "c2VjcmV0");
+
+    protection.answer = eUnexpected;
+    EXPECT_RESULT(client->SetProfileInfo("Edr", &blob, 0), eUnexpected);
+    ASSERT_OK(client->GetProfileInfo("Edr", &blob));
+    EXPECT_EQ(field(blob), "");
+
+    protection.answer = eNotSupported;
+    blob = ToBlob(profile);
+    ASSERT_OK(client->SetProfileInfo("Edr", &blob, 0));
+    ASSERT_OK(client->GetProfileInfo("Edr", &blob));
+    EXPECT_EQ(field(blob), "c2Vj\r\ncmV0");
+}
+
+TEST_F(RemoteClient, TheUpdaterStartsBelowNormalPriorityUnlessUpdatesAreFast) {
+    const Client client = NewOwnClient();
+    int during = 0;
+    tasks_.ObserveCalls([&](const std::string&) {
+        during = ::GetThreadPriority(::GetCurrentThread());
+        return sOk;
+    });
+    const auto priorityOf = [&](result_t result) { return result == sOk ? during : INT_MAX; };
+    constexpr int kOwn = THREAD_PRIORITY_TIME_CRITICAL;
+    ASSERT_TRUE(::SetThreadPriority(::GetCurrentThread(), kOwn));
+    const ScopeExitCall restore([] { ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_NORMAL); });
+    EXPECT_EQ(priorityOf(client->SetProfileState("Updater", 1, 0, 0)), kOwn);
+
+    host::SetRegistryValue(R"(HKLM\Software\VeltaroLab\protected\ZMT.21.17\environment)", "FastUpdate",
+                           wstring_t(u"0"));
+    uint32_t task = 0;
+    EXPECT_EQ(priorityOf(client->SetProfileState("Updater", 1, 0, 0)), -1);
+    EXPECT_EQ(priorityOf(client->OpenTask(&task, "Updater", 0)), -1);
+    EXPECT_EQ(priorityOf(client->SetTaskState(task, 1, 0)), -1);
+    EXPECT_EQ(priorityOf(client->SetTaskState(task, 4, 0)), kOwn);
+    EXPECT_EQ(priorityOf(client->SetProfileStateAsync("Updater", 1, 0)), kOwn);
+    EXPECT_EQ(priorityOf(client->SetProfileState("Edr", 1, 0, 0)), kOwn);
+}
+
+}  // namespace
