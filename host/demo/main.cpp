@@ -10,18 +10,10 @@ struct Step {
 };
 
 constexpr Step kSteps[] = {
-    {"Persistent data", demo::ShowPersistentData},
-    {"Keyring", demo::ShowKeyring},
-    {"Alert pages", demo::ShowAlertPages},
-    {"Certificate verdicts", demo::ShowCertificateVerdicts},
-    {"Events and reports", demo::ShowEvents},
-    {"Persistent data", demo::ShowPersistentData},
-    {"Keyring", demo::ShowKeyring},
-    {"Alert pages", demo::ShowAlertPages},
-    {"Certificate verdicts", demo::ShowCertificateVerdicts},
-    {"Identity", demo::ShowIdentity},
-    {"Task control", demo::ShowTaskControl},
-    {"User-interface link", demo::ShowUiLink},
+    {"Persistent data", demo::ShowPersistentData}, {"Keyring", demo::ShowKeyring},
+    {"Alert pages", demo::ShowAlertPages},         {"Certificate verdicts", demo::ShowCertificateVerdicts},
+    {"Events and reports", demo::ShowEvents},      {"Identity", demo::ShowIdentity},
+    {"Task control", demo::ShowTaskControl},       {"User-interface link", demo::ShowUiLink},
 };
 
 std::string Describe(const std::exception& error) {
