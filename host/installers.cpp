@@ -12,6 +12,7 @@ void InstallServices(ReferenceHost& host) {
     InstallEvents(host);
     InstallRegistryMonitor(host);
     InstallCrypto(host);
+    InstallWatchdog(host);
     InstallInstallerInformation(host);
     InstallIdentity(host);
     InstallTasks(host);

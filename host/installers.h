@@ -17,6 +17,7 @@ void InstallSerialization(ReferenceHost& host);
 void InstallEvents(ReferenceHost& host);
 void InstallRegistryMonitor(ReferenceHost& host);
 void InstallCrypto(ReferenceHost& host);
+void InstallWatchdog(ReferenceHost& host);
 void InstallInstallerInformation(ReferenceHost& host);
 void InstallIdentity(ReferenceHost& host);
 void InstallTasks(ReferenceHost& host);

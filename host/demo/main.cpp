@@ -10,10 +10,25 @@ struct Step {
 };
 
 constexpr Step kSteps[] = {
-    {"Persistent data", demo::ShowPersistentData}, {"Keyring", demo::ShowKeyring},
-    {"Alert pages", demo::ShowAlertPages},         {"Certificate verdicts", demo::ShowCertificateVerdicts},
-    {"Events and reports", demo::ShowEvents},      {"Identity", demo::ShowIdentity},
-    {"Task control", demo::ShowTaskControl},       {"User-interface link", demo::ShowUiLink},
+    {"Persistent data", demo::ShowPersistentData},
+    {"Keyring", demo::ShowKeyring},
+    {"Alert pages", demo::ShowAlertPages},
+    {"Certificate verdicts", demo::ShowCertificateVerdicts},
+    {"Events and reports", demo::ShowEvents},
+    {"Identity", demo::ShowIdentity},
+    {"Task control", demo::ShowTaskControl},
+    {"User-interface link", demo::ShowUiLink},
+    {"Persistent data", demo::ShowPersistentData},
+    {"Keyring", demo::ShowKeyring},
+    {"Alert pages", demo::ShowAlertPages},
+    {"Certificate verdicts", demo::ShowCertificateVerdicts},
+    {"Events and reports", demo::ShowEvents},
+    {"Persistent data", demo::ShowPersistentData},
+    {"Keyring", demo::ShowKeyring},
+    {"Alert pages", demo::ShowAlertPages},
+    {"Certificate verdicts", demo::ShowCertificateVerdicts},
+    {"Identity", demo::ShowIdentity},
+    {"Watchdog", demo::ShowWatchdog},
 };
 
 std::string Describe(const std::exception& error) {

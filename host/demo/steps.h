@@ -24,5 +24,6 @@ void ShowEvents(host::ReferenceHost& host);
 void ShowIdentity(host::ReferenceHost& host);
 void ShowTaskControl(host::ReferenceHost& host);
 void ShowUiLink(host::ReferenceHost& host);
+void ShowWatchdog(host::ReferenceHost& host);
 
 }  // namespace demo

@@ -8,6 +8,10 @@ namespace product::registry {
 inline constexpr const char* kDataKey = "HKLM\\" PRODUCT_PROTECTED_KEY "\\Data";
 inline constexpr const char* kWatchdogKey = "HKLM\\" PRODUCT_PROTECTED_KEY "\\watchdog";
 inline constexpr const char* kApplicationSettingsKey = "HKLM\\" PRODUCT_PROTECTED_KEY "\\watchdog\\ApplicationSettings";
+inline constexpr const char* kCourierProxyReadyKey =
+    "HKLM\\" PRODUCT_PROTECTED_KEY "\\watchdog\\ProxySettings\\CourierReadyKey";
+inline constexpr const char* kProductProxyReadyKey =
+    "HKLM\\" PRODUCT_PROTECTED_KEY "\\watchdog\\ProxySettings\\ProductReadyKey";
 inline constexpr const char* kCourierStatisticsKey =
     "HKLM\\Software\\VeltaroLab\\Components\\34\\1103\\1.0.0.0\\Statistics\\AVState";
 

@@ -27,6 +27,9 @@
 #include "services/tasks/settings_controller_impl.h"
 #include "services/tasks/stop_task_facade_impl.h"
 #include "ui_link/remote_tessel_client_factory.h"
+#include "watchdog/lib_factory_impl.h"
+#include "watchdog/tokens/token_provider_factory_impl.h"
+#include "watchdog/update_target/update_target_impl.h"
 #include "web/certificates/invalid_certificate_resolver_impl.h"
 #include "web/pages/cloud_control_deny_page_provider_impl.h"
 #include "web/pages/help_link_provider_impl.h"
@@ -40,6 +43,9 @@ namespace clsid = product::clsid;
 using namespace ozra;
 
 constexpr ClassEntry kClasses[] = {
+    AllocatorClass<watchdog::common_services::LibFactoryImpl>(clsid::kCommonServicesLib),
+    AllocatorClass<watchdog::common_services::TokenProviderFactoryImpl>(clsid::kTokenProviderFactory),
+    AllocatorClass<product::update::UpdateTarget>(clsid::kUpdateTarget),
     OperatorNewClass<product::PersistentDataImpl>(clsid::kPersistentData),
     AllocatorClass<product::LocalizationInfoService>(clsid::kLocalizationInfoService),
     HeapClass<product::LocalizationProvider>(clsid::kLocalizationProvider),

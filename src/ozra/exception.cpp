@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "ozra/call_stack.h"
+#include "ozra/system/system_error.h"
 #include "ozra/types/value_holder.h"
 
 namespace ozra {
@@ -35,6 +36,8 @@ void WriteValue(text::TextWriter<SmallString12<char>>& writer, const types::Valu
     }
 }
 
+}  // namespace
+
 wstring_t DescribeSystemCode(uint32_t code) {
     constexpr DWORD kFlags =
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
@@ -48,8 +51,6 @@ wstring_t DescribeSystemCode(uint32_t code) {
     }
     return result;
 }
-
-}  // namespace
 
 struct exception::Data {
     types::ValueHolder* Find(std::string_view key) noexcept {

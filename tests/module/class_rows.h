@@ -26,6 +26,9 @@ inline constexpr auto kOnHeap = ozra::CreationPath::kProcessHeap;
 
 // clang-format off
 inline const std::vector<ClassRow> kClassRows = {
+    {"CommonServicesLib", 0x023dd00f, kInAllocator, {0xcd77c28c}, {}},
+    {"TokenProviderFactory", 0xd7506241, kInAllocator, {0x6261ec36}, {}},
+    {"UpdateTarget", 0x34b9b61d, kInAllocator, {0xac4ef3f1}, {}},
     {"PersistentData", 0x5ea71def, kWithNew, {0xb4d8464f}, {}},
     {"LocalizationInfoService", 0xf7b490ac, kInAllocator, {0x01c01373}, {}},
     {"LocalizationProvider", 0x665376bd, kOnHeap, {0x47a5b0d6}, {0x6dd4bcbb, 0x465ebe3f, 0x9e168f3f}},

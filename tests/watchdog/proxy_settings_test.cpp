@@ -1,0 +1,227 @@
+#include <thread>
+
+#include "host/crypto/credential_service.h"
+#include "host/crypto/keyring.h"
+#include "host/storage/registry_storage.h"
+#include "host/watchdog/proxy.h"
+#include "product/registry_monitor.h"
+#include "product/watchdog/common_services.h"
+#include "tests/support/counter.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace watchdog;
+using namespace watchdog::common_services;
+using enum TraceLevel;
+
+#define WATCHDOG_KEY R"(HKLM\Software\VeltaroLab\protected\ZMT.21.17\watchdog)"
+
+/// Runs a function once, between the module's fetching of the product's settings and its applying them.
+class SlowSource : public host::ProxySettingsSource {
+public:
+    result_t OZRA_CALL GetProductProxySettings(ProductProxySettings* settings) override {
+        const result_t result = ProxySettingsSource::GetProductProxySettings(settings);
+        if (const auto action = std::exchange(afterFetch, {})) {
+            action();
+        }
+        return result;
+    }
+
+    std::function<void()> afterFetch;
+};
+
+ProductProxySettings Manual(const char16_t* address) {
+    ProductProxySettings settings;
+    settings.enabled = 1;
+    settings.automatic = 0;
+    settings.manualAddress.address = address;
+    settings.manualAddress.port = 3128;
+    return settings;
+}
+
+CourierProxySettings Agent(const char16_t* address) {
+    CourierProxySettings settings;
+    settings.address = address;
+    return settings;
+}
+
+class ProxySettingsHolder : public test::HostTest {
+protected:
+    ProxySettingsHolder() {
+        EXPECT_OK(
+            Create<ILibFactory>(product::clsid::kCommonServicesLib)->CreateSubsystem(source_.get(), subsystem_.Ref()));
+    }
+
+    wstring_t NextHost() { return provider_.TakeSettings().defaultProxy.host; }
+    wstring_t Unseal(const bytes_t& sealed) { return Get<host::CredentialService>().Unseal(sealed); }
+
+    static void SetAgentMode(uint32_t mode) {
+        host::SetRegistryValue(R"(HKLM\Software\VeltaroLab\ConnectorCache\ZMT.21.17\CourierMode)", "CourierModeValue",
+                               mode);
+    }
+
+    /// Whether the changes made so far, once handled, have left the provider alone. The monitor serves a new
+    /// observer after the earlier ones.
+    bool NothingArrives() {
+        using namespace registry_monitor;
+        const auto monitor = GetInterface<IRegistryMonitor>(&locator());
+        test::Counter calls;
+        uint32_t id = 0;
+        EXPECT_OK(monitor->AddObserver(
+            {"HKLM\\Last", ObserverHandler::Of<&test::Counter::Raise>(&calls), notify_filter::kValues}, &id));
+        host::SetRegistryValue("HKLM\\Last", "Id", id);
+        EXPECT_TRUE(calls.Reaches(1));
+        EXPECT_OK(monitor->DeleteObserverAndWait(id));
+        return !provider_.HasSettings();
+    }
+
+    host::ProxyProvider& provider_ = Get<host::ProxyProvider>();
+    intrusive_ptr<SlowSource> source_ = MakeObject<SlowSource>();
+    intrusive_ptr<ISubsystem> subsystem_;
+};
+
+TEST_F(ProxySettingsHolder, TheProductsSettingsAndTheirChangesReachTheProvider) {
+    ASSERT_OK(subsystem_->Start());
+    EXPECT_EQ(provider_.TakeSettings().mode, ProxyMode::kDisabled);
+    EXPECT_TRUE(Traced(kError, "Product proxy settings are not available, using default..."));
+
+    ProductProxySettings stored = Manual(u"manual.test");
+    stored.bypassForLocalAddresses = 0;
+    stored.manualAddress.login = u"manual-login";
+    stored.manualAddress.password = host::ToStoredCredential(&locator(), u"manual-secret");
+    stored.automaticAddress = {u"auto.test", 80, u"auto-login", host::ToStoredCredential(&locator(), u"auto-secret")};
+    source_->PublishProductSettings(stored);
+    ProxySettings applied = provider_.TakeSettings();
+    EXPECT_EQ(
+        std::tuple(applied.mode, applied.useIeSettings, applied.useProxyForLocalAddresses, applied.cacheErrorTimeout),
+        std::tuple(ProxyMode::kManual, false, true, 300000U));
+    EXPECT_TRUE(applied.defaultProxy.encryptedLogin.empty());
+    EXPECT_TRUE(Traced(kFlow, "prxprov_wd\t\tHost: manual.test"));
+
+    stored.manualAddress.useAuthentication = 1;
+    source_->PublishProductSettings(stored);
+    applied = provider_.TakeSettings();
+    EXPECT_EQ(Unseal(applied.defaultProxy.encryptedLogin), u"manual-login");
+    EXPECT_EQ(Unseal(applied.defaultProxy.encryptedPassword), u"manual-secret");
+
+    stored.automatic = 1;
+    source_->PublishProductSettings(stored);
+    applied = provider_.TakeSettings();
+    EXPECT_EQ(std::tuple(applied.mode, applied.useIeSettings, applied.defaultProxy.port),
+              std::tuple(ProxyMode::kAuto2, true, 80));
+    EXPECT_EQ(Unseal(applied.defaultProxy.encryptedPassword), u"auto-secret");
+    EXPECT_THAT(tracer().Text(),
+                testing::Not(testing::AnyOf(testing::HasSubstr("-secret"), testing::HasSubstr("-login"))));
+}
+
+TEST_F(ProxySettingsHolder, TheAgentComesFirstAtTheStartAndLaterOnlyInCloudMode) {
+    source_->PublishProductSettings(Manual(u"product"));
+    source_->PublishCourierSettings(
+        {{u"agent", 8080, u"login", host::ToStoredCredential(&locator(), u"secret"), ProxyAuthentication::kNtlm}});
+    ASSERT_OK(subsystem_->Start());
+    const ProxySettings applied = provider_.TakeSettings();
+    EXPECT_EQ(
+        std::tuple(applied.mode, applied.useIeSettings, applied.defaultProxy.authentication, applied.cacheEntryTimeout),
+        std::tuple(ProxyMode::kManual, false, ProxyAuthentication::kNtlm, 300000U));
+    EXPECT_EQ(Unseal(applied.defaultProxy.encryptedPassword), u"secret");
+
+    for (const auto& [mode, winner] : {std::pair{0U, u"product"}, {1U, u"product"}, {3U, u"agent"}}) {
+        if (mode != 0) {
+            SetAgentMode(mode);
+        }
+        source_->PublishCourierSettings(Agent(u"agent"));
+        source_->PublishProductSettings(Manual(u"product"));
+        EXPECT_EQ(NextHost(), winner) << mode;
+        EXPECT_TRUE(NothingArrives()) << mode;
+    }
+}
+
+TEST_F(ProxySettingsHolder, AFailedChangeIsTracedAndTheNextOneApplied) {
+    ASSERT_OK(subsystem_->Start());
+    NextHost();
+    SetAgentMode(2);
+    CourierProxySettings damaged = Agent(u"damaged");
+    damaged.password = u"not base64!";
+    for (const auto& settings : {std::optional(damaged), {}}) {
+        tracer().Clear();
+        source_->PublishCourierSettings(settings);
+        EXPECT_TRUE(NothingArrives());
+        EXPECT_TRUE(Traced(
+            kError, "Exception was occurred in a callback for " WATCHDOG_KEY R"(\ProxySettings\CourierReadyKey)"));
+    }
+    source_->PublishCourierSettings(Agent(u"agent"));
+    EXPECT_EQ(NextHost(), u"agent");
+}
+
+TEST_F(ProxySettingsHolder, SettingsAreDroppedDuringDisinfection) {
+    const auto setFlag = [](const variant_t& value) {
+        host::SetRegistryValue(WATCHDOG_KEY R"(\AdvancedDisinfection)", "AdvancedDisinfectionStarted", value);
+    };
+    setFlag(uint32_t{1});
+    ASSERT_OK(subsystem_->Start());
+    source_->PublishProductSettings(Manual(u"dropped"));
+    EXPECT_TRUE(NothingArrives());
+    for (const variant_t& notRunning : {variant_t(uint32_t{0}), variant_t(uint64_t{1}), variant_t(wstring_t(u"1"))}) {
+        setFlag(notRunning);
+        source_->PublishProductSettings(Manual(u"applied"));
+        EXPECT_EQ(NextHost(), u"applied");
+    }
+}
+
+TEST_F(ProxySettingsHolder, AChangeDuringTheStartIsAppliedAfterIt) {
+    source_->PublishProductSettings(Manual(u"old"));
+    source_->afterFetch = [&] {
+        source_->PublishProductSettings(Manual(u"new"));
+        ::Sleep(300);  // Room for a handler to overtake the start, if it could.
+    };
+    ASSERT_OK(subsystem_->Start());
+    EXPECT_EQ(NextHost(), u"old");
+    EXPECT_EQ(NextHost(), u"new");
+}
+
+TEST_F(ProxySettingsHolder, ShutdownWaitsForARunningHandler) {
+    ASSERT_OK(subsystem_->Start());
+    NextHost();
+    test::Counter entered, resume;
+    source_->afterFetch = [&] {
+        entered.Raise();
+        EXPECT_TRUE(resume.Reaches(1));
+    };
+    source_->PublishProductSettings(Manual(u"last"));
+    ASSERT_TRUE(entered.Reaches(1));
+    std::jthread stopper([&] {
+        EXPECT_OK(subsystem_->BeginShutdown());
+        EXPECT_TRUE(provider_.HasSettings());
+    });
+    ::Sleep(100);
+    resume.Raise();
+    stopper.join();
+    EXPECT_EQ(NextHost(), u"last");
+    source_->PublishProductSettings(Manual(u"too late"));
+    EXPECT_TRUE(NothingArrives());
+}
+
+TEST_F(ProxySettingsHolder, AFailedStartLeavesNothingWatching) {
+    intrusive_ptr<ISubsystem> none;
+    EXPECT_RESULT(Create<ILibFactory>(product::clsid::kCommonServicesLib)->CreateSubsystem(nullptr, none.Ref()),
+                  eExceptionWithoutResult);
+
+    locator().Withhold(IProxyProvider::kIid);
+    source_->afterFetch = [&] { source_->PublishProductSettings(Manual(u"during the start")); };
+    EXPECT_RESULT(subsystem_->Start(), eNotFound);
+    locator().Restore(IProxyProvider::kIid);
+
+    ASSERT_EQ(::RegDeleteKeyA(HKEY_LOCAL_MACHINE,
+                              R"(Software\VeltaroLab\protected\ZMT.21.17\watchdog\ProxySettings\ProductReadyKey)"),
+              ERROR_SUCCESS);
+    EXPECT_RESULT(subsystem_->Start(), eFileNotFound);
+    SetAgentMode(2);
+    source_->PublishCourierSettings(Agent(u"agent"));
+    EXPECT_TRUE(NothingArrives());
+    EXPECT_FALSE(Traced(kFlow, "Subsystem started"));
+    EXPECT_OK(subsystem_->BeginShutdown());
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+#include "watchdog/tokens/token_provider.h"
+
+#include <thread>
+
+#include "host/crypto/keyring.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace watchdog::common_services;
+using enum TraceLevel;
+using test::IsImpersonating;
+
+constexpr DWORD kActiveSession = 7;
+
+/// What the stand-ins below have seen, and the session whose shell is this process.
+struct Machine {
+    std::vector<std::wstring> logons;
+    int profiles = 0;
+    DWORD shellSession = kActiveSession;
+} machine;
+
+template <class... Args>
+BOOL WINAPI Deny(Args... /*args*/) {
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+BOOL OpenOwnToken(HANDLE* token) {
+    return ::OpenProcessToken(::GetCurrentProcess(), TOKEN_ALL_ACCESS, token);
+}
+
+BOOL WINAPI SystemIsTheUser(HANDLE, TOKEN_INFORMATION_CLASS, void* buffer, DWORD, DWORD*) {
+    static SID system = {SID_REVISION, 1, SECURITY_NT_AUTHORITY, {SECURITY_LOCAL_SYSTEM_RID}};
+    static_cast<TOKEN_USER*>(buffer)->User.Sid = &system;
+    return TRUE;
+}
+
+BOOL WINAPI ListSessions(HANDLE, DWORD, DWORD, WTS_SESSION_INFOA** list, DWORD* count) {
+    static WTS_SESSION_INFOA sessions[] = {{0, nullptr, WTSDisconnected}, {kActiveSession, nullptr, WTSActive}};
+    *list = sessions;
+    *count = std::size(sessions);
+    return TRUE;
+}
+
+void WINAPI FreeNothing(void*) {}
+
+BOOL WINAPI QueryUserToken(ULONG session, HANDLE* token) {
+    EXPECT_EQ(session, kActiveSession);
+    return OpenOwnToken(token);
+}
+
+/// A nameless process, then a shell that cannot be opened in another session, then this process as a shell.
+NTSTATUS NTAPI ListProcesses(SYSTEM_INFORMATION_CLASS, void* buffer, ULONG size, ULONG*) {
+    if (size < 10000) {
+        return static_cast<NTSTATUS>(0xc0000004);
+    }
+    static wchar_t shell[] = L"Explorer.EXE";
+    SYSTEM_PROCESS_INFORMATION list[3] = {};
+    list[0].NextEntryOffset = list[1].NextEntryOffset = sizeof(list[0]);
+    list[0].SessionId = kActiveSession;
+    list[1].ImageName = list[2].ImageName = {sizeof(shell) - sizeof(wchar_t), sizeof(shell), shell};
+    list[2].SessionId = machine.shellSession;
+    list[2].UniqueProcessId = ULongToHandle(::GetCurrentProcessId());
+    std::memcpy(buffer, list, sizeof(list));
+    return 0;
+}
+
+BOOL WINAPI Logon(const wchar_t* user, const wchar_t* domain, const wchar_t* password, DWORD, DWORD, HANDLE* token) {
+    machine.logons.push_back(std::wstring(user) + L'|' + domain + L'|' + password);
+    return OpenOwnToken(token);
+}
+
+BOOL WINAPI LoadProfile(HANDLE, PROFILEINFOW* info) {
+    ++machine.profiles;
+    info->hProfile = &machine;
+    return TRUE;
+}
+
+BOOL WINAPI UnloadProfile(HANDLE, HANDLE profile) {
+    machine.profiles -= profile == &machine;
+    return TRUE;
+}
+
+class Tokens : public test::HostTest {
+protected:
+    using Change = void (*)(SystemCalls&);
+
+    Tokens() { machine = {}; }
+    ~Tokens() override { ::RevertToSelf(); }
+
+    /// A provider in a system service on a machine where a user is logged on.
+    void UseProvider(Change change = [](SystemCalls&) {}) {
+        SystemCalls calls = SystemCalls::Load();
+        calls.GetTokenInformation = SystemIsTheUser;
+        calls.WTSEnumerateSessionsA = ListSessions;
+        calls.WTSFreeMemory = FreeNothing;
+        calls.WTSQueryUserToken = QueryUserToken;
+        calls.NtQuerySystemInformation = ListProcesses;
+        calls.LogonUserW = Logon;
+        calls.LoadUserProfileW = LoadProfile;
+        calls.UnloadUserProfile = UnloadProfile;
+        change(calls);
+        provider_ = MakeObject<TokenProvider>(&locator(), TokenProvider::Kind::kReal, std::move(calls));
+    }
+
+    intrusive_ptr<IToken> Token(decltype(&ITokenProvider::GetUserToken) get) {
+        intrusive_ptr<IToken> token;
+        OZRA_CHECK_RESULT((*provider_.*get)(token.Ref()));
+        return token;
+    }
+
+    intrusive_ptr<IToken> AccountToken(const wstring_t& account, const wstring_t& storedPassword) {
+        intrusive_ptr<IToken> token;
+        OZRA_CHECK_RESULT(provider_->GetSpecificUserToken(account, storedPassword, token.Ref()));
+        return token;
+    }
+
+    wstring_t StoredPassword() { return host::ToStoredCredential(&locator(), u"hunter2"); }
+
+    /// Also checks that the result tells the truth about the thread, which it then reverts.
+    static result_t Impersonate(const intrusive_ptr<IToken>& token) {
+        const result_t result = token->Impersonate();
+        EXPECT_EQ(IsImpersonating(), Succeeded(result));
+        ::RevertToSelf();
+        return result;
+    }
+
+    intrusive_ptr<ITokenProvider> provider_;
+};
+
+TEST_F(Tokens, TheModulesProvidersActOnTheCallingThread) {
+    const auto factory = Create<ITokenProviderFactory>(product::clsid::kTokenProviderFactory);
+    ASSERT_OK(factory->CreateTokenProvider(provider_.Ref()));
+    std::jthread([&, captured = Token(&ITokenProvider::GetCurrentThreadToken)] {
+        EXPECT_OK(captured->Impersonate());
+        EXPECT_TRUE(IsImpersonating());
+        EXPECT_OK(Token(&ITokenProvider::GetSelfToken)->Impersonate());
+        EXPECT_FALSE(IsImpersonating());
+    }).join();
+
+    // Tests do not run as the system, so this thread already is a user.
+    EXPECT_OK(Token(&ITokenProvider::GetUserToken)->Impersonate());
+    EXPECT_FALSE(IsImpersonating());
+
+    ASSERT_OK(factory->CreateFakeTokenProvider(provider_.Ref()));
+    EXPECT_OK(Token(&ITokenProvider::GetCurrentThreadToken)->Impersonate());
+    EXPECT_FALSE(IsImpersonating());
+    EXPECT_TRUE(Traced(kFlow, "wdtoken\t`anonymous-namespace'::FakeToken::Impersonate: skipping impersonate"));
+}
+
+TEST_F(Tokens, TheUserIsTheActiveSessionsOrThatOfItsShell) {
+    UseProvider();
+    EXPECT_OK(Impersonate(Token(&ITokenProvider::GetUserToken)));
+    UseProvider([](SystemCalls& calls) { calls.WTSQueryUserToken = Deny; });
+    EXPECT_OK(Impersonate(Token(&ITokenProvider::GetUserToken)));
+    EXPECT_TRUE(Traced(kError, "cmn_srv\t[WTSApi::GetSessionToken] rmt\tQueryUserToken error = 5"));
+    machine.shellSession = kActiveSession + 1;
+    EXPECT_RESULT(Impersonate(Token(&ITokenProvider::GetUserToken)), eNotFound);
+}
+
+TEST_F(Tokens, AnAccountLogsOnOnceAndOffWithItsToken) {
+    UseProvider();
+    const wstring_t password = StoredPassword();
+    for (const char16_t* account : {u"corp\\ann", u"ann@corp", u"ann", u"corp\\ann@home"}) {
+        const auto token = AccountToken(account, password);
+        EXPECT_OK(Impersonate(token));
+        EXPECT_OK(Impersonate(token));
+        EXPECT_EQ(machine.profiles, 1);
+    }
+    EXPECT_EQ(machine.profiles, 0);
+    EXPECT_THAT(machine.logons, testing::ElementsAre(L"ann|corp|hunter2", L"ann|corp|hunter2", L"ann|.|hunter2",
+                                                     L"ann@home|corp|hunter2"));
+    EXPECT_THAT(tracer().Text(), testing::Not(testing::HasSubstr("hunter2")));
+}
+
+TEST_F(Tokens, NoFailedImpersonationReportsSuccess) {
+    enum Kind { kUser, kThread, kAccount };
+    const std::tuple<Kind, Change, const char*> cases[] = {
+        {kUser, [](SystemCalls& calls) { calls.GetTokenInformation = Deny; }, "Access denied"},
+        {kUser, [](SystemCalls& calls) { calls.WTSEnumerateSessionsA = nullptr; }, "no active session found"},
+        {kUser, [](SystemCalls& calls) { calls.DuplicateToken = Deny; }, "Cannot duplicate token"},
+        {kUser, [](SystemCalls& calls) { calls.SetThreadToken = Deny; }, "Cannot set thread token"},
+        {kThread, [](SystemCalls& calls) { calls.OpenProcessToken = Deny; }, "Cannot get neither thread nor process"},
+        {kThread, [](SystemCalls& calls) { calls.DuplicateToken = Deny; }, "Token is invalid"},
+        {kThread, [](SystemCalls& calls) { calls.SetThreadToken = Deny; }, "Cannot set thread token !!!!!!! Error: 5"},
+        {kAccount, [](SystemCalls& calls) { calls.LogonUserW = nullptr; }, "LogonUser not supported"},
+        {kAccount, [](SystemCalls& calls) { calls.LogonUserW = Deny; }, "can't logon as ann"},
+        {kAccount, [](SystemCalls& calls) { calls.LoadUserProfileW = Deny; }, "can't load user profile for ann"},
+        {kAccount, [](SystemCalls& calls) { calls.ImpersonateLoggedOnUser = Deny; }, "failed to impersonate as logged"},
+    };
+    const wstring_t password = StoredPassword();
+    for (const auto& [kind, change, trace] : cases) {
+        SCOPED_TRACE(trace);
+        tracer().Clear();
+        UseProvider(change);
+        const auto token = kind == kAccount ? AccountToken(u"ann", password)
+                                            : Token(kind == kUser ? &ITokenProvider::GetUserToken
+                                                                  : &ITokenProvider::GetCurrentThreadToken);
+        EXPECT_TRUE(Failed(Impersonate(token)));
+        EXPECT_TRUE(Failed(Impersonate(token))) << "at the second try";
+        EXPECT_TRUE(Traced(kError, trace));
+    }
+
+    UseProvider();
+    machine.logons.clear();
+    EXPECT_RESULT(Impersonate(AccountToken(u"ann", u"")), eInvalidArgument);
+    EXPECT_RESULT(Impersonate(AccountToken(u"ann", u"bm90IG91cnM")), eInvalidArgument);
+    EXPECT_THAT(machine.logons, testing::IsEmpty());
+}
+
+}  // namespace

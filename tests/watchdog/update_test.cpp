@@ -1,0 +1,78 @@
+#include "host/storage/registry_storage.h"
+#include "host/watchdog/feature_flags.h"
+#include "platform/ozra_struct_to_json.h"
+#include "product/update/update_target.h"
+#include "product/update/update_task_settings.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace product::update;
+using enum TraceLevel;
+
+class Update : public test::HostTest {
+protected:
+    uint32_t CommonTarget() {
+        uint32_t target = 0;
+        EXPECT_OK(target_->GetCommonUpdateTarget(&target));
+        return target;
+    }
+
+    intrusive_ptr<IUpdateTarget> target_ = Create<IUpdateTarget>(product::clsid::kUpdateTarget);
+};
+
+TEST_F(Update, TheComputersTargetFollowsFromItsIdOnce) {
+    uint32_t target = 7;
+    environment().Unset(u"PCID");
+    EXPECT_RESULT(target_->GetStandaloneUpdateTarget(&target), eExceptionWithoutResult);
+    EXPECT_TRUE(Traced(kError, "UpdateTarget::GetStandaloneUpdateTarget: Invalid GUID. Not enough hexes"));
+    EXPECT_EQ(target, 7U);
+
+    environment().Set(u"PCID", u"{AABBCCDD-0000-0000-0102-030400000000}");
+    EXPECT_EQ(CommonTarget(), 0x3b9abU);
+    environment().Unset(u"PCID");
+    EXPECT_OK(target_->GetStandaloneUpdateTarget(&target));
+    EXPECT_EQ(target, 0x3b9abU);
+}
+
+TEST_F(Update, AManagedComputerHasTheServersTargetOrTheMaximum) {
+    constexpr const char* kKey = R"(HKLM\Software\VeltaroLab\protected\ZMT.21.17\watchdog)";
+    host::SetRegistryValue(R"(HKLM\Software\VeltaroLab\ConnectorCache\ZMT.21.17\CourierMode)", "CourierModeValue",
+                           uint32_t{19});
+    EXPECT_EQ(CommonTarget(), 0x3ffffU);
+    EXPECT_TRUE(Traced(kFlow, "Courier mode is : 19 (OnPremises:B2BCloud)"));
+    EXPECT_TRUE(Traced(kFlow, "Can't read harbor update target, value not found."));
+
+    host::SetRegistryValue(kKey, "HarborUpdateTarget", wstring_t(u"5"));
+    EXPECT_EQ(CommonTarget(), 0x3ffffU);
+    EXPECT_TRUE(Traced(kError, "Failed to get harbor update target, set target to maximum value."));
+
+    host::SetRegistryValue(kKey, "HarborUpdateTarget", uint32_t{0x100005});
+    for (const auto& [flag, expected] : {std::pair{sOk, 0x100005U}, {eUnspecified, 0x100005U}, {sFalse, 0x3ffffU}}) {
+        Get<host::FeatureFlags>().answers["product.update.features.UseHarborUpdateTarget"] = flag;
+        EXPECT_EQ(CommonTarget(), expected) << flag;
+    }
+}
+
+TEST_F(Update, TaskSettingsAreCopiedAndWrittenThroughTheirDescriptors) {
+    LocalMobileUpdateSettings original;
+    original.localSettings.updateSources = {{2, u"http://updates.example.test"}};
+    const owned_anyptr_t copy(&original, GetSerObjDescriptor(&locator(), 0xc4dcf048), &allocator());
+    original = {};
+    auto& settings = static_cast<LocalMobileUpdateSettings*>(copy.get())->localSettings;
+
+    std::string json(meta::helpers::ToJson(&locator(), settings).view());
+    std::erase_if(json, [](char c) { return c == ' ' || c == '\n'; });
+    EXPECT_EQ(
+        json,
+        R"({"isValid":false,"updateExecutables":false,"updateSources":[{"type":2,"url":"http://updates.example.test"}],)"
+        R"("region":"","ApplyUapplyUpdatesAutopdatesAuto":true,"isBackgroundTask":false})");
+
+    auto* sources =
+        static_cast<VectorOps*>(const_cast<void*>(GetSerObjDescriptor(&locator(), 0x44256f52)->fields[2].nested));
+    void* element = nullptr;
+    EXPECT_RESULT(sources->GetAt(&settings.updateSources, 1, &element), eInvalidArgument);
+}
+
+}  // namespace
