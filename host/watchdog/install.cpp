@@ -9,7 +9,6 @@ namespace host {
 
 void InstallWatchdog(ReferenceHost& host) {
     using namespace product::update;
-    host.environment().Set(u"PCID", u"{5D1E8A42-7B63-4C09-9F27-E3A6140C58BD}");
     host.Add<FeatureFlags>();
     host.Add<ProxyProvider>();
     host.ServeFromModule<IUpdateTarget>(product::clsid::kUpdateTarget);

@@ -216,13 +216,16 @@ TEST_F(Monitor, DeletingWaitsForTheRunningHandler) {
 TEST_F(Monitor, NothingHangsInAHandlerOrAfterShutdown) {
     Watch& first = Observe("HKLM\\A");
     Watch& skipped = Observe("HKLM\\A");
+    test::Counter handled;
     first.action = [&] {
         EXPECT_OK(monitor_->DeleteObserverAndWait(first.id));
         EXPECT_OK(monitor_->Shutdown());
-        resume_.Raise();
+        handled.Raise();
     };
+    Block();  // So that both are pending when the thread next looks.
     Touch("HKLM\\A");
-    ASSERT_TRUE(resume_.Reaches(1));
+    resume_.Raise();
+    ASSERT_TRUE(handled.Reaches(1));
     EXPECT_OK(monitor_->Shutdown());
     EXPECT_TRUE(Traced(kFlow, "The monitoring thread stopped successfully"));
     EXPECT_EQ(skipped.calls.Value(), 0);
