@@ -28,32 +28,46 @@ result_t SubscriberList::Unsubscribe(IObject* subscriber) noexcept {
 result_t SubscriberList::UnsubscribeAndWait(IObject* subscriber) noexcept try {
     intrusive_ptr<IObject> released;
     std::unique_lock lock(lock_);
-    Record* record = Remove(subscriber, released);
-    if (!record || !record->retired) {
-        return record ? sOk : eNotFound;
+    if (!Remove(subscriber, released)) {
+        return eNotFound;
     }
-    if (!record->waitEvent) {
-        auto event = std::make_shared<sync::Event>();
-        OZRA_RETURN_IF_FAILED(event->Create(false));
-        record->waitEvent = std::move(event);
+    // Calls under a subscription that ended earlier may still be running too.
+    vector_t<std::shared_ptr<sync::Event>> events;
+    for (Record& record : records_) {
+        if (record.retired != subscriber) {
+            continue;
+        }
+        if (!record.waitEvent) {
+            auto event = std::make_shared<sync::Event>();
+            OZRA_RETURN_IF_FAILED(event->Create(false));
+            record.waitEvent = std::move(event);
+        }
+        events.push_back(record.waitEvent);
     }
-    const std::shared_ptr<sync::Event> event = record->waitEvent;
     lock.unlock();
-    return WaitEvent(event->get());
+    for (const auto& event : events) {
+        OZRA_RETURN_IF_FAILED(WaitEvent(event->get()));
+    }
+    return sOk;
 } catch (const std::exception&) {
     return ManageException(nullptr);
 }
 
 SubscriberList::Record* SubscriberList::Remove(IObject* subscriber, intrusive_ptr<IObject>& released) noexcept {
+    if (!subscriber) {
+        return nullptr;
+    }
+    Record* retiredIn = nullptr;
     for (Record& record : records_) {
-        if (subscriber && (record.subscriber == subscriber || record.retired == subscriber)) {
-            if (record.subscriber) {
-                record.subscriber.swap(record.callCount != 0 ? record.retired : released);
-            }
+        if (record.subscriber == subscriber) {
+            record.subscriber.swap(record.callCount != 0 ? record.retired : released);
             return &record;
         }
+        if (record.retired == subscriber) {
+            retiredIn = &record;
+        }
     }
-    return nullptr;
+    return retiredIn;
 }
 
 IObject* SubscriberList::Walk::Next() noexcept {

@@ -57,6 +57,7 @@ private:
     };
 
     /// Marks the subscriber as gone. Its reference goes to `released`, or stays in the record while it is called.
+    /// A record in which it is already retired counts only when no other holds it.
     Record* Remove(ozra::IObject* subscriber, ozra::intrusive_ptr<ozra::IObject>& released) noexcept;
 
     ozra::sync::CriticalSection lock_;

@@ -2,6 +2,7 @@
 
 #include "ozra/system/sync.h"
 #include "product/dispatcher_events.h"
+#include "tests/support/counter.h"
 #include "tests/support/host_test.h"
 
 namespace {
@@ -64,6 +65,26 @@ TEST_F(EventsDispatcher, AWalkSeesRemovalsButNotAdditionsAtItsEnd) {
     EXPECT_EQ(first->sum, 1U);
     EXPECT_EQ(second->sum, 0U);
     EXPECT_EQ(late->sum, 1U);
+}
+
+TEST_F(EventsDispatcher, WhoLeavesTwiceDuringOneCallIsWaitedForAndNotCalledAgain) {
+    const auto subscriber = Subscribe();
+    test::Counter entered;
+    std::atomic<bool> returned = false;
+    subscriber->onCall = [&] {
+        entered.Raise();
+        ::Sleep(200);
+        returned = true;
+    };
+    std::thread raiser([&] { Raise(); });
+    EXPECT_TRUE(entered.Reaches(1));
+    EXPECT_OK(subscription_->Subscribe(subscriber.get()));
+    EXPECT_TRUE(Succeeded(subscription_->Unsubscribe(subscriber.get())));
+    EXPECT_OK(subscription_->UnsubscribeAndWait(subscriber.get()));
+    EXPECT_TRUE(returned);
+    raiser.join();
+    Raise();
+    EXPECT_EQ(subscriber->sum, 1U);
 }
 
 TEST_F(EventsDispatcher, ASubscribersExceptionUnwindsThroughTheModule) {
