@@ -3,13 +3,14 @@
 #include <shared_mutex>
 #include <thread>
 
+#include "tests/support/counter.h"
 #include "tests/support/host_test.h"
 
 namespace {
 
 using namespace ozra;
 
-/// Long enough for a started thread to reach the lock and queue there.
+/// Long enough for a running thread to reach the lock and queue there.
 constexpr DWORD kSettleMs = 300;
 
 TEST(SharedLock, ReadersShareAndQueueBehindAWaitingWriter) {
@@ -21,12 +22,16 @@ TEST(SharedLock, ReadersShareAndQueueBehindAWaitingWriter) {
 
     lock.lock_shared();
     lock.lock_shared();
+    test::Counter running;
     std::thread writer([&] {
+        running.Raise();
         const std::lock_guard hold(lock);
         writerTurn = ++turn;
     });
+    EXPECT_TRUE(running.Reaches(1));
     ::Sleep(kSettleMs);
     const auto read = [&] {
+        running.Raise();
         const std::shared_lock hold(lock);
         ++turn;
         // Ends only when both queued readers were admitted together.
@@ -36,6 +41,7 @@ TEST(SharedLock, ReadersShareAndQueueBehindAWaitingWriter) {
     };
     std::thread first(read);
     std::thread second(read);
+    EXPECT_TRUE(running.Reaches(3));
     lock.unlock();
     ::Sleep(kSettleMs);
     EXPECT_EQ(turn, 0);
