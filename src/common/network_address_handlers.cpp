@@ -89,6 +89,9 @@ public:
 
     result_t OZRA_CALL WriteInContext(void* /*context*/, const void* value, ozra::IKeyValueStorage* storage) override
         try {
+        if (!value || !storage) {
+            return ozra::eInvalidArgument;
+        }
         const NetworkAddress address = *static_cast<const Address*>(value);
         return UsedBytes(address.family) ? storage->SetValue(kValueName, FormatAddressText(address), 0)
                                          : ozra::eNotSupported;
@@ -97,12 +100,18 @@ public:
     }
 
     result_t OZRA_CALL SerializeInContext(void* /*context*/, const void* value, ozra::bytes_t* bytes) override try {
+        if (!value || !bytes) {
+            return ozra::eInvalidArgument;
+        }
         return PutBytes(*static_cast<const Address*>(value), *bytes);
     } catch (...) {
         return ozra::ManageException(nullptr);
     }
 
     result_t OZRA_CALL ReadInContext(void* /*context*/, void* value, ozra::IKeyValueStorage* storage) override try {
+        if (!value || !storage) {
+            return ozra::eInvalidArgument;
+        }
         ozra::variant_t text = ozra::string_t();
         OZRA_RETURN_IF_FAILED(storage->GetValue(kValueName, &text, 0));
         const std::optional<Address> parsed = kParse(text.get<ozra::string_t>());
@@ -116,6 +125,9 @@ public:
     }
 
     result_t OZRA_CALL DeserializeInContext(void* /*context*/, void* value, ozra::byte_range_t* bytes) override {
+        if (!value || !bytes) {
+            return ozra::eInvalidArgument;
+        }
         return TakeBytes(*static_cast<Address*>(value), *bytes);
     }
 };

@@ -37,6 +37,9 @@ public:
     result_t OZRA_CALL Tell(uint64_t* position) override { return Seek(SeekOrigin::kCurrent, 0, position); }
 
     result_t OZRA_CALL GetSize(uint64_t* size) override {
+        if (!size) {
+            return eInvalidArgument;
+        }
         LARGE_INTEGER length;
         OZRA_RETURN_IF_FAILED(Outcome(::GetFileSizeEx(file_.get(), &length)));
         *size = length.QuadPart;
@@ -58,6 +61,9 @@ public:
 private:
     template <class Call, class Buffer>
     result_t Transfer(Call call, Buffer buffer, uint32_t size, uint32_t* transferred) const noexcept {
+        if (!transferred) {
+            return eInvalidArgument;
+        }
         DWORD count = 0;
         OZRA_RETURN_IF_FAILED(Outcome(call(file_.get(), buffer, size, &count, nullptr)));
         *transferred = count;

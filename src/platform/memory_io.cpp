@@ -17,6 +17,9 @@ void MemoryIo::Attach(ozra::string_t* target) noexcept {
 }
 
 result_t MemoryIo::Read(void* buffer, uint32_t size, uint32_t* read) try {
+    if (!read || (!buffer && size != 0)) {
+        return ozra::eInvalidArgument;
+    }
     *read = Available(size);
     if (*read != 0) {
         std::copy_n(Target().data() + position_, *read, static_cast<char*>(buffer));
@@ -28,6 +31,9 @@ result_t MemoryIo::Read(void* buffer, uint32_t size, uint32_t* read) try {
 }
 
 result_t MemoryIo::Write(const void* buffer, uint32_t size, uint32_t* written) try {
+    if (!written || (!buffer && size != 0)) {
+        return ozra::eInvalidArgument;
+    }
     *written = 0;
     if (position_ > UINT32_MAX) {
         return ozra::eOutOfMemory;
@@ -62,11 +68,17 @@ result_t MemoryIo::Seek(ozra::SeekOrigin origin, int64_t offset, uint64_t* posit
 }
 
 result_t MemoryIo::Tell(uint64_t* position) {
+    if (!position) {
+        return ozra::eInvalidArgument;
+    }
     *position = position_;
     return ozra::sOk;
 }
 
 result_t MemoryIo::GetSize(uint64_t* size) try {
+    if (!size) {
+        return ozra::eInvalidArgument;
+    }
     *size = Target().size();
     return ozra::sOk;
 } catch (const std::exception&) {

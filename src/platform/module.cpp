@@ -59,7 +59,8 @@ wstring_t GetModuleDirectory() {
 result_t text::GetModuleFileNameOfProcess(HANDLE process, HMODULE module, wstring_t& text) noexcept {
     return GetStringWithGrowingBuffer(text, [process, module](DWORD size, wchar_t* buffer) {
         const DWORD length = ::GetModuleFileNameExW(process, module, buffer, size);
-        return ::GetLastError() == ERROR_INSUFFICIENT_BUFFER ? 2 * length : length;
+        // Not every system reports an error when it cuts the name, and a cut name may be that of another file.
+        return length + 1 >= size || ::GetLastError() == ERROR_INSUFFICIENT_BUFFER ? 2 * size : length;
     });
 }
 

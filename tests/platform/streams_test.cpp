@@ -32,6 +32,8 @@ TEST_F(Streams, AMemoryStreamGrowsWithZerosAndRefusesImpossiblePositions) {
     ASSERT_OK(io->Write("c", 1, &count));
     EXPECT_EQ(text, "ab\0\0c"sv);
 
+    EXPECT_RESULT(io->Write("c", 1, nullptr), eInvalidArgument);
+    EXPECT_RESULT(io->Write(nullptr, 1, &count), eInvalidArgument);
     EXPECT_RESULT(io->Seek(SeekOrigin::kCurrent, -6, nullptr), eInvalidArgument);
     EXPECT_OK(io->Seek(SeekOrigin::kCurrent, INT64_MAX, &position));
     EXPECT_EQ(position, uint64_t{INT64_MAX} + 5);

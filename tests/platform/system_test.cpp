@@ -88,6 +88,28 @@ TEST_F(System, AQueryThatNeverFitsFailsAndAStaleErrorDoesNot) {
     EXPECT_TRUE(text.view().ends_with(u"\\platform_tests.exe"));
 }
 
+TEST_F(System, ALongModulePathIsNotCut) {
+    const std::u16string folder = u"\\\\?\\" + ScratchFolder() + u"\\" + std::u16string(200, u'f');
+    const std::u16string name = std::u16string(60, u'n') + u".dll";
+    const std::u16string path = folder + u"\\" + name;
+    const std::u16string source = host::ProgramFolder() + u"\\installed_product\\product_info.dll";
+    ASSERT_TRUE(::CreateDirectoryW(AsWide(folder.c_str()), nullptr));
+    const ScopeExitCall remove([&] {
+        ::DeleteFileW(AsWide(path.c_str()));
+        ::RemoveDirectoryW(AsWide(folder.c_str()));
+    });
+    ASSERT_TRUE(::CopyFileW(AsWide(source.c_str()), AsWide(path.c_str()), TRUE));
+    const ScopedLibrary library(::LoadLibraryW(AsWide(path.c_str())));
+    ASSERT_TRUE(library);
+
+    wstring_t own;
+    ASSERT_OK(GetModuleFileNameWide(library.get(), own));
+    EXPECT_TRUE(own.view().ends_with(name));
+    wstring_t ofProcess;
+    ASSERT_OK(text::GetModuleFileNameOfProcess(::GetCurrentProcess(), library.get(), ofProcess));
+    EXPECT_EQ(ofProcess, own);
+}
+
 BOOL WINAPI CreateOnThirdTry(HANDLE token, LPCWSTR name, LPWSTR line, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
                              BOOL inherit, DWORD flags, LPVOID environment, LPCWSTR folder, LPSTARTUPINFOW startup,
                              LPPROCESS_INFORMATION started) {
