@@ -18,16 +18,6 @@ constexpr Step kSteps[] = {
     {"Identity", demo::ShowIdentity},
     {"Task control", demo::ShowTaskControl},
     {"User-interface link", demo::ShowUiLink},
-    {"Persistent data", demo::ShowPersistentData},
-    {"Keyring", demo::ShowKeyring},
-    {"Alert pages", demo::ShowAlertPages},
-    {"Certificate verdicts", demo::ShowCertificateVerdicts},
-    {"Events and reports", demo::ShowEvents},
-    {"Persistent data", demo::ShowPersistentData},
-    {"Keyring", demo::ShowKeyring},
-    {"Alert pages", demo::ShowAlertPages},
-    {"Certificate verdicts", demo::ShowCertificateVerdicts},
-    {"Identity", demo::ShowIdentity},
     {"Watchdog", demo::ShowWatchdog},
 };
 
