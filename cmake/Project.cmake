@@ -57,10 +57,12 @@ function(hx_add_library name)
 endfunction()
 
 # hx_add_test(<name> <dependency>...): one executable, and one CTest test, of every source in the current folder.
+# A folder may set HX_TEST_LAUNCHER to a script that provides what its tests need.
 function(hx_add_test name)
     file(GLOB sources CONFIGURE_DEPENDS *.cpp)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARGN} hx_test_support)
     add_dependencies(${name} hx_services)
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    add_test(NAME ${name}
+             COMMAND ${HX_TEST_LAUNCHER} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}> --gtest_brief=1)
 endfunction()

@@ -16,6 +16,7 @@ void InstallServices(ReferenceHost& host) {
     InstallInstallerInformation(host);
     InstallIdentity(host);
     InstallTasks(host);
+    InstallSystem(host);
 }
 
 }  // namespace host

@@ -21,5 +21,6 @@ void InstallWatchdog(ReferenceHost& host);
 void InstallInstallerInformation(ReferenceHost& host);
 void InstallIdentity(ReferenceHost& host);
 void InstallTasks(ReferenceHost& host);
+void InstallSystem(ReferenceHost& host);
 
 }  // namespace host

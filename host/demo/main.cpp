@@ -11,14 +11,15 @@ struct Step {
 
 constexpr Step kSteps[] = {
     {"Persistent data", demo::ShowPersistentData},
-    {"Keyring", demo::ShowKeyring},
-    {"Alert pages", demo::ShowAlertPages},
-    {"Certificate verdicts", demo::ShowCertificateVerdicts},
-    {"Events and reports", demo::ShowEvents},
     {"Identity", demo::ShowIdentity},
     {"Task control", demo::ShowTaskControl},
-    {"User-interface link", demo::ShowUiLink},
+    {"Events and reports", demo::ShowEvents},
+    {"Alert pages", demo::ShowAlertPages},
+    {"Certificate verdicts", demo::ShowCertificateVerdicts},
+    {"Syslog", demo::ShowSyslog},
+    {"Keyring", demo::ShowKeyring},
     {"Watchdog", demo::ShowWatchdog},
+    {"User-interface link", demo::ShowUiLink},
 };
 
 std::string Describe(const std::exception& error) {

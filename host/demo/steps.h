@@ -25,5 +25,6 @@ void ShowIdentity(host::ReferenceHost& host);
 void ShowTaskControl(host::ReferenceHost& host);
 void ShowUiLink(host::ReferenceHost& host);
 void ShowWatchdog(host::ReferenceHost& host);
+void ShowSyslog(host::ReferenceHost& host);
 
 }  // namespace demo

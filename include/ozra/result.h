@@ -94,7 +94,8 @@ inline constexpr result_t eMemoryMappingFailed = 0x80010115;
 inline constexpr result_t eNetworkError = 0x80010116;
 inline constexpr result_t eImageBadFormat = 0x80010117;
 
-// A code of another component, which has no text here.
+// Codes that have no text.
+inline constexpr result_t eInvalidOperation = 0x80000073;
 inline constexpr result_t eEventLogFileChanged = 0xa0160001;
 
 // What the legacy Tessel layer answers where its codes differ from the framework's.

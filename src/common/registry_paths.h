@@ -12,6 +12,8 @@ inline constexpr const char* kCourierProxyReadyKey =
     "HKLM\\" PRODUCT_PROTECTED_KEY "\\watchdog\\ProxySettings\\CourierReadyKey";
 inline constexpr const char* kProductProxyReadyKey =
     "HKLM\\" PRODUCT_PROTECTED_KEY "\\watchdog\\ProxySettings\\ProductReadyKey";
+inline constexpr const char* kInstallerKey = "HKLM\\" PRODUCT_PROTECTED_KEY "\\Installer";
+inline constexpr const char* kCourierKey = "HKLM\\Software\\VeltaroLab\\Components\\34\\1103\\1.0.0.0";
 inline constexpr const char* kCourierStatisticsKey =
     "HKLM\\Software\\VeltaroLab\\Components\\34\\1103\\1.0.0.0\\Statistics\\AVState";
 

@@ -21,8 +21,8 @@ struct CachedVersion {
         result = GetRtlVersion(version);
         info = {version.dwMajorVersion, version.dwMinorVersion, version.dwBuildNumber, version.wServicePackMajor, 0};
         // Older systems have no revision.
-        static_cast<void>(RegReadLocalMachineDword(u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
-                                                   KEY_READ | KEY_WOW64_64KEY, u"UBR", info.updateBuildRevision));
+        static_cast<void>(
+            RegReadLocalMachineDword(kWindowsVersionKey, kWindowsVersionAccess, u"UBR", info.updateBuildRevision));
     }
 
     result_t result;

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "ozra/result.h"
+#include "ozra/system/windows.h"
+
+/// Where Windows records its version.
+inline constexpr const char16_t* kWindowsVersionKey = u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+inline constexpr REGSAM kWindowsVersionAccess = KEY_READ | KEY_WOW64_64KEY;
 
 struct OsVersionInfo {
     uint32_t major = 0;

@@ -14,6 +14,19 @@ wstring_t QuoteCommandLine(std::u16string_view path, std::u16string_view argumen
     return wstring_t(u"\"") + path + (arguments.empty() ? u"\"" : u"\" ") + arguments;
 }
 
+result_t StartProcess(const wstring_t& path, wstring_t commandLine, ScopedHandle& process) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started = {};
+    if (!::CreateProcessW(AsWide(path.c_str()), AsWide(commandLine.data()), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &started)) {
+        return ResultFromLastError();
+    }
+    const ScopedHandle thread(started.hThread);
+    process.reset(started.hProcess);
+    return sOk;
+}
+
 bool FreeEnvironmentBlock(void* block) noexcept {
     return ::DestroyEnvironmentBlock(block) != FALSE;
 }

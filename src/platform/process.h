@@ -20,6 +20,9 @@ using ScopedEnvironmentBlock = UniqueHandle<NullHandleTraits<void*, FreeEnvironm
 /// The path in double quotes, then a blank and the arguments if there are any.
 wstring_t QuoteCommandLine(std::u16string_view path, std::u16string_view arguments);
 
+/// Starts a process with this one's account, environment and current directory, and none of its handles.
+[[nodiscard]] result_t StartProcess(const wstring_t& path, wstring_t commandLine, ScopedHandle& process);
+
 /// Starts a process as the token's user, with that user's environment, on the interactive desktop. Returns a Win32
 /// error. A session that is still coming up gets about three seconds.
 [[nodiscard]] DWORD CreateProcessAsUserInDefaultDesktop(

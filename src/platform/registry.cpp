@@ -58,6 +58,18 @@ DWORD RegQueryValueHelper(HKEY key, const char16_t* name, bytes_t& value) noexce
     return QueryValue(key, name, REG_BINARY, value);
 }
 
+DWORD RegQueryValueHelper(HKEY key, const char16_t* name, uint32_t& value) noexcept {
+    bytes_t bytes;
+    if (const DWORD error = QueryValue(key, name, REG_DWORD, bytes); error != ERROR_SUCCESS) {
+        return error;
+    }
+    if (bytes.size() != sizeof(value)) {
+        return ERROR_INVALID_DATA;
+    }
+    bytes.copy_to(reinterpret_cast<uint8_t*>(&value));
+    return ERROR_SUCCESS;
+}
+
 DWORD RegReadLocalMachineString(const char16_t* subKey, REGSAM access, const char16_t* name,
                                 wstring_t& value) noexcept {
     ScopedRegKey key;

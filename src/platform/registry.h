@@ -14,6 +14,9 @@ namespace ozra {
 [[nodiscard]] DWORD RegQueryValueHelper(HKEY key, const char16_t* name, bytes_t& value) noexcept;
 [[nodiscard]] DWORD RegQueryValueHelper(HKEY key, const char16_t* name, wstring_t& value) noexcept;
 
+/// A REG_DWORD of another size than four bytes gives ERROR_INVALID_DATA.
+[[nodiscard]] DWORD RegQueryValueHelper(HKEY key, const char16_t* name, uint32_t& value) noexcept;
+
 /// Opens the key and reads a REG_SZ value.
 [[nodiscard]] DWORD RegReadLocalMachineString(const char16_t* subKey, REGSAM access, const char16_t* name,
                                               wstring_t& value) noexcept;

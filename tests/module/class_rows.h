@@ -63,6 +63,20 @@ inline const std::vector<ClassRow> kClassRows = {
     {"SettingsController", 0xf704c264, kOnHeap, {0xf6c00038}, {}},
     {"ProfileInfoProvider", 0x21fbed82, kOnHeap, {0x534bfc10}, {}},
     {"RemoteTesselClientFactory", 0xbdd5f0e1, kInAllocator, {0x07f616c9, 0x7d3d1feb, 0x0ef191f5, 0xec6c3a30, 0xebb6f7b7, 0xfe614bf3}, {}},
+    {"ProductRepairController", 0x40e785b6, kInAllocator, {0xb7472f74}, {}},
+    {"OrbisInfoProviderAsync", 0x9e0b0b55, kWithNew, {0x18b9f6dc, 0x37b6b48e}, {}},
+    {"EventBroadcaster", 0xc71e4f13, kWithNew, {0x0663c521, 0xf65c7ca3}, {}},
+    {"CourierInstallEventsDispatcher", 0x59ce5e67, kOnHeap, {0xf069c2bc, 0x5047f182, 0x88d2d2df}, {0x0707fe14, 0x9cca5603}},
+    {"PolicyControllerProxy", 0x6ef84689, kOnHeap, {0x972e09ff, 0x11a55d9e, 0xabb0a9ce, 0x6055a7e0}, {}},
+    {"RequestResolver", 0xef48748c, kOnHeap, {0xee0eade2}, {0xee0eade2}},
+    {"CostAwareNetworking", 0xd37b0dd5, kOnHeap, {0x0013d1d5}, {0x0707fe14}},
+    {"OrbisNetworkSwitcherAuth", 0x4b9bf1d2, kOnHeap, {0x21f27395}, {0x474be67e, 0x21c6453e}},
+    {"ThreatInfoFormatter", 0x289c46e8, kOnHeap, {0x6aae98dc}, {0x47a5b0d6, 0xc32cab85, 0xf1bfafee, 0x6dd4bcbb, 0x465ebe3f, 0x9e168f3f}},
+    {"YaraIocHolder", 0xa6180cda, kOnHeap, {0xdebe8a25}, {0x484d7a39}},
+    {"ExternalTrustedTimeProvider", 0x08868902, kOnHeap, {0x96a2e859}, {0x41750592, 0x7c1a1510}},
+    {"SyslogConnectionProvider", 0x25b7bb9f, kOnHeap, {0x7b1d5b10}, {}},
+    {"NetworkIsolationEvents", 0xbea724ec, kOnHeap, {0x4ca74adb, 0x5c18226e}, {0x9cca5603, 0x73cb9c49, 0x047b4555}},
+    {"SystemShutdownBlockFactory", 0x956e4a28, kOnHeap, {0xed7a9320}, {}},
 };
 // clang-format on
 

@@ -14,7 +14,6 @@ using ozra::IKeyValueStorage;
 using ozra::result_t;
 
 constexpr std::string_view kRecordKey = "product.cryptoutils.SensitiveKeyPairGetterImpl";
-constexpr result_t eNoDatabase = 0x80000073;
 
 /// The value of one record. It has no position: every read starts at the beginning.
 class ValueMemoryStream : public ozra::Implements<ozra::IIO> {
@@ -95,7 +94,7 @@ ozra::intrusive_ptr<IKeyValueDatabase> OpenDataFile(ozra::IServiceLocator* locat
     ozra::text::AppendPath(path, u"data");
     ozra::intrusive_ptr<IKeyValueDatabase> database;
     OZRA_CHECK_RESULT(ozra::GetInterface<IKeyValueDatabaseFactory>(locator)->Open(path, database.Ref()));
-    OZRA_CHECK_RESULT(database ? ozra::sOk : eNoDatabase);
+    OZRA_CHECK_RESULT(database ? ozra::sOk : ozra::eInvalidOperation);
     return database;
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "host/events/call_log.h"
+#include "ozra/object/object.h"
+#include "product/system/yara_ioc.h"
+
+namespace host {
+
+struct StoredIoc {
+    ozra::wstring_t name;
+    std::vector<std::string> writes;
+    bool impersonated = false;  ///< Whether the thread acted as a user when it completed the file.
+};
+
+/// Keeps each file once it is completed.
+class IocStore : public ozra::Implements<product::IIocStorage, product::IIocFolder>, public CallLog<StoredIoc> {
+public:
+    /// The folder has no id of its own to be served under.
+    static constexpr std::array<ozra::iid_t, 1> InterfaceIds() noexcept { return {IIocStorage::kIid}; }
+
+    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
+    ozra::result_t OZRA_CALL GetFolder(product::IIocFolder** folder) override;
+    ozra::result_t OZRA_CALL CreateIocFile(const ozra::wstring_t& name, uint32_t mode, uint32_t flags,
+                                           product::IIocFile** file) override;
+
+private:
+    class File;
+};
+
+}  // namespace host

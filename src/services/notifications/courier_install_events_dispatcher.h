@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/subscriber_list.h"
+#include "product/registry_monitor.h"
+#include "product/system/courier_install.h"
+
+namespace product {
+
+/// Watches whether the administration agent's key exists.
+class CourierInstallEventsDispatcher : public Dispatcher<ICourierInstallEvents, ICourierInstallEvents,
+                                                         ICourierInstallState, ICourierInstallEventsSubscription>,
+                                       public ozra::ServiceLocatorHolder {
+public:
+    explicit CourierInstallEventsDispatcher(ozra::IServiceLocator* locator);
+    ~CourierInstallEventsDispatcher() { StopWatching(); }
+
+    ozra::result_t OZRA_CALL OnInstallValueChanged(bool installed) override;
+    ozra::result_t OZRA_CALL GetInstallValue(bool* installed) override;
+
+private:
+    bool ReadInstallState() const;
+    void ProcessRegistryCallback();
+    /// Returns when no callback is running any more.
+    void StopWatching() noexcept;
+
+    bool installed_ = false;
+    uint32_t observerId_ = 0;
+    const ozra::intrusive_ptr<registry_monitor::IRegistryMonitor> monitor_;
+    /// Held across a notification, so that changes arrive in order.
+    ozra::sync::CriticalSection stateLock_;
+};
+
+}  // namespace product

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ozra/object/object.h"
+#include "ozra/system/sync.h"
+#include "product/system/trusted_time.h"
+
+namespace product {
+
+/// Caches the date of the bases until an update or a rollback may have changed them.
+class ExternalTrustedTimeProviderImpl : public ozra::Implements<IExternalTrustedTimeProvider>,
+                                        public ozra::ServiceLocatorHolder {
+public:
+    explicit ExternalTrustedTimeProviderImpl(ozra::IServiceLocator* locator);
+    ~ExternalTrustedTimeProviderImpl();
+
+    ozra::result_t OZRA_CALL GetLastKnownTrustedTimeUtc(uint64_t* time) override;
+
+private:
+    class Listener;
+
+    ozra::result_t ReadTrustedTime(uint64_t& time) const;
+    ozra::result_t OnTaskStateChanged(std::string_view taskType, const TaskStateValue& state);
+
+    const ozra::intrusive_ptr<update::IBasesInfoFacade> bases_;
+    ozra::sync::CriticalSection lock_;
+    std::optional<uint64_t> cached_;
+    ozra::intrusive_ptr<ITaskStateEventSource> source_;
+    const ozra::intrusive_ptr<Listener> listener_;
+};
+
+}  // namespace product

@@ -1,0 +1,188 @@
+#include "host/events/report_service.h"
+#include "host/storage/registry_storage.h"
+#include "host/system/protection_components.h"
+#include "product/system/broadcast.h"
+#include "product/system/courier_install.h"
+#include "product/system/policy.h"
+#include "tests/support/counter.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace product;
+using namespace product::app_ctrl;
+using testing::_;
+using testing::ElementsAre;
+using testing::Return;
+using Hubs = test::HostTest;
+
+#define MOCK_OPERATION(name, ...) MOCK_METHOD(result_t, name, (__VA_ARGS__), (override, Calltype(OZRA_CALL)))
+
+class MockPeer : public Implements<ICourierInstallEvents, IPolicyStateController, IPolicyController, IPolicyStateEvents,
+                                   IDedicatedRequestResolver, INetworkIsolationStateEvents, IBroadcastNotification,
+                                   IOrbisInfoEvents, IOrbisModuleInfoService> {
+public:
+    MOCK_OPERATION(OnInstallValueChanged, bool);
+    MOCK_OPERATION(SetState, uint32_t);
+    MOCK_OPERATION(GetState, uint32_t*);
+    MOCK_OPERATION(EnablePolicy);
+    MOCK_OPERATION(DisablePolicy);
+    MOCK_OPERATION(RefreshState);
+    MOCK_OPERATION(OnChangeState, uint32_t);
+    MOCK_OPERATION(Resolve, void*);
+    MOCK_OPERATION(NetworkIsolationStateChanged, bool);
+    MOCK_OPERATION(Notify, uint32_t);
+    MOCK_OPERATION(OnModuleInfo, const uint64_t&, const OrbisModuleInfo&);
+    MOCK_OPERATION(OnModuleInfoError, const uint64_t&, result_t);
+    MOCK_OPERATION(Reserved3);
+    MOCK_OPERATION(RequestModuleInfo, uint64_t, IOrbisModuleInfoCallback*);
+};
+using Peer = testing::StrictMock<MockPeer>;
+
+TEST_F(Hubs, SubscribersHearWhenTheAgentsKeyComesAndGoes) {
+    constexpr const char* kAgentKey = R"(HKLM\Software\VeltaroLab\Components\34\1103\1.0.0.0)";
+    test::Counter calls;
+    const auto peer = MakeObject<Peer>();
+    const testing::InSequence inOrder;
+    for (const bool installed : {true, false}) {
+        EXPECT_CALL(*peer, OnInstallValueChanged(installed)).WillOnce([&] {
+            calls.Raise();
+            return sOk;
+        });
+    }
+    const auto state = Create<ICourierInstallState>(clsid::kCourierInstallEventsDispatcher);
+    ASSERT_OK(query_interface_cast<ICourierInstallEventsSubscription>(state.get())->Subscribe(peer.get()));
+
+    host::SetRegistryValue(kAgentKey, "Value", true);
+    ASSERT_TRUE(calls.Reaches(1));
+    host::SetRegistryValue((std::string(kAgentKey) + "\\Sub").c_str(), "Value", true);
+    bool installed = false;
+    EXPECT_OK(state->GetInstallValue(&installed));
+    EXPECT_TRUE(installed);
+    ASSERT_EQ(::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kAgentKey + 5), ERROR_SUCCESS);
+    EXPECT_TRUE(calls.Reaches(2));
+}
+
+TEST_F(Hubs, ThePolicyProxyFindsALateControllerAndSpreadsChanges) {
+    const auto controller = Create<IPolicyController>(clsid::kPolicyControllerProxy);
+    const auto state = query_interface_cast<IPolicyStateController>(controller.get());
+    EXPECT_RESULT(controller->EnablePolicy(), eNotFound);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "bl\tproduct::PolicyControllerProxy::EnablePolicy: "));
+
+    const auto peer = MakeObject<Peer>();
+    locator().Serve(peer, 0x4a027583);
+    uint32_t word = 0;
+    EXPECT_CALL(*peer, SetState(7)).WillOnce(Return(1));
+    EXPECT_CALL(*peer, GetState(&word)).WillOnce(Return(2));
+    EXPECT_CALL(*peer, EnablePolicy()).WillOnce(Return(3));
+    EXPECT_CALL(*peer, DisablePolicy()).WillOnce(Return(4));
+    EXPECT_CALL(*peer, RefreshState()).WillOnce(Return(eLocked));
+    EXPECT_THAT((std::array{state->SetState(7), state->GetState(&word), controller->EnablePolicy(),
+                            controller->DisablePolicy(), controller->RefreshState()}),
+                ElementsAre(1, 2, 3, 4, eLocked));
+
+    const auto subscription = query_interface_cast<IPolicyStateSubscription>(controller.get());
+    ASSERT_OK(subscription->Subscribe(peer.get()));
+    EXPECT_CALL(*peer, OnChangeState(5)).WillOnce([&]() -> result_t {
+        EXPECT_OK(subscription->Unsubscribe(peer.get()));
+        throw std::out_of_range("from the host");
+    });
+    EXPECT_RESULT(query_interface_cast<IPolicyStateEvents>(controller.get())->OnChangeState(5), eOutOfRange);
+    EXPECT_RESULT(subscription->Unsubscribe(peer.get()), eNotFound);
+}
+
+TEST_F(Hubs, OneKindOfRequestHasItsOwnResolverAndNoFallback) {
+    const auto resolver = Create<IRequestResolver>(clsid::kRequestResolver);
+    const TaskDescriptor task = {u"name", u"type", 3};
+    EXPECT_RESULT(resolver->ResolveRequest(task, {this, 0x1e3b3c0d}), eNotFound);
+    EXPECT_CALL(Add<Peer>(), Resolve(this)).WillOnce(Return(sFalse));
+    EXPECT_RESULT(resolver->ResolveRequest(task, {this, 0x1e3b3c0d}), sFalse);
+    EXPECT_RESULT(resolver->ResolveRequest(task, {nullptr, 0x1e3b3c0d}), eExceptionWithoutResult);
+    EXPECT_OK(resolver->ResolveRequest(task, {this, 0x1f}));
+    EXPECT_THAT(Get<host::AlertsSink>().Take(), ElementsAre(0x1f));
+    EXPECT_TRUE(Traced(TraceLevel::kFlow,
+                       "taskDescriptor: {name = name, type = type, sessionId = 3}, request serId = 0x0000001f"));
+}
+
+TEST_F(Hubs, AnIsolationIsAnnouncedAndReportedByItsInitiator) {
+    auto isolation = Create<INetworkIsolationStateSubscription>(clsid::kNetworkIsolationEvents);
+    const auto peer = MakeObject<Peer>();
+    ASSERT_OK(isolation->Subscribe(peer.get()));
+    intrusive_ptr<INetworkIsolationEvents> forwarder;
+    Get<host::ResponseComponent>().ForEachSubscriber(
+        [&](INetworkIsolationEvents& subscriber) { forwarder = &subscriber; });
+    auto& reports = Get<host::ReportWriter>();
+
+    EXPECT_CALL(*peer, NetworkIsolationStateChanged(true)).Times(5).WillRepeatedly(testing::Throw(1));
+    for (const auto& [initiator, code] : {std::pair{0, 0U}, {7, 0U}, {1, 59U}, {2, 61U}, {-1, 55U}}) {
+        EXPECT_OK(forwarder->OnNetworkIsolationStarted({42, IsolationInitiator{initiator}}));
+        const auto written = reports.Take();
+        ASSERT_EQ(written.size(), code != 0 ? 1U : 0U);
+        for (const host::WrittenReport& entry : written) {
+            const auto& report = entry.As<NetworkIsolationReport>();
+            EXPECT_EQ(
+                std::tuple(static_cast<uint32_t>(report.eventId), report.level, report.taskTypeId, report.clientId),
+                std::tuple(2700U, ReportLevel{3}, TaskTypeId{code}, 42U));
+            EXPECT_EQ(
+                entry.options && entry.options->balloon && entry.options->flags == host::EventNotifier::kOptions.flags,
+                initiator > 0);
+        }
+    }
+
+    EXPECT_CALL(*peer, NetworkIsolationStateChanged(false)).Times(2).WillRepeatedly(Return(sOk));
+    EXPECT_OK(forwarder->OnNetworkIsolationStopped({42, IsolationInitiator::kTundra}));
+    EXPECT_EQ(reports.Take().at(0).Header().eventId, 2701);
+    reports.AnswerWith(eOutOfSpace);
+    EXPECT_OK(forwarder->OnNetworkIsolationStopped({42, IsolationInitiator::kTundra}));
+    isolation.reset();
+    EXPECT_RESULT(forwarder->OnNetworkIsolationStopped({}), sFalse);
+}
+
+TEST_F(Hubs, ABroadcastWalksASnapshot) {
+    const auto subscription = Create<IBroadcastSubscription>(clsid::kEventBroadcaster);
+    const auto broadcast = query_interface_cast<IBroadcastNotification>(subscription.get());
+    const intrusive_ptr<Peer> peers[] = {MakeObject<Peer>(), MakeObject<Peer>(), MakeObject<Peer>()};
+    ASSERT_OK(subscription->Subscribe(peers[0].get()));
+    ASSERT_OK(subscription->Subscribe(peers[1].get()));
+
+    const testing::InSequence inOrder;
+    EXPECT_CALL(*peers[0], Notify(1)).WillOnce([&] {
+        EXPECT_OK(subscription->Unsubscribe(peers[1].get()));
+        EXPECT_OK(subscription->Subscribe(peers[2].get()));
+        return eUnexpected;
+    });
+    EXPECT_CALL(*peers[1], Notify(1)).WillOnce(Return(sOk));
+    EXPECT_CALL(*peers[0], Notify(2)).WillOnce(testing::Throw(std::runtime_error("from the host")));
+    EXPECT_CALL(*peers[2], Notify(3)).WillOnce(Return(sOk));
+    EXPECT_OK(broadcast->Notify(1));
+    EXPECT_THROW(broadcast->Notify(2), std::runtime_error);
+    EXPECT_OK(subscription->Unsubscribe(peers[0].get()));
+    EXPECT_RESULT(subscription->Unsubscribe(peers[0].get()), eNotFound);
+    EXPECT_OK(broadcast->Notify(3));
+}
+
+TEST_F(Hubs, CloudAnswersArriveAfterTheirProviderIsGone) {
+    auto provider = Create<IOrbisInfoProviderAsync>(clsid::kOrbisInfoProviderAsync);
+    EXPECT_RESULT(provider->RequestOrbisInfo({}), eNotFound);
+    auto& peer = Add<Peer>();
+    std::map<uint64_t, intrusive_ptr<IOrbisModuleInfoCallback>> inFlight;
+    EXPECT_CALL(peer, RequestModuleInfo).WillRepeatedly([&](uint64_t id, IOrbisModuleInfoCallback* callback) {
+        return id == UINT64_MAX ? eNotReady : (inFlight[id] = callback, sOk);
+    });
+    EXPECT_OK(provider->RequestOrbisInfo({1, UINT64_MAX, 3}));
+    EXPECT_TRUE(Traced(TraceLevel::kFlow, "Cannot get module orbis info, id=-1, error=0x80000063"));
+    ASSERT_OK(query_interface_cast<IOrbisInfoEventsSubscription>(provider.get())->Subscribe(&peer));
+    provider.reset();
+
+    EXPECT_CALL(peer, OnModuleInfo(1, _)).WillOnce([](uint64_t, const OrbisModuleInfo& info) {
+        EXPECT_EQ(std::tuple(info.status, info.details.kind, info.details.wideValue, info.details.items[0].extra),
+                  std::tuple(255U, 0U, 6ULL, 8));
+        return sOk;
+    });
+    EXPECT_CALL(peer, OnModuleInfoError(3, eTimeout)).WillOnce(Return(sOk));
+    EXPECT_OK(inFlight.at(1)->OnModuleInfo({7, {5, 6, {}, {{7, 8}}, 0, 9}}));
+    EXPECT_OK(inFlight.at(3)->OnError(eTimeout));
+}
+
+}  // namespace

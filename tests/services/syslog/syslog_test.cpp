@@ -1,0 +1,129 @@
+#include <fstream>
+
+#include "host/system/loopback_server.h"
+#include "services/syslog/syslog_connection.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace product::bl::reporting;
+using enum SyslogProtocol;
+using host::LoopbackServer;
+
+constexpr uint64_t kTime = 133540960891230000;  // 2024-03-05 07:08:09.123
+const SyslogMessage kBare = {1, 5, kTime, "pc1", "app", "", "", "", ""};
+constexpr const char* kBareLine = "<13>1 2024-03-05T07:08:09.123Z pc1 app - - - \n";
+
+class Syslog : public test::HostTest {
+protected:
+    Syslog() {
+        OZRA_CHECK_RESULT(Create<ISyslogConnectionProvider>(product::clsid::kSyslogConnectionProvider)
+                              ->CreateConnection(&tracer(), &connection_));
+    }
+
+    result_t Connect(SyslogProtocol protocol, const wstring_t& port) {
+        return connection_->Connect(protocol, LoopbackServer::kAddress, port);
+    }
+
+    intrusive_ptr<ISyslogConnection> connection_;
+};
+
+TEST_F(Syslog, SendsTheExactBytesAndNoForgedRecordOverTcp) {
+    const SyslogMessage forging = {0x10000000, 1, kTime, "a\nb", "app", "7", "ID", "[x@1 k=\"v\"]", "one\r\n<13>1 two"};
+    const std::pair<SyslogProtocol, const char*> cases[] = {
+        {kTcp, "<-2147483647>1 2024-03-05T07:08:09.123Z a b app 7 ID [x@1 k=\"v\"] one\r <13>1 two\n"},
+        {kUdp, "<-2147483647>1 2024-03-05T07:08:09.123Z a\nb app 7 ID [x@1 k=\"v\"] one\r\n<13>1 two\n"},
+    };
+    for (const auto& [protocol, line] : cases) {
+        LoopbackServer server(protocol);
+        ASSERT_OK(Connect(protocol, server.Port()));
+        ASSERT_OK(connection_->Send(forging));
+        ASSERT_OK(connection_->Send(kBare));
+        EXPECT_EQ(server.Receive(), line);
+        EXPECT_EQ(server.Receive(), kBareLine);
+        EXPECT_OK(connection_->Close());
+    }
+}
+
+TEST_F(Syslog, MisuseGivesCodes) {
+    const LoopbackServer server(kTcp);
+    EXPECT_RESULT(connection_->Send(kBare), 0x80000073);
+    EXPECT_RESULT(connection_->Close(), sFalse);
+    EXPECT_RESULT(Connect(kTcp, u""), eInvalidArgument);
+    EXPECT_RESULT(Connect(SyslogProtocol{2}, server.Port()), eNotFound);
+    EXPECT_TRUE(Failed(Connect(kTcp, u"no-such-service")));
+    ASSERT_OK(Connect(kTcp, server.Port()));
+    EXPECT_RESULT(Connect(kTcp, server.Port()), 0x80000073);
+    for (const uint64_t time : {UINT64_MAX, UINT64_MAX - 1}) {
+        SyslogMessage message = kBare;
+        message.timestamp = time;
+        EXPECT_RESULT(connection_->Send(message), eInvalidArgument);
+    }
+}
+
+TEST_F(Syslog, AServerThatRefusesOrClosesGivesACodeAndTheConnectionLivesOn) {
+    const wstring_t closedPort = LoopbackServer(kTcp).Port();
+    EXPECT_RESULT(Connect(kTcp, closedPort), ResultFromWin32Error(WSAECONNREFUSED));
+    EXPECT_TRUE(connection_->IsClosed());
+
+    LoopbackServer server(kTcp);
+    ASSERT_OK(Connect(kTcp, server.Port()));
+    server.DropClient();
+    result_t result = sOk;
+    for (int tries = 0; tries < 1000 && Succeeded(result = connection_->Send(kBare)); ++tries) {
+        ::Sleep(10);
+    }
+    EXPECT_TRUE(Failed(result));
+    EXPECT_TRUE(connection_->IsOpened());
+
+    EXPECT_OK(connection_->Close());
+    ASSERT_OK(Connect(kTcp, server.Port()));
+    ASSERT_OK(connection_->Send(kBare));
+    EXPECT_EQ(server.Receive(), kBareLine);
+}
+
+TEST_F(Syslog, FallsBackToTheNextAddressAndFinishesPartialSends) {
+    static const wstring_t closedPort = LoopbackServer(kTcp).Port();
+    SocketCalls calls;
+    calls.resolve = [](PCWSTR server, PCWSTR port, const ADDRINFOW* hints, PADDRINFOW* addresses) WINAPI -> int {
+        OZRA_CHECK(::GetAddrInfoW(server, AsWide(closedPort.c_str()), hints, addresses) == 0);
+        return ::GetAddrInfoW(server, port, hints, &(*addresses)->ai_next);
+    };
+    calls.freeAddresses = [](PADDRINFOW addresses) WINAPI {
+        ::FreeAddrInfoW(std::exchange(addresses->ai_next, nullptr));
+        ::FreeAddrInfoW(addresses);
+    };
+    calls.send = [](SOCKET socket, const char* data, int size, int flags)
+                     WINAPI { return ::send(socket, data, std::min(size, 5), flags); };
+    connection_ = MakeObject<SyslogConnection>(&tracer(), calls);
+
+    LoopbackServer server(kTcp);
+    ASSERT_OK(Connect(kTcp, server.Port()));
+    EXPECT_TRUE(Traced(TraceLevel::kDetail, "Function 'connect' error 10061"));
+    ASSERT_OK(connection_->Send(kBare));
+    EXPECT_EQ(server.Receive(), kBareLine);
+}
+
+TEST_F(Syslog, ARealServerParsesEveryField) {
+    const char* port = std::getenv("HX_SYSLOG_PORT");
+    const char* file = std::getenv("HX_SYSLOG_FILE");
+    ASSERT_TRUE(port && file) << "run this through scripts/with-rsyslog, as scripts/test does";
+    ASSERT_OK(Connect(kTcp, ToWideString(port)));
+    ASSERT_OK(connection_->Send({4, 2, kTime, "pc1", "app", "77", "ID9", "[x@1 k=\"v\"]", "two\nlines"}));
+    ASSERT_OK(connection_->Send(kBare));
+
+    std::vector<std::string> lines;
+    for (int waited = 0; lines.size() < 2 && waited < 20000; waited += 20) {
+        ::Sleep(20);
+        lines.clear();
+        std::ifstream parsed(std::string("Z:") + file);
+        for (std::string line; std::getline(parsed, line) && !parsed.eof();) {
+            lines.push_back(line);
+        }
+    }
+    EXPECT_THAT(lines, testing::ElementsAre("4|2|2024-03-05T07:08:09.123Z|pc1|app|77|ID9|[x@1 k=\"v\"]|two lines",
+                                            "1|5|2024-03-05T07:08:09.123Z|pc1|app|-|-|-|"));
+}
+
+}  // namespace

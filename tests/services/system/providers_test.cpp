@@ -1,0 +1,197 @@
+#include <objbase.h>
+
+#include <ctime>
+#include <fstream>
+
+#include "host/localization/localization.h"
+#include "host/storage/registry_storage.h"
+#include "host/system/ioc_store.h"
+#include "host/system/protection_components.h"
+#include "host/tessel/authorization.h"
+#include "services/system/cost_aware_networking_impl.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace product;
+using namespace winrt_abi;
+using testing::ElementsAre;
+using Providers = test::HostTest;
+
+template <class I>
+struct RuntimeObject : I {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references; }
+    HRESULT STDMETHODCALLTYPE GetIids(ULONG*, IID**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetRuntimeClassName(HSTRING*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetTrustLevel(TrustLevel*) override { return E_NOTIMPL; }
+
+    HRESULT HandOut(I** out) {
+        *out = this;
+        AddRef();
+        return S_OK;
+    }
+
+    ULONG references = 0;
+};
+
+struct Cost : RuntimeObject<IConnectionCost> {
+    HRESULT STDMETHODCALLTYPE get_NetworkCostType(NetworkCostType* out) override {
+        *out = type;
+        return S_OK;
+    }
+    NetworkCostType type = NetworkCostType::kFixed;
+} cost;
+
+struct Profile : RuntimeObject<IConnectionProfile> {
+    HRESULT STDMETHODCALLTYPE Reserved6() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Reserved7() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Reserved8() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetConnectionCost(IConnectionCost** out) override { return cost.HandOut(out); }
+} profile;
+
+struct Network : RuntimeObject<INetworkInformationStatics> {
+    HRESULT STDMETHODCALLTYPE Reserved6() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetInternetConnectionProfile(IConnectionProfile** out) override {
+        return online ? profile.HandOut(out) : S_OK;
+    }
+    bool online = true;
+} network;
+
+TEST_F(Providers, TrafficIsLimitedOnlyOnAMeteredConnection) {
+    WindowsRuntime runtime = WindowsRuntime::Load();
+    ASSERT_NE(runtime.getActivationFactory, nullptr);
+    runtime.getActivationFactory = [](HSTRING, const GUID&, void** out) WINAPI {
+        return network.HandOut(reinterpret_cast<INetworkInformationStatics**>(out));
+    };
+    const auto limited = [&] {
+        bool active = true;
+        EXPECT_OK(MakeObject<CostAwareNetworking>(&locator(), runtime)->IsTrafficLimitActive(&active));
+        return active;
+    };
+    EXPECT_FALSE(limited());
+    host::SetRegistryValue(R"(HKLM\Software\VeltaroLab\protected\ZMT.21.17\watchdog\ApplicationSettings)",
+                           "TrafficLimit", uint32_t{1});
+    for (const int type : {0, 1, 7, 2, 3}) {
+        cost.type = NetworkCostType{type};
+        EXPECT_EQ(limited(), type == 2 || type == 3);
+    }
+    EXPECT_TRUE(Traced(TraceLevel::kFlow, "Network cost type: 'Undefined (7)'"));
+
+    ASSERT_EQ(::CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    EXPECT_TRUE(limited());
+    EXPECT_EQ(::CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE);
+    ::CoUninitialize();
+    ::CoUninitialize();
+
+    runtime.osVersion = 0x601;
+    EXPECT_FALSE(limited());
+    runtime.osVersion = 0x602;
+    network.online = false;
+    EXPECT_FALSE(limited());
+    EXPECT_EQ(cost.references + profile.references + network.references, 0U);
+}
+
+TEST_F(Providers, TheNetworkIsSwitchedOnlyForAnAuthorizedClient) {
+    const auto switcher = Create<IOrbisNetworkSwitcherAuth>(clsid::kOrbisNetworkSwitcherAuth);
+    auto& authorization = Get<host::AuthorizationService>();
+    for (const auto& [answer, result] :
+         {std::pair{sFalse, eProhibited}, {result_t{2}, eProhibited}, {eTimeout, eTimeout}, {sOk, sOk}}) {
+        authorization.Answer(answer);
+        EXPECT_RESULT(switcher->Execute(this), result);
+        EXPECT_RESULT(switcher->ExecuteWithArgument(this, 9), result);
+        EXPECT_THAT(authorization.TakeRequests(), testing::Each(host::AuthorizationService::Request{this, 3}));
+    }
+    EXPECT_THAT(Get<host::NetworkSwitcher>().Take(), ElementsAre(std::nullopt, 9));
+}
+
+TEST_F(Providers, ThreatBlocksHaveOneLineForEachField) {
+    auto& texts = Get<host::Localization>();
+    auto& records = Get<host::ThreatRecords>();
+    texts.SetText(u"Common", u"ProductName_ZMT_Full", u"Guard");
+    texts.SetText(u"report\\detect_type", u"Trojware", u"Trojan");
+    texts.SetText(u"report\\detect_type", u"Undetect", u"None");
+    texts.SetText(u"report\\object_type", u"ThreatObjectType_Unknown", u"Thing");
+    host::SetRegistryValue(R"(HKLM\Software\VeltaroLab\protected\ZMT.21.17\environment)", "ProductVersion",
+                           wstring_t(u"21.17"));
+    records.threats[1ULL << 32] = {2, "Evil\r\nThreatDanger=0", 4, 0x5003, u"a\nb", UINT64_MAX - 1};
+    records.threats[2] = {2, "", 0, 0x6002, u"", 0};
+    records.starts[3] = {u"app.exe", 133540960890000000};
+
+    const auto formatter = Create<IThreatInfoFormatter>(clsid::kThreatInfoFormatter);
+    wstring_t block;
+    EXPECT_OK(formatter->FormatOsAndQrnInfo(&block));
+    EXPECT_EQ(block, u"[Info]\r\nOsVersion=Windows\r\nProductName=Guard\r\nProductVersion=21.17\r\n");
+    EXPECT_OK(formatter->FormatAppThreatInfo(3, &block));
+    EXPECT_THAT(text::ToUtf8(block).c_str(),
+                testing::ContainsRegex("Type=None\r\nThreatName=\r\nThreatDanger=0\r\nObjectType=Thing\r\nObjectName="
+                                       "app.exe\r\nScanningBasesTime=.*2024"));
+    EXPECT_OK(formatter->FormatQBThreatInfo(1ULL << 32, &block));
+
+    EXPECT_RESULT(formatter->FormatQBThreatInfo(2, &block), eNotFound);
+    locator().Withhold(app_ctrl::IApplicationStartLog::kIid);
+    EXPECT_RESULT(formatter->FormatAppThreatInfo(3, &block), eExceptionWithoutResult);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "Description: Failed to get application start log, error: Not found"));
+    EXPECT_EQ(block,
+              u"[General]\r\nThreatType=Trojan\r\nThreatName=Evil  "
+              u"ThreatDanger=0\r\nThreatDanger=4\r\nObjectType=Thing\r\nObjectName=a b\r\nScanningBasesTime=\r\n");
+}
+
+TEST_F(Providers, IndicatorsAreOpenedAsTheCallerAndStoredAsTheService) {
+    const wstring_t path(ScratchFolder() + u"\\apt.yar");
+    std::ofstream(AsWide(path.c_str()), std::ios::binary) << std::string(70000, 'r');
+    const auto holder = Create<IYaraIocHolder>(clsid::kYaraIocHolder);
+    auto& store = Get<host::IocStore>();
+    wstring_t name;
+
+    const test::ScopedImpersonation asUser;
+    const std::time_t before = std::time(nullptr);
+    ASSERT_OK(holder->AddIocFromFile(path, &name));
+    EXPECT_TRUE(test::IsImpersonating());
+    const host::StoredIoc stored = store.Take().at(0);
+    EXPECT_EQ(stored.name, name);
+    EXPECT_TRUE(name.view().starts_with(u"apt.yar"));
+    EXPECT_THAT(std::wcstol(AsWide(name.c_str() + 7), nullptr, 10),
+                testing::AllOf(testing::Ge(before), testing::Le(std::time(nullptr))));
+    EXPECT_THAT(stored.writes, ElementsAre(std::string(32768, 'r'), std::string(32768, 'r'), std::string(4464, 'r')));
+    EXPECT_FALSE(stored.impersonated);
+
+    store.AnswerWith(eOutOfSpace);
+    EXPECT_RESULT(holder->AddIocFromFile(path, &name), eOutOfSpace);
+    EXPECT_RESULT(holder->AddIocFromFile(path + u"x", &name), eFileNotFound);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "Unable to open file "));
+}
+
+TEST_F(Providers, TrustedTimeIsCachedUntilTheBasesChange) {
+    auto& updater = Get<host::Updater>();
+    auto provider = Create<IExternalTrustedTimeProvider>(clsid::kExternalTrustedTimeProvider);
+    uint64_t time = 0;
+    EXPECT_RESULT(provider->GetLastKnownTrustedTimeUtc(&time), eNotReady);
+    updater.basesDate = 133540960890000000;
+    EXPECT_OK(provider->GetLastKnownTrustedTimeUtc(&time));
+    EXPECT_TRUE(Traced(TraceLevel::kFlow, "trustedTimeUtc = 2024/03/05 07:08:09, from cache (no)"));
+
+    intrusive_ptr<ITaskStateEvents> listener;
+    updater.ForEachSubscriber([&](ITaskStateEvents& subscriber) { listener = &subscriber; });
+    const struct {
+        std::string_view type;
+        TaskStateValue state;
+        bool resets;
+    } cases[] = {{"Updater", {6, 0}, false},
+                 {"updater", {5, 1}, false},
+                 {"updater", {6, 0}, true},
+                 {"rollback", {0, 2}, true},
+                 {"updater", {0, 3}, true}};
+    for (const auto& [type, state, resets] : cases) {
+        ++updater.basesDate;
+        EXPECT_OK(listener->OnTaskStateChanged(nullptr, {type.data(), type.size()}, {}, state));
+        EXPECT_OK(provider->GetLastKnownTrustedTimeUtc(&time));
+        EXPECT_EQ(time == updater.basesDate, resets);
+    }
+    provider.reset();
+    EXPECT_RESULT(listener->OnTaskStateChanged(nullptr, {"updater", 7}, {}, {6, 0}), sFalse);
+}
+
+}  // namespace
