@@ -31,8 +31,8 @@ ozra::result_t TesselSerializer::Put(const TraceContext& trace, const cSerObj* r
     bytes.resize(std::min<size_t>(size, bytes.size()));
     blob->swap(bytes);
     return result;
-} catch (const std::bad_alloc&) {
-    return ozra::eOutOfMemory;
+} catch (const std::exception&) {
+    return ozra::ManageException(trace.tracer);
 }
 
 ozra::result_t TesselSerializer::Get(const TraceContext& trace, cSerObj** record, std::span<const uint8_t> blob) {

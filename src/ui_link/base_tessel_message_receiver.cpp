@@ -17,11 +17,17 @@ bool Decides(MessageRequest request) noexcept {
 
 }  // namespace
 
-BaseTesselMessageReceiverImpl::BaseTesselMessageReceiverImpl(ozra::IServiceLocator* locator)
-    : ServiceLocatorHolder(locator) {
+// It counts as an object of the module, since a callback can keep it beyond the end of its owner.
+BaseTesselMessageReceiverImpl::BaseTesselMessageReceiverImpl(ozra::IServiceLocator* locator, Caller caller)
+    : ServiceLocatorHolder(locator), caller_(caller) {
     ozra::intrusive_ptr<ITesselObjectProvider> provider;
     OZRA_CHECK_RESULT(ozra::QueryService(locator, provider));
     taskManager_ = SharedUtils::GetRequiredInterface(provider);
+    ozra::ModuleObjectCounter::Raise();
+}
+
+BaseTesselMessageReceiverImpl::~BaseTesselMessageReceiverImpl() {
+    ozra::ModuleObjectCounter::Lower();
 }
 
 void BaseTesselMessageReceiverImpl::RegisterMessageCallback(uint32_t pid) {
@@ -139,9 +145,16 @@ TesselObject* BaseTesselMessageReceiverImpl::ObjectFromHandle(uint64_t handle) n
     return reinterpret_cast<TesselObject*>(static_cast<uintptr_t>(handle));
 }
 
+// Reading the property is a call through the handle, so another process must not get to choose the address.
+// The lock keeps a sender's message, and with it the sender, from ending meanwhile.
 result_t BaseTesselMessageReceiverImpl::GetTesselObjectProperty(uint64_t handle, uint32_t* value) {
     TesselObject* object = ObjectFromHandle(handle);
     if (!object || !value) {
+        return ozra::eInvalidArgument;
+    }
+    const std::lock_guard lock(lock_);
+    if (caller_ == Caller::kOtherProcess && object != own_.get() && object != taskManager_ &&
+        !senders_.contains(object)) {
         return ozra::eInvalidArgument;
     }
     *value = object->GetWordProperty(tessel::property::kObjectWord);
@@ -184,7 +197,7 @@ result_t BaseTesselMessageReceiverImpl::OnTesselMessage(uint32_t messageClass, u
             OZRA_TRACE_IF_FAILED(Tracer(), TesselSerializer::PutToBlobT(Tracer(), *parameter, &blob)));
     }
     bool decided = false;
-    const result_t result = entry.handler->Handle(messageClass, messageId, sendPoint, &blob, &decided);
+    const result_t result = CallHandler(*entry.handler, messageClass, messageId, sendPoint, &blob, &decided);
     if (parameter) {
         static_cast<void>(TesselSerializer::GetFromBlob(Tracer(), *parameter, blob));
     }
@@ -196,6 +209,23 @@ result_t BaseTesselMessageReceiverImpl::OnTesselMessage(uint32_t messageClass, u
         return ozra::ResultToTessel(result);
     }
     return decided ? tessel::sDecided : ozra::sOk;
+}
+
+result_t BaseTesselMessageReceiverImpl::CallHandler(ITesselMessageHandler& handler, uint32_t messageClass,
+                                                    uint32_t messageId, uint64_t sendPoint, ozra::bytes_t* blob,
+                                                    bool* decided) {
+    decltype(senders_)::iterator sender;
+    try {
+        const std::lock_guard lock(lock_);
+        sender = senders_.insert(ObjectFromHandle(sendPoint));
+    } catch (const std::bad_alloc&) {
+        return ozra::eOutOfMemory;
+    }
+    const ozra::ScopeExitCall forget([&] {
+        const std::lock_guard lock(lock_);
+        senders_.erase(sender);
+    });
+    return handler.Handle(messageClass, messageId, sendPoint, blob, decided);
 }
 
 bool BaseTesselMessageReceiverImpl::IsHandlerOf(uint32_t messageClass, const ITesselMessageHandler* handler) const {

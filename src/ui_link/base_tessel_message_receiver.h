@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 #include "ozra/object/object.h"
 #include "ozra/system/sync.h"
@@ -16,7 +17,11 @@ namespace product {
 class BaseTesselMessageReceiverImpl : public ozra::ServiceLocatorHolder,
                                       public std::enable_shared_from_this<BaseTesselMessageReceiverImpl> {
 public:
-    explicit BaseTesselMessageReceiverImpl(ozra::IServiceLocator* locator);
+    /// Whether the handles that the receiver is given come from this process.
+    enum class Caller { kOwnProcess, kOtherProcess };
+
+    BaseTesselMessageReceiverImpl(ozra::IServiceLocator* locator, Caller caller);
+    ~BaseTesselMessageReceiverImpl();
 
     /// Creates the own object. Its properties may be set before `AttachTesselObject` completes it. Both throw.
     void RegisterMessageCallback(uint32_t pid);
@@ -34,7 +39,7 @@ public:
 
     /// Only the low word of a handle counts.
     static TesselObject* ObjectFromHandle(uint64_t handle) noexcept;
-    static ozra::result_t GetTesselObjectProperty(uint64_t handle, uint32_t* value);
+    ozra::result_t GetTesselObjectProperty(uint64_t handle, uint32_t* value);
 
 private:
     struct Entry {
@@ -50,6 +55,9 @@ private:
                                                     uint32_t size);
     /// Returns a Tessel code.
     ozra::result_t OnTesselMessage(uint32_t messageClass, uint32_t messageId, uint64_t sendPoint, cSerObj* parameter);
+    /// Calls the handler, and vouches for the send point meanwhile.
+    ozra::result_t CallHandler(ITesselMessageHandler& handler, uint32_t messageClass, uint32_t messageId,
+                               uint64_t sendPoint, ozra::bytes_t* blob, bool* decided);
 
     template <class Register>
     ozra::result_t Add(std::span<const MessageRequest> requests, const Entry& pattern, Register registerAll);
@@ -57,10 +65,12 @@ private:
     bool IsHandlerOf(uint32_t messageClass, const ITesselMessageHandler* handler) const;
     ozra::vector_t<TesselMessageHandlerRecord> MakeRecords(std::span<const MessageRequest> requests) const;
 
+    const Caller caller_;
     ozra::sync::CriticalSection lock_;
     TesselObjectHolder own_;
     TesselTaskManager* taskManager_ = nullptr;
     Table handlers_;
+    std::multiset<TesselObject*> senders_;  ///< Of the messages that are being handled.
 };
 
 /// The base of an object that answers `ITesselMessageReceiver`, which `Interfaces` must list.
@@ -84,11 +94,12 @@ public:
         return receiver_->RemoveMessageHandler(messageClass, handler);
     }
     ozra::result_t OZRA_CALL GetObjectProperty(uint64_t object, uint32_t* value) final {
-        return Receiver::GetTesselObjectProperty(object, value);
+        return receiver_->GetTesselObjectProperty(object, value);
     }
 
 protected:
-    explicit MessageReceiverBase(ozra::IServiceLocator* locator) : receiver_(std::make_shared<Receiver>(locator)) {}
+    MessageReceiverBase(ozra::IServiceLocator* locator, Receiver::Caller caller)
+        : receiver_(std::make_shared<Receiver>(locator, caller)) {}
     ~MessageReceiverBase() { receiver_->Close(); }
 
     const std::shared_ptr<Receiver> receiver_;
@@ -98,7 +109,8 @@ class TesselMessageReceiverObject : public MessageReceiverBase<ITesselMessageRec
 public:
     static constexpr ozra::QueryForm kQueryForm = ozra::QueryForm::kCompare;
 
-    explicit TesselMessageReceiverObject(ozra::IServiceLocator* locator) : MessageReceiverBase(locator) {
+    explicit TesselMessageReceiverObject(ozra::IServiceLocator* locator)
+        : MessageReceiverBase(locator, Receiver::Caller::kOwnProcess) {
         receiver_->RegisterMessageCallback(0);
         receiver_->AttachTesselObject();
     }

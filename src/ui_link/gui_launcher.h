@@ -6,6 +6,9 @@
 
 namespace product {
 
+/// An option of the user interface's command line. The launcher passes it on like any other.
+inline constexpr std::u16string_view kSafeBankingOption = u"-safebanking";
+
 /// Starts the user interface as the token's user on the interactive desktop. Returns a Win32 error, and throws when
 /// the environment cannot be built. `tracer` may be null.
 [[nodiscard]] DWORD StartGuiProcessAsUser(ozra::ITracer* tracer, HANDLE userToken, const ozra::wstring_t& path,

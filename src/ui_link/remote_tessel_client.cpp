@@ -15,6 +15,8 @@ namespace {
 using ozra::bytes_t;
 using ozra::result_t;
 using ozra::ResultFromTesselChecked;
+using ozra::trace::detail::TraceIfFailed;
+using ozra::trace::detail::TraceIfFalse;
 
 constexpr uint32_t kUiObjectPid = 19;
 constexpr uint32_t kClientObjectPid = 2;
@@ -60,7 +62,12 @@ size_t SizeOf(const bytes_t* blob) noexcept {
 
 RemoteTesselClient::RemoteTesselClient(ozra::IServiceLocator* locator, client_type type, uint32_t pid,
                                        uint32_t sessionId, RemoteTesselClientFactory* factory)
-    : MessageReceiverBase(locator), type_(type), sessionId_(sessionId), pid_(pid), factory_(factory) {
+    : MessageReceiverBase(
+          locator, type == client_type::OwnProcess ? Receiver::Caller::kOwnProcess : Receiver::Caller::kOtherProcess),
+      type_(type),
+      sessionId_(sessionId),
+      pid_(pid),
+      factory_(factory) {
     OZRA_TRACE(Tracer(), kFlow) << "Initialize client, pid: " << pid;
     receiver_->RegisterMessageCallback(type == client_type::Ui ? kUiObjectPid : kClientObjectPid);
     OZRA_TRACE(Tracer(), kFlow) << "Creating client object for pid: " << pid << ", type: " << type
@@ -88,18 +95,23 @@ result_t RemoteTesselClient::Forward(Call call) try {
 }
 
 template <class Call>
-result_t RemoteTesselClient::Forward(bytes_t* blob, Call call) {
+result_t RemoteTesselClient::Forward(bytes_t* blob, Call call, Purpose purpose) {
     return Forward([&] {
         TesselRecordPtr record;
         if (SizeOf(blob) != 0 && (ozra::Failed(TesselSerializer::GetFromBlob(Tracer(), record, *blob)) || !record)) {
             return ozra::eInvalidArgument;
         }
-        const ozra::ScopeExitCall writeBack([&] {
-            if (record) {
-                static_cast<void>(TesselSerializer::PutToBlob(Tracer(), record, blob));
-            }
-        });
-        return call(record.get());
+        result_t result = ozra::sOk;
+        result_t written = ozra::sOk;
+        {
+            const ozra::ScopeExitCall writeBack([&] {
+                if (record) {
+                    written = TesselSerializer::PutToBlob(Tracer(), record, blob);
+                }
+            });
+            result = call(record.get());
+        }
+        return purpose == Purpose::kRead && ozra::Succeeded(result) && ozra::Failed(written) ? written : result;
     });
 }
 
@@ -126,13 +138,14 @@ result_t RemoteTesselClient::UnregisterClient() {
 
 result_t RemoteTesselClient::GetProfileInfo(const Name& name, bytes_t* blob) {
     OZRA_TRACE(Tracer(), kFlow) << "GetProfileInfo: " << name;
-    return Forward(blob, [&](cSerObj* record) {
+    const auto read = [&](cSerObj* record) {
         const result_t result = Tm().GetProfileInfo(name.c_str(), record);
         if (ozra::Succeeded(result)) {
             EncodeField(record);
         }
         return result;
-    });
+    };
+    return Forward(blob, read, Purpose::kRead);
 }
 
 result_t RemoteTesselClient::SetProfileInfo(const Name& name, bytes_t* blob, uint32_t value) {
@@ -182,20 +195,16 @@ result_t RemoteTesselClient::DeleteProfile(const Name& name) {
 
 result_t RemoteTesselClient::CloneProfile(const Name& name, uint32_t value, bytes_t* blob) {
     OZRA_TRACE(Tracer(), kFlow) << "CloneProfile: " << name;
-    return Forward(
-        blob, [&](cSerObj* record) {
-            auto* profile = record_cast<cProfile>(record);
-            if (!profile) {
-                OZRA_TRACE(Tracer(), kError)
-                    << ozra::trace::FormatCheckExpression{OZRA_HERE, "serializable->isBasedOn(cProfile::eIID)", "bool"}
-                    << "result = false";
-                return ozra::eInvalidArgument;
-            }
-            const result_t result = Tm().CloneProfile(name.c_str(), profile, value, Own());
-            EncodeField(profile);
-            OZRA_TRACE(Tracer(), kFlow) << "CloneProfile: new profile " << profile->name.view();
-            return result;
-        });
+    return Forward(blob, [&](cSerObj* record) {
+        auto* profile = record_cast<cProfile>(record);
+        if (!TraceIfFalse(Tracer(), OZRA_HERE, "serializable->isBasedOn(cProfile::eIID)", profile)) {
+            return ozra::eInvalidArgument;
+        }
+        const result_t result = Tm().CloneProfile(name.c_str(), profile, value, Own());
+        EncodeField(profile);
+        OZRA_TRACE(Tracer(), kFlow) << "CloneProfile: new profile " << profile->name.view();
+        return result;
+    });
 }
 
 result_t RemoteTesselClient::SetProfileState(const Name& name, uint32_t state, uint32_t option, uint32_t wait) {
@@ -212,7 +221,9 @@ result_t RemoteTesselClient::SetProfileStateAsync(const Name& name, uint32_t sta
 }
 
 result_t RemoteTesselClient::GetSettingsByLevel(const Name& name, int32_t level, uint8_t option, bytes_t* blob) {
-    return Forward(blob, [&](cSerObj* record) { return Tm().GetSettingsByLevel(name.c_str(), level, option, record); });
+    return Forward(
+        blob, [&](cSerObj* record) { return Tm().GetSettingsByLevel(name.c_str(), level, option, record); },
+        Purpose::kRead);
 }
 
 result_t RemoteTesselClient::OpenTask(uint32_t* task, const Name& name, uint32_t option) {
@@ -244,11 +255,13 @@ result_t RemoteTesselClient::GetTaskState(uint32_t task, uint32_t* state) {
 }
 
 result_t RemoteTesselClient::GetTaskInfo(uint32_t task, bytes_t* blob) {
-    return Forward(blob, [&](cSerObj* record) { return Tm().GetTaskInfo(task, record); });
+    return Forward(
+        blob, [&](cSerObj* record) { return Tm().GetTaskInfo(task, record); }, Purpose::kRead);
 }
 
 result_t RemoteTesselClient::GetTaskDetails(uint32_t task, bytes_t* blob) {
-    return Forward(blob, [&](cSerObj* record) { return Tm().GetTaskDetails(task, record); });
+    return Forward(
+        blob, [&](cSerObj* record) { return Tm().GetTaskDetails(task, record); }, Purpose::kRead);
 }
 
 result_t RemoteTesselClient::AskAction(uint32_t action, uint32_t parameter, bytes_t* blob) {
@@ -293,7 +306,9 @@ result_t RemoteTesselClient::Exit() try {
         return ozra::eProhibited;
     }
     ozra::intrusive_ptr<IExitFacade> exitFacade;
-    OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED(Tracer(), ozra::QueryService(Locator(), exitFacade)));
+    OZRA_RETURN_IF_FAILED(TraceIfFailed(Tracer(), OZRA_HERE,
+                                        "ozra::GetInterface(GetServiceLocator(), exitFacade.Ref())",
+                                        ozra::QueryService(Locator(), exitFacade)));
     const ozra::security::RevertToSelfScope asService;
     return exitFacade->Exit(kExitReason);
 } catch (const std::exception&) {

@@ -48,12 +48,15 @@ public:
     result_t OZRA_CALL Exit() override;
 
 private:
+    /// The record is all that a read gives, so a read fails when the record cannot be written back.
+    enum class Purpose { kAct, kRead };
+
     /// Turns the Tessel code of `call()`, or its exception, into a result.
     template <class Call>
     result_t Forward(Call call);
     /// The same for `call(record)`, with the record of the blob, or null.
     template <class Call>
-    result_t Forward(ozra::bytes_t* blob, Call call);
+    result_t Forward(ozra::bytes_t* blob, Call call, Purpose purpose = Purpose::kAct);
 
     bool IsUiClient() const;
     bool IsChangeApproved(const char* name, const cSerObj& change) const;

@@ -16,6 +16,15 @@ ozra::trace::FormatValueWithHex Pid(uint32_t pid) noexcept {
     return {static_cast<int32_t>(pid)};
 }
 
+/// Yields `result`, after a failed-check line for the `step` unless it is `sOk`.
+result_t TraceUnlessOk(ozra::ITracer* tracer, const char* file, uint32_t line, const char* step, result_t result) {
+    if (result != ozra::sOk) {
+        OZRA_TRACE(tracer, kError) << ozra::trace::FormatCheckExpression{file, line, step, "((ozra::sOk) == _result)"}
+                                   << "result = " << ozra::trace::FormatResult{result};
+    }
+    return result;
+}
+
 result_t GetSessionIdByPid(uint32_t pid, DWORD& sessionId) noexcept {
     return ::ProcessIdToSessionId(pid, &sessionId) ? ozra::sOk : ozra::ResultFromLastError();
 }
@@ -30,8 +39,11 @@ uint32_t ExitCodeOf(uint32_t pid) noexcept {
 }  // namespace
 
 result_t RemoteTesselClientFactory::CreateUiTmFacadeForSession(IRemoteTesselClient** facade) {
-    return AcceptsUi() ? OZRA_TRACE_IF_FAILED(Tracer(), CreateTmFacade(client_type::Ui, 0, kFirstUserSession, facade))
-                       : ozra::eProhibited;
+    if (!AcceptsUi()) {
+        return ozra::eProhibited;
+    }
+    return TraceUnlessOk(Tracer(), OZRA_HERE, "CreateTmFacade(client_type::Ui, 0, sessionId, tmp.Ref())",
+                         CreateTmFacade(client_type::Ui, 0, kFirstUserSession, facade));
 }
 
 result_t RemoteTesselClientFactory::CreateUiTmFacadeForProcess(uint32_t pid, IRemoteTesselClient** facade) {
@@ -39,12 +51,17 @@ result_t RemoteTesselClientFactory::CreateUiTmFacadeForProcess(uint32_t pid, IRe
         return facade ? ozra::eProhibited : ozra::eInvalidArgument;
     }
     DWORD sessionId = 0;
-    OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED(Tracer(), GetSessionIdByPid(pid, sessionId)));
+    OZRA_RETURN_IF_FAILED(TraceUnlessOk(Tracer(), OZRA_HERE,
+                                        "ozra::windows::GetSessionIdByPid((ozra::ProcessId)pid, sessionId)",
+                                        GetSessionIdByPid(pid, sessionId)));
     ozra::intrusive_ptr<IRemoteTesselClient> tmp;
-    OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED(Tracer(), CreateTmFacade(client_type::Ui, pid, sessionId, tmp.Ref())));
+    OZRA_RETURN_IF_FAILED(TraceUnlessOk(Tracer(), OZRA_HERE,
+                                        "CreateTmFacade(client_type::Ui, pid, sessionId, tmp.Ref())",
+                                        CreateTmFacade(client_type::Ui, pid, sessionId, tmp.Ref())));
 
-    if (const result_t result = OZRA_TRACE_IF_FAILED(Tracer(), RegisterUiClient(pid, sessionId));
-        ozra::Failed(result)) {
+    const result_t result =
+        TraceUnlessOk(Tracer(), OZRA_HERE, "RegisterUiClient(pid, sessionId)", RegisterUiClient(pid, sessionId));
+    if (ozra::Failed(result)) {
         static_cast<RemoteTesselClient&>(*tmp).Disown();
         return result;
     }
@@ -121,8 +138,8 @@ result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sess
         return ozra::ResultFromLastError();
     }
     ozra::wstring_t path;
-    OZRA_RETURN_IF_FAILED(
-        OZRA_TRACE_IF_FAILED(Tracer(), ozra::text::GetModuleFileNameOfProcess(process.get(), nullptr, path)));
+    OZRA_RETURN_IF_FAILED(TraceUnlessOk(Tracer(), OZRA_HERE, "product_platform::GetModuleFileNameA(process, 0, path)",
+                                        ozra::text::GetModuleFileNameOfProcess(process.get(), nullptr, path)));
     process.reset();
     OZRA_RETURN_IF_FAILED(AddSessionInfo(pid, sessionId, path));
 

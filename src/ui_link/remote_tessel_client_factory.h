@@ -11,7 +11,6 @@
 
 namespace product {
 
-class RemoteTesselClient;
 enum class client_type : int32_t;
 
 /// Hands out facades, and starts a user-interface process again when it ends without unregistering.

@@ -24,8 +24,10 @@ std::optional<ozra::wstring_t> CommandLineFromMonitor(ozra::IServiceLocator* loc
     ozra::intrusive_ptr<IProcessMonitor> processMonitor;
     ozra::intrusive_ptr<IProcess> process;
     ProcessMonitorInfoStrings info;
-    if (OZRA_TRACE_IF_FALSE(tracer, ozra::sOk == ozra::QueryService(locator, processMonitor)) &&
-        ozra::Succeeded(processMonitor->GetProcessByPid(pid, process.Ref())) && process &&
+    const bool hasMonitor = ozra::trace::detail::TraceIfFalse(
+        tracer, OZRA_HERE, "ozra::sOk == ozra::GetInterface(GetServiceLocator(), processMonitor.Ref())",
+        ozra::QueryService(locator, processMonitor) == ozra::sOk);
+    if (hasMonitor && ozra::Succeeded(processMonitor->GetProcessByPid(pid, process.Ref())) && process &&
         ozra::Succeeded(process->GetInfo(&info))) {
         return info.commandLine;
     }

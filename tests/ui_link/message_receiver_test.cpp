@@ -92,11 +92,29 @@ TEST_F(MessageReceiver, ItMayBeReleasedWhileAHandlerRuns) {
     ASSERT_OK(receiver_->AddTaskManagerHandler(1, 1, handler_.get()));
     handler_->action = [this](bytes_t&, bool&) {
         std::async(std::launch::async, [this] { receiver_.reset(); }).wait();
+        EXPECT_FALSE(module().CanUnload());
         return eUnexpected;
     };
     EXPECT_RESULT(Send(1), eUnexpected);
     EXPECT_TRUE(Traced(kError, "Failed to process message, rc 0x80000040"));
     EXPECT_THAT(tessel_.objects().LiveObjects(), testing::IsEmpty());
+}
+
+TEST_F(MessageReceiver, AnotherProcessCannotMakeTheServiceCallAnAddressOfItsChoice) {
+    const Client ui = NewUiClient();
+    TesselObject* root = &tessel_.root();
+    const auto sender = reinterpret_cast<uintptr_t>(root);
+    ASSERT_OK(root->SetProperty(nullptr, 0x21400080, "\7\0\0", 4));
+    uint32_t word = 0;
+    EXPECT_RESULT(ui->GetObjectProperty(0x1000, &word), eInvalidArgument);
+    EXPECT_OK(ui->GetObjectProperty(reinterpret_cast<uintptr_t>(static_cast<TesselObject*>(&tasks_)), &word));
+
+    ASSERT_OK(ui->AddSourceHandler(1, 1, sender, handler_.get()));
+    handler_->action = [&](bytes_t&, bool&) { return ui->GetObjectProperty(sender, &word); };
+    EXPECT_OK(root->SendMessage(1, 0, 0, nullptr, 0));
+    EXPECT_EQ(word, 7U);
+    EXPECT_RESULT(ui->GetObjectProperty(sender, &word), eInvalidArgument);
+    EXPECT_OK(NewOwnClient()->GetObjectProperty(sender, &word));
 }
 
 TEST_F(MessageReceiver, AListIsAddedAndRemovedWholeOrNotAtAll) {

@@ -64,8 +64,19 @@ public:
     result_t answer = sOk;
 };
 
+uintptr_t Word(const void* pointer) {
+    return reinterpret_cast<uintptr_t>(pointer);
+}
+
 class RemoteClient : public test::UiLinkTest {
 protected:
+    /// As a host does that knows an operation only by its slot.
+    static result_t CallSlot(const Client& client, size_t slot, Words arguments = {}) {
+        using Operation = result_t(OZRA_CALL*)(void*, uintptr_t, uintptr_t, uintptr_t, uintptr_t);
+        arguments.resize(4);
+        const Operation operation = (*reinterpret_cast<Operation**>(client.get()))[slot];
+        return operation(client.get(), arguments[0], arguments[1], arguments[2], arguments[3]);
+    }
     void Remove(iid_t iid) {
         locator().Register(iid, 0, [](iid_t, void**) { return eNoInterface; });
     }
@@ -78,9 +89,8 @@ TEST_F(RemoteClient, EachOperationReachesItsSlotWithItsArguments) {
     bytes_t blobBytes = ToBlob(cProfile());
     uint32_t outWord = 0;
 
-    const auto word = [](const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); };
-    const uintptr_t name = word(&nameText), text = word(nameText.c_str()), blob = word(&blobBytes);
-    const uintptr_t own = word(OwnObject()), out = word(&outWord);
+    const uintptr_t name = Word(&nameText), text = Word(nameText.c_str()), blob = Word(&blobBytes);
+    const uintptr_t own = Word(OwnObject()), out = Word(&outWord);
     constexpr uintptr_t kRecord = 0xffff0001, kAnyPointer = 0xffff0002;
     const struct {
         size_t slot;
@@ -125,11 +135,7 @@ TEST_F(RemoteClient, EachOperationReachesItsSlotWithItsArguments) {
             }
             return result_t{0x80000241};
         };
-        using Operation = result_t(OZRA_CALL*)(void*, uintptr_t, uintptr_t, uintptr_t, uintptr_t);
-        Words a = row.arguments;
-        a.resize(4);
-        const Operation operation = (*reinterpret_cast<Operation**>(client.get()))[row.slot];
-        EXPECT_RESULT(operation(client.get(), a[0], a[1], a[2], a[3]), row.slot == 10 ? 0x80000241 : eUnspecified);
+        EXPECT_RESULT(CallSlot(client, row.slot, row.arguments), row.slot == 10 ? 0x80000241 : eUnspecified);
         EXPECT_EQ(calls, 1);
     }
 
@@ -158,13 +164,28 @@ TEST_F(RemoteClient, MessagesCarryRecordsAndTextsBothWays) {
     });
 
     bytes_t blob;
-    EXPECT_OK(client->SysSendMessage(1, 2, &blob));
+    EXPECT_OK(CallSlot(client, 28, {1, 2, Word(&blob)}));
     blob = ToBlob(TaskSettingsBase());
     EXPECT_RESULT(client->SysSendMessage(1, 2, &blob), eNotFound);
     EXPECT_EQ(FromBlob<TaskSettingsBase>(blob).word, 12U);
     wstring_t text = u"hello";
-    EXPECT_OK(client->ExchangeText(&text));
+    EXPECT_OK(CallSlot(client, 29, {Word(&text)}));
     EXPECT_EQ(text, u"hello!");
+
+    const auto carries = [](serid_t serId) { return testing::Field(&host::TesselMessage::serId, serId); };
+    EXPECT_THAT(tessel_.objects().TakeMessages(), ElementsAre(carries(0), carries(0x200), carries(0)));
+}
+
+TEST_F(RemoteClient, OnlyAReadFailsWhenItsRecordCannotBeWrittenBack) {
+    const Client client = NewOwnClient();
+    bytes_t blob = ToBlob(ProfileCredentials());
+    tasks_.ObserveCalls([this](const std::string&) {
+        tessel_.heap().FailRequest(1);
+        return sOk;
+    });
+    EXPECT_RESULT(client->GetProfileInfo("Edr", &blob), eOutOfMemory);
+    EXPECT_OK(client->AskAction(1, 2, &blob));
+    EXPECT_FALSE(tessel_.heap().FailurePending());
 }
 
 TEST_F(RemoteClient, ARefusalNeverReachesTheTaskManager) {
@@ -204,7 +225,7 @@ TEST_F(RemoteClient, OnlyAUserInterfaceNeedsConsentToExit) {
         EXPECT_RESULT(ui->Exit(), eProhibited);
     }
     EXPECT_THAT(exit.reasons, IsEmpty());
-    EXPECT_OK(NewOwnClient()->Exit());
+    EXPECT_OK(CallSlot(NewOwnClient(), 31));
     Remove(IUserAuthorizationService::kIid);
     EXPECT_OK(ui->Exit());
     EXPECT_THAT(exit.reasons, ElementsAre(1, 1));

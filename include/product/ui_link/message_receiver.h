@@ -27,6 +27,8 @@ struct ITesselMessageReceiver : ozra::IObject {
                                                       ITesselMessageHandler* handler) = 0;
     /// `eNotFound` unless this is the handler of the class.
     virtual ozra::result_t OZRA_CALL RemoveHandler(uint32_t messageClass, ITesselMessageHandler* handler) = 0;
+    /// A client in another process can name only its own object, the task manager, and the send point of a message
+    /// that one of its handlers is handling; any other handle is `eInvalidArgument`.
     virtual ozra::result_t OZRA_CALL GetObjectProperty(uint64_t object, uint32_t* value) = 0;
 };
 

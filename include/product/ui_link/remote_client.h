@@ -11,7 +11,8 @@ namespace product {
 /// One client's view of `TesselTaskManager`, which says what the operations do. Results are the framework's.
 ///
 /// A `blob` is a serialized record, or empty for none; one that cannot be read is `eInvalidArgument`. The record is
-/// written back to it, also after a failure.
+/// written back to it, also after a failure. When that cannot be done, an operation that only reads fails; the others
+/// have had their effect, and keep their result.
 struct IRemoteTesselClient : ITesselMessageReceiver {
     static constexpr ozra::iid_t kIid = 0xac94c1a7;
     using result_t = ozra::result_t;
