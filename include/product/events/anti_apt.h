@@ -33,12 +33,14 @@ struct ConnectionEvent {
     ozra::wstring_t firstText;
     ozra::wstring_t secondText;
 };
+static_assert(sizeof(ConnectionEvent) == 64);
 using ConnectionEventA = Tagged<ConnectionEvent, 0xdc155f64>;
 using ConnectionEventB = Tagged<ConnectionEvent, 0xfa635e7b>;
 
 struct StateEvent {
     ozra::wstring_t text;
 };
+static_assert(sizeof(StateEvent) == 32);
 using StateEventA = Tagged<StateEvent, 0x4f38db75>;
 using StateEventB = Tagged<StateEvent, 0xbef1331b>;
 using StateEventC = Tagged<StateEvent, 0x5b16a6f0>;
@@ -50,6 +52,7 @@ struct WrappedConnectionEvent {
 
     ozra::anyptr_t state;  ///< One of the five state events.
 };
+static_assert(sizeof(WrappedConnectionEvent) == 8);
 
 struct TundraSubsystemDetails : TesselRecord<TundraSubsystemDetails, 0x479339a8> {
     TesselString text;

@@ -20,7 +20,8 @@ struct CasbServiceEvent : CasbEventHead {
     uint64_t reservedValue = 0;
     uint64_t value = 0;
 };
-static_assert(offsetof(CasbServiceEvent, value) == 24);
+static_assert(sizeof(CasbServiceEvent) == 32 && offsetof(CasbServiceEvent, serviceId) == 8 &&
+              offsetof(CasbServiceEvent, value) == 24);
 
 struct CasbServiceTextEvent : CasbEventHead {
     static constexpr ozra::serid_t kSerId = 0xb3ddd1f2;
@@ -28,7 +29,8 @@ struct CasbServiceTextEvent : CasbEventHead {
     ozra::wstring_t text;
     uint64_t value = 0;
 };
-static_assert(offsetof(CasbServiceTextEvent, text) == 16 && offsetof(CasbServiceTextEvent, value) == 48);
+static_assert(sizeof(CasbServiceTextEvent) == 56 && offsetof(CasbServiceTextEvent, text) == 16 &&
+              offsetof(CasbServiceTextEvent, value) == 48);
 
 using CasbFirstNotice = Tagged<UnreadEvent, 0x92618be6>;
 using CasbFirstNoticeVariant = Tagged<UnreadEvent, 0x15200369>;

@@ -28,6 +28,7 @@ struct AgentCertificateEvent {
 
     uint32_t kind = 0;  ///< 0 or 1; it becomes the report's flag.
 };
+static_assert(sizeof(AgentCertificateEvent) == 4);
 
 /// Only wakes the subscribers of the state relay.
 using ConnectorStateNotice = Tagged<UnreadEvent, 0x7070304f>;
@@ -41,6 +42,7 @@ struct TundraConnectorAgentCertificateReport : TextReport {
 
     uint32_t flag = 0;
 };
-static_assert(offsetof(TundraConnectorAgentCertificateReport, flag) == 56);
+static_assert(sizeof(TundraConnectorAgentCertificateReport) == 64 &&
+              offsetof(TundraConnectorAgentCertificateReport, flag) == 56);
 
 }  // namespace product

@@ -10,6 +10,7 @@ namespace product {
 struct LogInspectorEvent {
     ozra::wstring_t text;
 };
+static_assert(sizeof(LogInspectorEvent) == 32);
 
 using BruteForceEvent = Tagged<LogInspectorEvent, 0x5135618e>;
 using EventLogAbuseEvent = Tagged<LogInspectorEvent, 0xadbd8890>;
@@ -26,6 +27,7 @@ struct CustomDetectionEvent {
     ozra::wstring_t text;  ///< Detections with the same text are aggregated.
     ozra::wstring_t details;
 };
+static_assert(sizeof(CustomDetectionEvent) == 64);
 
 struct LogInspectorPredefinedReport : ReportHeader {
     ozra::wstring_t text;

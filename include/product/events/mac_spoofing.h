@@ -25,6 +25,7 @@ struct MacSpoofingEvent {
     ozra::vector_t<MacSpoofingEntry> entries;
     uint32_t lastWord = 0;
 };
+static_assert(sizeof(MacSpoofingEvent) == 24);
 
 struct MacSpoofingReportEvent : TesselRecord<MacSpoofingReportEvent, 0xb86b3027, ReportEventBase> {
     void* OZRA_CALL GetDataPtr() override { return &event; }

@@ -27,15 +27,16 @@ struct PreventionEvent {
     std::array<uint8_t, 2> flags = {};
     bool balloon = false;
 };
-static_assert(offsetof(PreventionEvent, digest16) == 44 && offsetof(PreventionEvent, user) == 124 &&
-              offsetof(PreventionEvent, auditMode) == 160 && offsetof(PreventionEvent, balloon) == 164);
+static_assert(sizeof(PreventionEvent) == 168 && offsetof(PreventionEvent, digest16) == 44 &&
+              offsetof(PreventionEvent, user) == 124 && offsetof(PreventionEvent, auditMode) == 160 &&
+              offsetof(PreventionEvent, balloon) == 164);
 
 struct DocumentPreventionEvent : PreventionEvent {
     ozra::wstring_t documentPath;
     Digest16 documentDigest16 = {};
     Digest32 documentDigest32 = {};
 };
-static_assert(offsetof(DocumentPreventionEvent, documentPath) == 168 &&
+static_assert(sizeof(DocumentPreventionEvent) == 248 && offsetof(DocumentPreventionEvent, documentPath) == 168 &&
               offsetof(DocumentPreventionEvent, documentDigest32) == 216);
 
 using StartProcessBlockedEvent = Tagged<PreventionEvent, 0x81d1f256>;
@@ -63,7 +64,8 @@ struct StartProcessBlockedReport : ReportHeader {
     PreventedApplication application;
     std::array<uint8_t, 2> flags = {};
 };
-static_assert(offsetof(StartProcessBlockedReport, application.userKind) == 56 &&
+static_assert(sizeof(StartProcessBlockedReport) == 312 &&
+              offsetof(StartProcessBlockedReport, application.userKind) == 56 &&
               offsetof(StartProcessBlockedReport, application.processId) == 144 &&
               offsetof(StartProcessBlockedReport, flags) == 308);
 
@@ -74,7 +76,7 @@ struct DocumentPreventionReport : ReportHeader {
     ozra::wstring_t documentPath;
     std::array<uint8_t, 2> flags = {};
 };
-static_assert(offsetof(DocumentPreventionReport, documentDigest32) == 308 &&
+static_assert(sizeof(DocumentPreventionReport) == 408 && offsetof(DocumentPreventionReport, documentDigest32) == 308 &&
               offsetof(DocumentPreventionReport, flags) == 404);
 
 using OpenDocumentBlockedReport = Tagged<DocumentPreventionReport, 0x2680c41a>;

@@ -29,6 +29,7 @@ struct PatchStatusEvent : PatchEvent {
 
     std::array<uint32_t, 4> words = {};
 };
+static_assert(sizeof(PatchStatusEvent) == 144 && offsetof(PatchStatusEvent, words) == 128);
 
 struct PatchOperationReportEvent : TesselRecord<PatchOperationReportEvent, 0x41e0bcff, ReportEventBase> {
     uint32_t operation = 0;

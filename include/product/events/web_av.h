@@ -40,6 +40,7 @@ struct UrlEvent {
     uint64_t processId = 0;
     ozra::wstring_t url;
 };
+static_assert(sizeof(UrlEvent) == 40);
 
 using ObjectVerdictEvent = Tagged<UrlEvent, 0x761ce7fe>;
 using LinkVerdictEvent = Tagged<UrlEvent, 0x56bf1675>;

@@ -17,6 +17,7 @@ struct WebSessionEvent {
     uint64_t processId = 0;
     ozra::wstring_t text;
 };
+static_assert(sizeof(WebSessionEvent) == 40);
 
 struct UrlReportEvent {
     static constexpr ozra::serid_t kSerId = 0x5ed1ff9c;
@@ -42,6 +43,7 @@ struct ComplaintEvent {
     ozra::wstring_t firstText;
     ozra::wstring_t secondText;
 };
+static_assert(sizeof(ComplaintEvent) == 72);
 
 struct WebControlReportEvent : TesselRecord<WebControlReportEvent, 0x40ed0100, ReportEventBase> {
     uint32_t word = 0;

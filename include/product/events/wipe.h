@@ -16,12 +16,14 @@ struct WipeObjectEvent {
     uint32_t secondWord = 0;
     ozra::wstring_t text;
 };
+static_assert(sizeof(WipeObjectEvent) == 40);
 
 struct WipeStatisticsEvent {
     static constexpr ozra::serid_t kSerId = 0xb422165c;
 
     std::array<uint32_t, 12> words = {};
 };
+static_assert(sizeof(WipeStatisticsEvent) == 48);
 
 struct WipeObjectReportEvent : TesselRecord<WipeObjectReportEvent, 0x5fd0241e, ReportEventBase> {
     WipeObjectEvent event;

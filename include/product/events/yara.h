@@ -28,6 +28,7 @@ struct YaraObjectStatusEvent {
     ozra::wstring_t object;
     uint32_t number = 0;
 };
+static_assert(sizeof(YaraObjectStatusEvent) == 36);
 
 struct YaraScanStatusEvent {
     static constexpr ozra::serid_t kSerId = 0xdb12903f;
@@ -35,7 +36,7 @@ struct YaraScanStatusEvent {
     uint32_t reserved[4] = {};
     uint32_t number = 0;
 };
-static_assert(offsetof(YaraScanStatusEvent, number) == 16);
+static_assert(sizeof(YaraScanStatusEvent) == 20 && offsetof(YaraScanStatusEvent, number) == 16);
 
 struct YaraScanResult {
     enum class Kind : uint32_t { kPrimaryMatch = 0, kSecondaryMatch = 1, kObjectStatus = 2, kScanStatus = 3 };
