@@ -38,6 +38,7 @@ TEST_F(Converters, AProcessIdLeadsToItsApplication) {
     monitor().AddProcess({.pid = 28, .applicationId = 2, .info = {u"C:\\a.exe", {}, {}}});
 
     ExpectApplication(0x100000001, 3, 20, u"notepad.exe", u"C:\\Windows", u"Notepad");
+    EXPECT_TRUE(Traced(TraceLevel::kFlow, "bl\tnative PID = 4294967297, our AppID = 100"));
     ExpectApplication(24, 3, 24, u"notepad.exe", u"C:\\Windows", u"Notepad");
     ExpectApplication(UINT64_MAX, 0, UINT64_MAX, u"a.exe", u"C:\\");
     ExpectApplication(0x700000004, 1, 4);
@@ -80,7 +81,80 @@ TEST_F(Converters, TheUserIsTheSessionsOrElseTheProcesssAccount) {
     EXPECT_RESULT(ThrownResult([this] { UserOf(99); }), ozra::eNotFound);
 }
 
-TEST(AccountNames, ATruncatedOrUnknownSidIsAFailure) {
+/// Stands in for the system, which gives every SID the same account.
+class AccountLookUps : public testing::Test {
+protected:
+    struct Directory {
+        std::wstring domain = L"NT";
+        std::wstring name = L"service";
+        DWORD error = ERROR_SUCCESS;
+        size_t calls = 0;
+    };
+
+    AccountLookUps() { directory_ = {}; }
+
+    static BOOL LookUp(PSID, LPWSTR name, DWORD* nameSize, LPWSTR domain, DWORD* domainSize, SID_NAME_USE*) {
+        ++directory_.calls;
+        const bool fits = directory_.name.size() < *nameSize && directory_.domain.size() < *domainSize;
+        if (directory_.error != ERROR_SUCCESS) {
+            ::SetLastError(directory_.error);
+            return FALSE;
+        }
+        *nameSize = directory_.name.size() + !fits;
+        *domainSize = directory_.domain.size() + !fits;
+        if (fits) {
+            std::wcscpy(name, directory_.name.c_str());
+            std::wcscpy(domain, directory_.domain.c_str());
+        }
+        ::SetLastError(fits ? ERROR_SUCCESS : ERROR_INSUFFICIENT_BUFFER);
+        return fits;
+    }
+
+    static Directory directory_;
+    const ozra::bytes_t system_ = SidOf(ozra::PrincipalKind::kLocalSystem);
+    ozra::wstring_t name_ = u"kept";
+};
+AccountLookUps::Directory AccountLookUps::directory_;
+
+TEST_F(AccountLookUps, ServiceAccountsAreLookedUpOnFirstUseAndThenRemembered) {
+    AccountNames names(LookUp);
+    EXPECT_EQ(directory_.calls, 0U);
+    EXPECT_OK(names.Get(system_, name_));
+    EXPECT_EQ(directory_.calls, 3U);
+
+    directory_.name = L"renamed";
+    EXPECT_OK(names.Get(SidOf(ozra::PrincipalKind::kNetworkService), name_));
+    EXPECT_EQ(name_, u"NT\\service");
+    EXPECT_OK(names.Get(SidOf(ozra::PrincipalKind::kEveryone), name_));
+    EXPECT_EQ(name_, u"NT\\renamed");
+    EXPECT_EQ(directory_.calls, 4U);
+}
+
+TEST_F(AccountLookUps, AServiceAccountThatWasNotFoundIsAFailureUntilItIs) {
+    AccountNames names(LookUp);
+    directory_.error = ERROR_NONE_MAPPED;
+    EXPECT_RESULT(names.Get(system_, name_), ozra::ResultFromWin32Error(ERROR_NONE_MAPPED));
+    EXPECT_EQ(name_, u"kept");
+
+    directory_.error = ERROR_SUCCESS;
+    EXPECT_OK(names.Get(system_, name_));
+    EXPECT_EQ(name_, u"NT\\service");
+}
+
+TEST_F(AccountLookUps, LongNamesTakeASecondCallAndAnEndlessRefusalEnds) {
+    SID_NAME_USE use = SidTypeUnknown;
+    for (const auto& [domainLength, nameLength, calls] : {std::array<size_t, 3>{15, 256, 1}, {16, 1, 2}, {0, 257, 2}}) {
+        directory_ = {std::wstring(domainLength, L'd'), std::wstring(nameLength, L'n')};
+        EXPECT_OK(AccountNameFromSid(system_, name_, use, LookUp));
+        EXPECT_EQ(name_,
+                  ozra::wstring_t(std::u16string(domainLength, u'd') + u'\\' + std::u16string(nameLength, u'n')));
+        EXPECT_EQ(directory_.calls, calls);
+    }
+    directory_.error = ERROR_INSUFFICIENT_BUFFER;
+    EXPECT_TRUE(ozra::Failed(AccountNameFromSid(system_, name_, use, LookUp)));
+}
+
+TEST(SystemAccounts, ATruncatedOrUnknownSidIsAFailure) {
     ozra::bytes_t sid = SidOf(ozra::PrincipalKind::kLocalSystem);
     ozra::wstring_t name = u"kept";
     const auto truncated = std::span<const uint8_t>(sid).first(sid.size() - 1);

@@ -1,9 +1,6 @@
 #include "events/converters/account_names.h"
 
-#include <array>
-
 #include "ozra/manage_exception.h"
-#include "ozra/system/sync.h"
 #include "ozra/text/string_ops.h"
 #include "platform/principalid.h"
 
@@ -13,25 +10,7 @@ namespace {
 constexpr std::array kServiceAccounts = {ozra::PrincipalKind::kLocalService, ozra::PrincipalKind::kLocalSystem,
                                          ozra::PrincipalKind::kNetworkService};
 
-struct WellKnownPrincipal {
-    ozra::bytes_t sid;
-    ozra::wstring_t name;  ///< Empty when it could not be found.
-};
-using WellKnownPrincipals = std::array<WellKnownPrincipal, kServiceAccounts.size()>;
-
-// Built on first use: an account look-up while the module loads would run under the loader lock.
-constinit ozra::OnceValue<WellKnownPrincipals> wellKnownPrincipals;
-
-WellKnownPrincipals LookUpServiceAccounts() {
-    WellKnownPrincipals principals;
-    for (size_t i = 0; i < principals.size(); ++i) {
-        SID_NAME_USE use = SidTypeUnknown;
-        if (ozra::Succeeded(ozra::PrincipalKindToSid(kServiceAccounts[i], principals[i].sid))) {
-            static_cast<void>(AccountNameFromSid(principals[i].sid, principals[i].name, use));
-        }
-    }
-    return principals;
-}
+constinit AccountNames accountNames;
 
 /// Null unless the bytes hold a whole SID: the system trusts the count of sub-authorities in it.
 PSID AsSid(std::span<const uint8_t> bytes) noexcept {
@@ -43,7 +22,12 @@ PSID AsSid(std::span<const uint8_t> bytes) noexcept {
 
 }  // namespace
 
-ozra::result_t AccountNameFromSid(std::span<const uint8_t> sid, ozra::wstring_t& name, SID_NAME_USE& use) noexcept try {
+BOOL LookUpLocalAccount(PSID sid, LPWSTR name, DWORD* nameSize, LPWSTR domain, DWORD* domainSize, SID_NAME_USE* use) {
+    return ::LookupAccountSidW(nullptr, sid, name, nameSize, domain, domainSize, use);
+}
+
+ozra::result_t AccountNameFromSid(std::span<const uint8_t> sid, ozra::wstring_t& name, SID_NAME_USE& use,
+                                  AccountLookUp lookUp) noexcept try {
     constexpr DWORD kUsualNameSize = 257;
     constexpr DWORD kUsualDomainSize = 16;
 
@@ -57,8 +41,8 @@ ozra::result_t AccountNameFromSid(std::span<const uint8_t> sid, ozra::wstring_t&
     for (DWORD accountSize = kUsualNameSize, domainSize = kUsualDomainSize;;) {
         account.resize(accountSize);
         domain.resize(domainSize);
-        if (::LookupAccountSidW(nullptr, checked, ozra::AsWide(account.data()), &accountSize,
-                                ozra::AsWide(domain.data()), &domainSize, &foundUse)) {
+        if (lookUp(checked, ozra::AsWide(account.data()), &accountSize, ozra::AsWide(domain.data()), &domainSize,
+                   &foundUse)) {
             break;
         }
         if (const DWORD error = ::GetLastError(); error != ERROR_INSUFFICIENT_BUFFER) {
@@ -77,14 +61,30 @@ ozra::result_t AccountNameFromSid(std::span<const uint8_t> sid, ozra::wstring_t&
     return ozra::ManageException(nullptr);
 }
 
-ozra::result_t GetAccountNameForSid(std::span<const uint8_t> sid, ozra::wstring_t& name) noexcept {
-    for (const WellKnownPrincipal& principal : wellKnownPrincipals.Get(LookUpServiceAccounts)) {
+AccountNames::WellKnownPrincipals AccountNames::LookUpServiceAccounts() const noexcept {
+    WellKnownPrincipals principals;
+    static_assert(principals.size() == kServiceAccounts.size());
+    for (size_t i = 0; i < principals.size(); ++i) {
+        SID_NAME_USE use = SidTypeUnknown;
+        if (ozra::Succeeded(ozra::PrincipalKindToSid(kServiceAccounts[i], principals[i].sid))) {
+            static_cast<void>(AccountNameFromSid(principals[i].sid, principals[i].name, use, lookUp_));
+        }
+    }
+    return principals;
+}
+
+ozra::result_t AccountNames::Get(std::span<const uint8_t> sid, ozra::wstring_t& name) noexcept {
+    for (const WellKnownPrincipal& principal : serviceAccounts_.Get([this] { return LookUpServiceAccounts(); })) {
         if (!principal.name.empty() && std::ranges::equal(principal.sid, sid)) {
             return ozra::AssignText(name, principal.name);
         }
     }
     SID_NAME_USE use = SidTypeUnknown;
-    return AccountNameFromSid(sid, name, use);
+    return AccountNameFromSid(sid, name, use, lookUp_);
+}
+
+ozra::result_t GetAccountNameForSid(std::span<const uint8_t> sid, ozra::wstring_t& name) noexcept {
+    return accountNames.Get(sid, name);
 }
 
 bool IsServiceAccountSid(std::span<const uint8_t> sid) noexcept {

@@ -1,5 +1,6 @@
 #include "events/converters/event_converters.h"
 
+#include "common/process_lookup.h"
 #include "events/converters/account_names.h"
 #include "events/converters/application_info_provider.h"
 #include "ozra/text/string_ops.h"
@@ -12,11 +13,8 @@ constexpr uint32_t kSystemPid = 4;
 
 ozra::intrusive_ptr<product::IProcess> FindProcess(product::IProcessMonitor* monitor, uint64_t pid) {
     OZRA_CHECK(monitor);
-    ozra::intrusive_ptr<product::IProcess> process;
-    OZRA_CHECK_RESULT(pid > UINT32_MAX ? monitor->GetProcessByUniqueId(pid, process.Ref())
-                                       : monitor->GetProcessByPid(static_cast<uint32_t>(pid), process.Ref()));
-    OZRA_CHECK(process);
-    return process;
+    return pid > UINT32_MAX ? product::ProcessByUniqueId(*monitor, pid)
+                            : product::ProcessByPid(*monitor, static_cast<uint32_t>(pid));
 }
 
 uint64_t ApplicationIdOf(product::IProcess& process) {
@@ -54,10 +52,10 @@ void FillAppInfo(uint64_t& pid, uint64_t& applicationId, product::IProcessMonito
 
     try {
         const auto process = FindProcess(processMonitor, pid);
-        uint32_t nativePid = 0;
-        OZRA_CHECK_RESULT(process->GetPid(&nativePid));
+        uint32_t internalPid = 0;
+        OZRA_CHECK_RESULT(process->GetPid(&internalPid));
         applicationId = ApplicationIdOf(*process);
-        pid = product::reporting::WidenPid(nativePid);
+        const uint64_t nativePid = std::exchange(pid, product::reporting::WidenPid(internalPid));
         OZRA_TRACE(tracer, kFlow) << "bl\tnative PID = " << nativePid << ", our AppID = " << applicationId;
     } catch (...) {
         // A process that has ended is an ordinary case; the invalid id says enough.
