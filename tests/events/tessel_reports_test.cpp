@@ -80,6 +80,24 @@ TEST_F(TesselReports, ARefusedVectorGrowthFailsOnlyItsEvent) {
     failEachRequest(u"hipstask", hips, 3);
 }
 
+TEST_F(TesselReports, ASenderWithoutAnObjectFailsTheEventBeforeAnythingFollowsFromIt) {
+    Add<host::ReportSender>(nullptr);
+    const auto expectFailure = [this](const char16_t* taskType, const auto& event, bool tracedBySink) {
+        SCOPED_TRACE(testing::Message() << std::hex << event.kSerId);
+        tracer().Clear();
+        Publish(taskType, event);
+        EXPECT_TRUE(Traced(TraceLevel::kError, ""));
+        EXPECT_EQ(Traced(TraceLevel::kError, "[product::EventSink::Publish] "), tracedBySink);
+    };
+    expectFailure(u"ids", MakeAttack(), false);
+    expectFailure(u"httpscan", ObjectDetectEvent(), false);
+    expectFailure(u"httpscan", LinkVerdictEvent(), false);
+    expectFailure(u"httpscan", BlackListReportEvent(), true);
+    expectFailure(u"hipstask", HipsEvent(), true);
+    EXPECT_THAT(Get<host::IdsAddressSink>().Take(), IsEmpty());
+    EXPECT_THAT(Get<host::DetectCodeSink>().Take(), IsEmpty());
+}
+
 TEST_F(TesselReports, MacSpoofing) {
     MacSpoofingEvent event{1, ozra::vector_t<MacSpoofingEntry>(HostMemory()), 2};
     event.entries.push_back({3, 4, {{5, 6, 7}}, 8, 9, {10}});

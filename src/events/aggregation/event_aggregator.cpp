@@ -1,7 +1,7 @@
 #include "events/aggregation/event_aggregator.h"
 
-#include "events/check_result.h"
 #include "ozra/serialization/meta_info.h"
+#include "platform/check_with_message.h"
 
 #define TAG(method) "[product::event_aggregator::EventAggregator::" #method "] "
 
@@ -118,7 +118,7 @@ void EventAggregator::SetupSchedule(uint32_t hash, uint64_t executeTime) {
 
     const Schedule schedule{.executeTime = executeTime};
     const ozra::owned_anyptr_t copy(&schedule, ozra::GetSerObjDescriptor(Locator(), Schedule::kSerId), Allocator());
-    OZRA_CHECK_RESULT_WITH(controller_->SetSchedule(copy, hash), "Failed to set schedule");
+    OZRA_CHECK_RESULT_MSG(controller_->SetSchedule(copy, hash), "Failed to set schedule");
 }
 
 ozra::result_t EventAggregator::GetAggregationTraits(ozra::vector_t<AggregationSettings>* settings) {

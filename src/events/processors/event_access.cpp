@@ -16,15 +16,4 @@ ozra::wstring_t HexText(std::span<const uint8_t> bytes) {
     return text;
 }
 
-ozra::string_t ToWellFormedUtf8(std::u16string_view text) {
-    ozra::string_t utf8;
-    while (!text.empty()) {
-        const char32_t codePoint = ozra::text::TakeCodePoint(text);
-        utf8 +=
-            ozra::text::EncodeUtf8(ozra::text::IsSurrogate(codePoint) ? ozra::text::kReplacementCharacter : codePoint)
-                .view();
-    }
-    return utf8;
-}
-
 }  // namespace product

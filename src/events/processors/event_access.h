@@ -39,7 +39,4 @@ ozra::string_t EventJson(ozra::IServiceLocator* locator, const ozra::anyptr_t& e
 /// Two lower-case digits for each byte.
 ozra::wstring_t HexText(std::span<const uint8_t> bytes);
 
-/// Well-formed UTF-8: a lone surrogate becomes U+FFFD.
-ozra::string_t ToWellFormedUtf8(std::u16string_view text);
-
 }  // namespace product

@@ -1,6 +1,7 @@
 #include "events/processors/event_processor_base.h"
 
 #include "ozra/text/string_ops.h"
+#include "platform/check_with_message.h"
 #include "platform/crc32.h"
 #include "platform/ozra_struct_to_json.h"
 
@@ -10,7 +11,7 @@ EventProcessorBase::EventProcessorBase(ozra::IServiceLocator* locator)
     : ServiceLocatorHolder(locator), writer_(ozra::GetInterface<IReportWriter>(locator)) {}
 
 void EventProcessorBase::WriteReport(const ozra::anyptr_t& report, const char* caller) const {
-    OZRA_CHECK_RESULT_WITH(writer_->Write(CopyForHost(Locator(), report)), caller);
+    OZRA_CHECK_RESULT_MSG(writer_->Write(CopyForHost(Locator(), report)), caller);
 }
 
 void EventProcessorBase::TraceEvent(const char* tag, const ozra::anyptr_t& event) const {

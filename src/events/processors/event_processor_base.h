@@ -2,7 +2,6 @@
 
 #include "common/reports.h"
 #include "events/aggregation/aggregation_source.h"
-#include "events/check_result.h"
 #include "events/processors/event_access.h"
 #include "events/processors/processors.h"
 #include "ozra/object/object.h"

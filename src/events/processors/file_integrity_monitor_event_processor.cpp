@@ -1,3 +1,4 @@
+#include "common/well_formed_utf8.h"
 #include "events/processors/event_processor_base.h"
 #include "platform/datetime.h"
 #include "product/events/file_integrity_monitor.h"

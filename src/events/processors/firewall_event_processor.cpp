@@ -1,6 +1,7 @@
+#include "common/process_lookup.h"
+#include "common/well_formed_utf8.h"
 #include "events/processors/tessel_processor_base.h"
 #include "product/events/firewall.h"
-#include "product/process_monitor.h"
 
 namespace product {
 namespace {
@@ -96,11 +97,8 @@ private:
     uint64_t UniqueIdOf(uint32_t pid) const {
         ozra::intrusive_ptr<IProcessMonitor> monitor;
         OZRA_CHECK_RESULT(ozra::QueryService(Locator(), monitor));
-        ozra::intrusive_ptr<IProcess> process;
-        OZRA_CHECK_RESULT(monitor->GetProcessByPid(pid, process.Ref()));
-        OZRA_CHECK(process);
         uint64_t id = 0;
-        OZRA_CHECK_RESULT(process->GetUniqueId(&id));
+        OZRA_CHECK_RESULT(ProcessByPid(*monitor, pid)->GetUniqueId(&id));
         return id;
     }
 };

@@ -20,7 +20,7 @@ struct PredefinedDetection {
 };
 
 /// A detection's place here is the index that its report carries.
-constexpr PredefinedDetection kPredefined[] = {
+constexpr PredefinedDetection kLogInspectorEventIndex[] = {
     {BruteForceEvent::kSerId, BruteForceReport::kSerId, eNotify_LogInspector_DetectedBruteForce},
     {EventLogAbuseEvent::kSerId, EventLogAbuseReport::kSerId, eNotify_LogInspector_DetectedWindowsEventLogAbuse},
     {NewServiceEvent::kSerId, NewServiceReport::kSerId, eNotify_LogInspector_DetectedNewServiceInstalled},
@@ -74,8 +74,9 @@ public:
 
     ozra::result_t OZRA_CALL Process(const TaskDescriptor& /*task*/, const ozra::anyptr_t& event) override {
         TraceEvent(TAG(Process), event);
-        if (const auto* predefined = std::ranges::find(kPredefined, event.serId, &PredefinedDetection::eventSerId);
-            predefined != std::end(kPredefined)) {
+        if (const auto* predefined =
+                std::ranges::find(kLogInspectorEventIndex, event.serId, &PredefinedDetection::eventSerId);
+            predefined != std::end(kLogInspectorEventIndex)) {
             SendPredefinedEvent(*predefined, EventWithLayout<LogInspectorEvent>(event).text);
         } else if (const auto* custom = EventIf<CustomDetectionEvent>(event)) {
             ProcessEvent(*custom);
@@ -117,7 +118,7 @@ public:
 private:
     void SendPredefinedEvent(const PredefinedDetection& detection, const ozra::wstring_t& text) const {
         auto report = MakeTextReport<LogInspectorPredefinedReport>(detection.eventId, text);
-        report.index = &detection - kPredefined;
+        report.index = &detection - kLogInspectorEventIndex;
         WriteReport({&report, detection.reportSerId}, "[`anonymous-namespace'::SendPredefinedEvent] ");
 
         ozra::wstring_t localized;

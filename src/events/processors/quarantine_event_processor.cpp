@@ -1,8 +1,8 @@
 #include "common/reports.h"
-#include "events/check_result.h"
 #include "events/processors/event_access.h"
 #include "events/processors/processors.h"
 #include "ozra/object/object.h"
+#include "platform/check_with_message.h"
 #include "platform/ozra_struct_to_json.h"
 #include "product/events/quarantine.h"
 #include "product/tasks/task_manager.h"
@@ -27,7 +27,7 @@ struct InitiatorReports {
 };
 
 /// By initiator.
-constexpr InitiatorReports kReports[] = {
+constexpr InitiatorReports kQuarantineEventInfoTable[] = {
     {TaskTypeId::kPrevention,
      {PreventionQuarantineSuccessReport::kSerId, eNotify_Prevention_Object_Quarantine_Success, ReportLevel::kInfo},
      {PreventionQuarantineFailedReport::kSerId, eNotify_Prevention_Object_Quarantine_Failed, ReportLevel::kCritical},
@@ -47,11 +47,11 @@ constexpr NotificationOptions kGetFileOptions = {.flags = 1};
 
 const InitiatorReports& ReportsOf(QuarantineInitiator initiator) {
     const auto index = static_cast<uint32_t>(initiator);
-    if (index >= std::size(kReports)) {
+    if (index >= std::size(kQuarantineEventInfoTable)) {
         throw ozra::CheckResultFailedException(OZRA_HERE, ozra::kExpressionFailed, ozra::eInvalidType)
             << "Invalid InitiatorType: " << index;
     }
-    return kReports[index];
+    return kQuarantineEventInfoTable[index];
 }
 
 ozra::wstring_t DescriptionOf(ITaskManager& taskManager, const TaskDescriptor& task) {
@@ -68,8 +68,8 @@ public:
     explicit QuarantineEventProcessor(ozra::IServiceLocator* locator) : ServiceLocatorHolder(locator) {
         const auto taskManager = GetTaskManager();
         if (ozra::intrusive_ptr<ITaskProfile> profile; ozra::Failed(taskManager->OpenProfile("Edr", profile.Ref()))) {
-            OZRA_CHECK_RESULT_WITH(taskManager->OpenProfile("Sandbox", profile.Ref()),
-                                   "Quarantine events require QRN_PROFILE_EDR or QRN_PROFILE_SANDBOX");
+            OZRA_CHECK_RESULT_MSG(taskManager->OpenProfile("Sandbox", profile.Ref()),
+                                  "Quarantine events require QRN_PROFILE_EDR or QRN_PROFILE_SANDBOX");
         }
     }
 
@@ -148,8 +148,8 @@ private:
 
         const auto writer = ozra::GetInterface<IReportWriter>(Locator());
         const auto copy = CopyForHost(Locator(), {&report, kind.serId});
-        OZRA_CHECK_RESULT_WITH(event.deleted ? writer->Write(copy) : writer->WriteWithOptions(copy, kGetFileOptions),
-                               "Failed to write report");
+        OZRA_CHECK_RESULT_MSG(event.deleted ? writer->Write(copy) : writer->WriteWithOptions(copy, kGetFileOptions),
+                              "Failed to write report");
     }
 
     void RequestRestart() const {

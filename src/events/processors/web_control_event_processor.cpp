@@ -1,3 +1,4 @@
+#include "common/process_lookup.h"
 #include "common/reports.h"
 #include "events/converters/account_names.h"
 #include "events/converters/event_converters.h"
@@ -80,7 +81,7 @@ private:
         auto report = MakeReport<WebControlComplaintReport>(eNotify_WebCtl_FakeQX_UserRequest, ReportLevel::kWarning,
                                                             TaskTypeId::kWebControl);
         report.taskId = kComplaintTaskId;
-        report.user = AccountOf(*FindProcess(event.processId));
+        report.user = AccountOf(*ProcessByUniqueId(*monitor_, event.processId));
         report.firstText = event.firstText;
         report.secondText = event.secondText;
         OZRA_CHECK_RESULT(
@@ -92,19 +93,12 @@ private:
     ozra::result_t Send(WebControlReportEvent& report, uint64_t processId) const {
         namespace datetime = ozra::datetime;
         report.time = static_cast<uint32_t>((datetime::Now() - datetime::kUnixEpoch) / datetime::kTicksPerSecond);
-        const auto process = FindProcess(processId);
+        const auto process = ProcessByUniqueId(*monitor_, processId);
         uint32_t pid = 0;
         OZRA_CHECK_RESULT(process->GetPid(&pid));
         report.pid = reporting::WidenPid(pid);
         report.user = TesselString::FromNative(AccountOf(*process));
         return SendReport(channel_, report, kWebControlMessageClass, kWebControlMessageId);
-    }
-
-    ozra::intrusive_ptr<IProcess> FindProcess(uint64_t processId) const {
-        ozra::intrusive_ptr<IProcess> process;
-        OZRA_CHECK_RESULT(monitor_->GetProcessByUniqueId(processId, process.Ref()));
-        OZRA_CHECK(process);
-        return process;
     }
 
     ozra::intrusive_ptr<IProcessMonitor> monitor_;

@@ -57,19 +57,27 @@ private:
     }
 
     template <class Report>
-    ozra::result_t ProcessVerdict(const auto& event, const char* tag = "") const try {
+    ozra::result_t ProcessVerdict(const auto& event) const try {
+        return SendVerdict<Report>(Channel(), event, "");
+    } catch (const std::exception&) {
+        return ozra::ManageException(Tracer());
+    }
+
+    template <class Report>
+    ozra::result_t SendVerdict(TesselObject& channel, const auto& event, const char* tag) const try {
         Report report;
         ConvertVerdict(event, report);
-        OZRA_CHECK_RESULT(SendReport(Channel(), report, kVerdictMessageClass));
+        OZRA_CHECK_RESULT(SendReport(channel, report, kVerdictMessageClass));
         return ozra::sOk;
     } catch (const std::exception&) {
         return ozra::ManageException(Tracer(), tag);
     }
 
+    /// Leaves a missing Tessel object to the sink.
     ozra::result_t ProcessClientLokusUrlVerdict(const auto& event, const char* name) const {
         OZRA_TRACE(Tracer(), kFlow) << "bl\tproduct::webav::WebAVEventProcessor::Process: start process " << name;
-        return ProcessVerdict<WebAvReportEventE>(
-            event, "bl\tproduct::webav::`anonymous-namespace'::ProcessClientLokusUrlVerdict: ");
+        return SendVerdict<WebAvReportEventE>(
+            Channel(), event, "bl\tproduct::webav::`anonymous-namespace'::ProcessClientLokusUrlVerdict: ");
     }
 
     ozra::intrusive_ptr<IDetectCodeSink> codeSink_;

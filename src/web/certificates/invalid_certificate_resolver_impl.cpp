@@ -1,6 +1,7 @@
 #include "web/certificates/invalid_certificate_resolver_impl.h"
 
 #include "common/network_address_text.h"
+#include "common/process_lookup.h"
 #include "ozra/text/convert.h"
 #include "product/authorization.h"
 #include "product/web/traffic_monitor_settings.h"
@@ -145,7 +146,7 @@ ozra::result_t InvalidCertificateResolverImpl::Process(const ExcludeRequest& req
     *result = allowed ? ExcludeRequestResult::kAddToExclude : ExcludeRequestResult::kBreakConnection;
 
     uint32_t pid = 0;
-    OZRA_CHECK_RESULT(GetProcess(request.processId)->GetPid(&pid));
+    OZRA_CHECK_RESULT(ProcessByUniqueId(*processMonitor_, request.processId)->GetPid(&pid));
     if (allowed) {
         reporter_.ReportIncompatibleWebsiteExcluded(request.domain, pid);
     } else {
@@ -195,7 +196,7 @@ ozra::result_t InvalidCertificateResolverImpl::GetCertificate(uint64_t processId
                                                               const ClientCertificateRules& rules, void* first,
                                                               void* second, void* third, void* fourth) try {
     ProcessMonitorInfoStrings process;
-    OZRA_CHECK_RESULT(GetProcess(processId)->GetInfo(&process));
+    OZRA_CHECK_RESULT(ProcessByUniqueId(*processMonitor_, processId)->GetInfo(&process));
     TRACE_STEP() << "Requested selection of certificate for process " << processId << " session: " << process.sessionId
                  << " domain: " << domain << " rules.certTypes: " << rules.certTypes.size()
                  << " rules.signatureAlgorithms: " << rules.signatureAlgorithms.size()
@@ -223,13 +224,6 @@ bool InvalidCertificateResolverImpl::IsBrowser(uint32_t pid) const {
                                      << "\tFailed to detect browser: " << ozra::trace::FormatHex{result};
     }
     return result == ozra::sOk;
-}
-
-ozra::intrusive_ptr<IProcess> InvalidCertificateResolverImpl::GetProcess(uint64_t processId) const {
-    ozra::intrusive_ptr<IProcess> process;
-    OZRA_CHECK_RESULT(processMonitor_->GetProcessByUniqueId(processId, process.Ref()));
-    OZRA_CHECK(process);
-    return process;
 }
 
 }  // namespace product::web

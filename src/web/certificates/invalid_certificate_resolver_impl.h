@@ -31,7 +31,6 @@ public:
 
 private:
     bool IsBrowser(uint32_t pid) const;
-    ozra::intrusive_ptr<IProcess> GetProcess(uint64_t processId) const;
 
     CertificateReporter reporter_;
     const ozra::intrusive_ptr<IProcessMonitor> processMonitor_;

@@ -1,5 +1,6 @@
 #include "web/text/page_text.h"
 
+#include "common/well_formed_utf8.h"
 #include "ozra/text/convert.h"
 #include "web/text/ascii.h"
 
@@ -31,14 +32,7 @@ ozra::string_t PercentEncodeUnless(std::string_view text, Predicate keep) {
 }  // namespace
 
 ozra::string_t ToPageText(std::u16string_view text) {
-    using namespace ozra::text;
-    ozra::string_t converted;
-    converted.reserve(text.size());
-    while (!text.empty()) {
-        const char32_t codePoint = TakeCodePoint(text);
-        converted += EncodeUtf8(IsSurrogate(codePoint) ? kReplacementCharacter : codePoint).view();
-    }
-    return converted;
+    return ToWellFormedUtf8(text);
 }
 
 ozra::string_t HtmlEscape(std::string_view text) {
