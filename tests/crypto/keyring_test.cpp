@@ -29,10 +29,14 @@ constexpr const char* kKeyringKey = R"(HKLM\Software\VeltaroLab\protected\ZMT.21
 class FaultyStorage : public host::MemoryStorage {
 public:
     result_t OZRA_CALL SetValue(const char* name, const variant_t& value, uint32_t flags) override {
+        if (std::string_view(name) == "PUBLIC_KEY_BLOB" && std::exchange(rivalWritesSalt, false)) {
+            EXPECT_OK(MemoryStorage::SetValue("SALT", wstring_t(u"the rival's"), 0));
+        }
         return --writesUntilFailure == 0 ? eMediaError : MemoryStorage::SetValue(name, value, flags);
     }
 
     int writesUntilFailure = 0;
+    bool rivalWritesSalt = false;
 };
 
 /// Keeps the keyring's key in memory and every other key in the registry.
@@ -174,6 +178,20 @@ TEST_F(Keyring, CreatorsAtTheSameTimeAgreeOnOneSet) {
     for (const bytes_t& secret : secrets) {
         EXPECT_TRUE(Decrypts(secret));
     }
+}
+
+TEST_F(Keyring, WhoeverTakesTheLocksNameCanNeitherStopACreatorNorLeaveAMixedSet) {
+    // Another test program may be holding the name as a mutex for a moment.
+    ScopedHandle squatter;
+    for (int tries = 0; !squatter && tries < 2000; ++tries, ::Sleep(10)) {
+        squatter.reset(::CreateEventW(nullptr, TRUE, FALSE, L"Global\\VeltaroLab.ZMT.21.17.SensitiveKeyPair"));
+    }
+    ASSERT_TRUE(squatter);
+    Add<FaultyRegistry>().keyring->rivalWritesSalt = true;
+    EXPECT_RESULT(RunCreator(), eInvalidState);
+    EXPECT_TRUE(Traced(kWarning, "going on without it"));
+    ASSERT_OK(RunCreator());
+    EXPECT_TRUE(Decrypts(Encrypted(kFixedPlaintext)));
 }
 
 TEST_F(Keyring, DecryptsAStoredSecretAndLeavesDamagedOnesAlone) {

@@ -2,6 +2,7 @@
 
 #include "crypto/keyring/sensitive_data_service_locator.h"
 #include "crypto/provider/crypto_helpers.h"
+#include "crypto/provider/crypto_ids.h"
 #include "crypto/provider/parameter_values.h"
 #include "crypto/provider/safe_crypto_api_proxy.h"
 #include "ozra/text/string_ops.h"
@@ -190,6 +191,23 @@ TEST_F(Proxy, AnImportedKeyPairIsExportedAsItCame) {
     EXPECT_OK(api_->ExportKey(key, 0, KeyRepresentation::kPrivate, 0, &exported));
     EXPECT_EQ(exported, kFixedKeyPair);
     EXPECT_OK(api_->DestroyKey(key));
+}
+
+// Few providers have opaque blobs, so the system's own answer is what to expect.
+TEST_F(Proxy, AnOpaqueExportIsTheSystemsOwn) {
+    KeyHandle handle = 0;
+    ASSERT_OK(api_->GenerateKeyPair(context_, asymmetricKeyAlgId::RSA, 0, &handle));
+    DWORD size = 0;
+    const result_t expected =
+        ThrownResult([&] { OZRA_CHECK_SYSTEM(::CryptExportKey(handle, 0, OPAQUEKEYBLOB, 0, nullptr, &size)); });
+    EXPECT_OK(api_->DestroyKey(handle));
+
+    const auto keyring = product::cryptoutils::CreateSensitiveDataServiceLocator(&locator());
+    intrusive_ptr<IAsymmetricCryptoKey> key;
+    ASSERT_OK(helpers::GetRsaProvider(keyring.get())->GenerateCryptoKey(PKCS1, key.Ref()));
+    bytes_t blob;
+    EXPECT_RESULT(key->Export(KeyExportMode::kOpaque, &blob), expected);
+    EXPECT_EQ(blob.size(), Succeeded(expected) ? size - sizeof(BLOBHEADER) : 0);
 }
 
 TEST_F(Proxy, AHashKnowsItsAlgorithmAndRefusesEmptyData) {

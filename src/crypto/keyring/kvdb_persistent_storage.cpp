@@ -1,5 +1,6 @@
 #include "crypto/keyring/kvdb_persistent_storage.h"
 
+#include "crypto/provider/named_checks.h"
 #include "crypto/provider/secret_bytes.h"
 #include "ozra/environment.h"
 #include "ozra/object/object.h"
@@ -22,11 +23,17 @@ public:
         : database_(database), key_(key), index_(index), value_(std::move(value)) {}
 
     result_t OZRA_CALL Read(void* buffer, uint32_t size, uint32_t* read) override {
+        if (!read || (!buffer && size != 0)) {
+            return ozra::eInvalidArgument;
+        }
         *read = std::min<size_t>(size, value_.size());
         std::copy_n(value_.begin(), *read, static_cast<uint8_t*>(buffer));
         return ozra::sOk;
     }
     result_t OZRA_CALL GetSize(uint64_t* size) override {
+        if (!size) {
+            return ozra::eInvalidArgument;
+        }
         *size = value_.size();
         return ozra::sOk;
     }
@@ -112,7 +119,8 @@ result_t CreateReadOnlyDataKVDBPersistentStorage(ozra::IServiceLocator* sl,
     const auto stream = ozra::MakeObject<ValueMemoryStream>(kvStorage.get(), kRecordKey, index, std::move(value));
 
     ozra::intrusive_ptr<ozra::IXmlIoStorageFactory> xmlFactory;
-    OZRA_CHECK_RESULT(OZRA_TRACE_IF_FAILED(tracer, ozra::QueryService(sl, xmlFactory)));
+    OZRA_CHECK_RESULT(
+        TRACE_IF_FAILED_AS(tracer, "ozra::GetInterface(sl, xmlFactory.Ref())", ozra::QueryService(sl, xmlFactory)));
     ozra::intrusive_ptr<IKeyValueStorage> parsed;
     const ozra::result_t result = xmlFactory->CreateFromStream(stream.get(), 1, parsed.Ref());
     OZRA_CHECK_RESULT(ozra::Failed(result) ? ozra::eMediaError : ozra::sOk);

@@ -6,6 +6,7 @@
 #include "crypto/keyring/stored_text.h"
 #include "crypto/provider/crypto_helpers.h"
 #include "ozra/storage.h"
+#include "ozra/system/sync.h"
 #include "ozra/text/convert.h"
 #include "platform/datetime.h"
 #include "product/persistent_data.h"
@@ -24,22 +25,33 @@ constexpr const char* kPrivateKeyBlob = "PRIVATE_KEY_BLOB";
 constexpr const char* kGetPublicKeyPrefix =
     "prdt_crphlp\t[ product::cryptoutils::SensitiveKeyPairGetterBase::GetPublicKey ]";
 
-/// Creators take turns. They may be in different modules or processes, so the lock has a name.
+/// Creators take turns. They may be in different modules or processes, so the lock has a name. Any user can take
+/// that name first and must not keep the computer from getting its keys: a creator that cannot have it goes on, with
+/// only those of its own module held back.
 class CreationLock {
 public:
-    CreationLock() : mutex_(::CreateMutexW(nullptr, FALSE, L"Global\\VeltaroLab.ZMT.21.17.SensitiveKeyPair")) {
-        OZRA_CHECK_WIN32(mutex_);
+    explicit CreationLock(ozra::ITracer* tracer)
+        : mutex_(::CreateMutexW(nullptr, FALSE, L"Global\\VeltaroLab.ZMT.21.17.SensitiveKeyPair")) {
+        const DWORD outcome = mutex_ ? ::WaitForSingleObject(mutex_.get(), kTimeLimitMs) : WAIT_FAILED;
         // An owner that died has left, at worst, an incomplete set.
-        const DWORD outcome = ::WaitForSingleObject(mutex_.get(), kTimeLimitMs);
-        OZRA_CHECK_WIN32(outcome != WAIT_FAILED);
-        OZRA_CHECK_RESULT(outcome == WAIT_TIMEOUT ? ozra::eTimeout : ozra::sOk);
+        if (outcome != WAIT_OBJECT_0 && outcome != WAIT_ABANDONED) {
+            mutex_.reset();
+            OZRA_TRACE(tracer, kWarning) << "prdt_crphlp\tThe key pair's lock is taken, going on without it";
+        }
     }
-    ~CreationLock() { ::ReleaseMutex(mutex_.get()); }
+
+    ~CreationLock() {
+        if (mutex_) {
+            ::ReleaseMutex(mutex_.get());
+        }
+    }
 
 private:
-    static constexpr DWORD kTimeLimitMs = 60'000;
+    static constexpr DWORD kTimeLimitMs = 30'000;
+    static inline ozra::sync::CriticalSection moduleMutex_;
 
-    const ozra::ScopedHandle mutex_;
+    const std::lock_guard<ozra::sync::CriticalSection> moduleLock_{moduleMutex_};
+    ozra::ScopedHandle mutex_;
 };
 
 Storage GetStorage(ozra::IServiceLocator* locator, const char* path, bool readOnly) {
@@ -84,6 +96,12 @@ SecretText<char> ReadText(ozra::IServiceLocator* locator, const char* name) {
     OZRA_CHECK_RESULT(OpenSensitiveDataStorage(locator, true)->GetValue(name, &stored.value, 0));
     OZRA_CHECK_RESULT(stored.Text().empty() ? ozra::eNotFound : ozra::sOk);
     return SecretText(ozra::text::ToUtf8(stored.Text()));
+}
+
+bool Holds(ozra::IKeyValueStorage& storage, const char* name, const StoredValue& expected) {
+    StoredValue stored;
+    OZRA_CHECK_RESULT(storage.GetValue(name, &stored.value, 0));
+    return stored.Text() == expected.Text();
 }
 
 SecretBytes Decode(std::string_view text) {
@@ -169,7 +187,7 @@ SensitiveKeyPairCreatorImpl::SensitiveKeyPairCreatorImpl(ozra::IServiceLocator* 
     if (!IsKeyPairIncomplete(locator, Tracer())) {
         return;
     }
-    const CreationLock lock;
+    const CreationLock lock(Tracer());
     if (IsKeyPairIncomplete(locator, Tracer())) {
         WriteSensitiveDataKeyNotFoundStatistic(locator);
         StoreNewKeySet();
@@ -185,19 +203,24 @@ void SensitiveKeyPairCreatorImpl::StoreNewKeySet() const {
         ozra::GetInterface<IKeysGenerator>(Locator())->GenerateAsymmetricKeyPair(&privateBlob, &publicBlob));
     const SecretBytes sealed = helpers::ProtectData(privateBlob, DeriveEntropyFromSalt(Locator(), salt), Locator());
 
+    const StoredValue blank("");
+    const StoredValue saltText(salt);
+    const StoredValue publicText(ToStoredText(publicBlob));
+    const StoredValue privateText(ToStoredText(sealed));
+
     // The private key goes first and comes back last, so whichever write fails, the set is seen to be incomplete.
-    const struct {
-        const char* name;
-        StoredValue stored;
-    } writes[] = {
-        {kPrivateKeyBlob, StoredValue("")},
-        {kSalt, StoredValue(salt)},
-        {kPublicKeyBlob, StoredValue(ToStoredText(publicBlob))},
-        {kPrivateKeyBlob, StoredValue(ToStoredText(sealed))},
-    };
     const Storage storage = OpenSensitiveDataStorage(Locator(), false);
-    for (const auto& [name, stored] : writes) {
-        OZRA_CHECK_RESULT(storage->SetValue(name, stored.value, 0));
+    OZRA_CHECK_RESULT(storage->SetValue(kPrivateKeyBlob, blank.value, 0));
+    OZRA_CHECK_RESULT(storage->SetValue(kSalt, saltText.value, 0));
+    OZRA_CHECK_RESULT(storage->SetValue(kPublicKeyBlob, publicText.value, 0));
+    OZRA_CHECK_RESULT(storage->SetValue(kPrivateKeyBlob, privateText.value, 0));
+
+    // A creator without the lock may have written in between. Whoever wrote the private key last answers for the set.
+    const bool mixed = !(Holds(*storage, kSalt, saltText) && Holds(*storage, kPublicKeyBlob, publicText)) &&
+                       Holds(*storage, kPrivateKeyBlob, privateText);
+    if (mixed) {
+        OZRA_CHECK_RESULT(storage->SetValue(kPrivateKeyBlob, blank.value, 0));
+        throw ozra::ResultCodeException(OZRA_HERE, "Another creator has changed the key set", ozra::eInvalidState);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "crypto/provider/safe_crypto_api_proxy.h"
 
 #include "crypto/provider/ciphers.h"
+#include "crypto/provider/named_checks.h"
 #include "crypto/provider/parameter_values.h"
 #include "crypto/provider/rsa_key_blob.h"
 #include "crypto/provider/secret_bytes.h"
@@ -69,7 +70,11 @@ public:
             OZRA_CHECK_SYSTEM(CryptCreateHash(provider, CALG_SHA_256, 0, 0, hash.Ref()));
             OZRA_CHECK_SYSTEM(CryptHashData(hash.get(), data.data(), data.size(), 0));
             HCRYPTKEY hKey = 0;
-            OZRA_CHECK_SYSTEM(CryptDeriveKey(provider, algorithm, hash.get(), flags | CRYPT_EXPORTABLE, &hKey));
+            CHECK_SYSTEM_AS(
+                "CryptDeriveKey( static_cast<HCRYPTPROV>(algoProvider), "
+                "AlgorithmIdConverter::ConvertLeft(symmetricKeyAlgId::ToAlgId(algoType)), "
+                "static_cast<HCRYPTHASH>(hHash), flags | 0x00000001, &hKey)",
+                CryptDeriveKey(provider, algorithm, hash.get(), flags | CRYPT_EXPORTABLE, &hKey));
             return hKey;
         });
     }
@@ -234,9 +239,11 @@ public:
     result_t OZRA_CALL OpenAlgorithmProvider(ProviderHandle* provider) override {
         return Produce(__func__, provider, [&] {
             HCRYPTPROV phProv = 0;
-            OZRA_CHECK_SYSTEM(CryptAcquireContextW(&phProv, nullptr,
-                                                   product_platform::windows::CryptGetRsaAesProviderName(),
-                                                   PROV_RSA_AES, CRYPT_VERIFYCONTEXT));
+            CHECK_SYSTEM_AS(
+                "CryptAcquireContextW( &phProv, 0, product_platform::windows::CryptGetRsaAesProviderName(), 24, "
+                "0xF0000000)",
+                CryptAcquireContextW(&phProv, nullptr, product_platform::windows::CryptGetRsaAesProviderName(),
+                                     PROV_RSA_AES, CRYPT_VERIFYCONTEXT));
             return phProv;
         });
     }
@@ -342,7 +349,7 @@ private:
     }
 
     bool CheckDistinct(const bytes_t& input, const bytes_t& output, const char* condition) const {
-        return ozra::trace::detail::TraceIfFalse(tracer_.get(), OZRA_HERE, condition, Distinct(input, output));
+        return TRACE_IF_FALSE_AS(tracer_, condition, Distinct(input, output));
     }
 
     /// One call is always enough, since a vector holds no more than a blob does.
@@ -355,7 +362,9 @@ private:
         DATA_BLOB dataChunk = {data.size(), const_cast<BYTE*>(data.data())};
         DATA_BLOB entropyChunk = {entropy.size(), const_cast<BYTE*>(entropy.data())};
         DATA_BLOB outChunk = {};
-        OZRA_CHECK_SYSTEM(func(&dataChunk, &entropyChunk, flags, &outChunk));
+        CHECK_SYSTEM_AS(
+            "func(dataChunk.Cref(), enthropyChunks[enthropyIt++ % enthropyChunks.size()].Cref(), *outChunk)",
+            func(&dataChunk, &entropyChunk, flags, &outChunk));
         const ozra::ScopedLocalMemory<BYTE> block(outChunk.pbData);
         const ozra::ScopeExitCall wipe([&] { ozra::SecureZero(outChunk.pbData, outChunk.cbData); });
         return {outChunk.pbData, outChunk.pbData + outChunk.cbData, memory_};
