@@ -181,6 +181,38 @@ TEST_F(ProxySettingsHolder, AChangeDuringTheStartIsAppliedAfterIt) {
     EXPECT_EQ(NextHost(), u"new");
 }
 
+TEST_F(ProxySettingsHolder, ASecondStartDoesNotOvertakeARunningHandler) {
+    ASSERT_OK(subsystem_->Start());
+    NextHost();
+    test::Counter entered;
+    source_->afterFetch = [&] {
+        source_->PublishProductSettings(Manual(u"new"));
+        entered.Raise();
+        ::Sleep(300);  // Room for the start to overtake this handler, if it could.
+    };
+    source_->PublishProductSettings(Manual(u"old"));
+    ASSERT_TRUE(entered.Reaches(1));
+    ASSERT_OK(subsystem_->Start());
+    EXPECT_EQ(NextHost(), u"old");
+    EXPECT_EQ(NextHost(), u"new");
+}
+
+TEST_F(ProxySettingsHolder, AStartThatRunsOutOfMemoryAppliesNothing) {
+    source_->PublishCourierSettings({{u"agent", 8080, u"login", host::ToStoredCredential(&locator(), u"secret")}});
+    for (size_t n = 1;; ++n) {
+        allocator().FailRequest(n);
+        const result_t result = subsystem_->Start();
+        if (allocator().FailurePending()) {
+            EXPECT_OK(result);
+            break;
+        }
+        EXPECT_RESULT(result, eOutOfMemory) << n;
+        EXPECT_FALSE(provider_.HasSettings()) << n;
+    }
+    allocator().FailRequest(0);
+    EXPECT_EQ(NextHost(), u"agent");
+}
+
 TEST_F(ProxySettingsHolder, ShutdownWaitsForARunningHandler) {
     ASSERT_OK(subsystem_->Start());
     NextHost();

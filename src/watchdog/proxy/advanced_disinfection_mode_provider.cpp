@@ -8,13 +8,10 @@ namespace watchdog::common_services {
 ozra::result_t AdvancedDisinfectionModeProviderImpl::IsAdvancedDisinfectionRunning(bool* running) {
     constexpr const char16_t* kKey = u"" PRODUCT_PROTECTED_KEY "\\watchdog\\AdvancedDisinfection";
     ozra::ScopedRegKey key;
-    DWORD type = REG_NONE;
-    DWORD value = 0;
-    DWORD size = sizeof(value);
+    uint32_t value = 0;
     *running = ozra::RegOpenLocalMachineKey(key, kKey, KEY_ALL_ACCESS) == ERROR_SUCCESS &&
-               ::RegQueryValueExW(key.get(), L"AdvancedDisinfectionStarted", nullptr, &type,
-                                  reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
-               type == REG_DWORD && size == sizeof(value) && value != 0;
+               ozra::RegQueryValueHelper(key.get(), u"AdvancedDisinfectionStarted", value) == ERROR_SUCCESS &&
+               value != 0;
     OZRA_TRACE(Tracer(), kFlow)
         << "cmn_srv\t[watchdog::common_services::AdvancedDisinfectionModeProviderImpl::IsAdvancedDisinfectionRunning] "
         << "Advanced disinfection is " << (*running ? "RUNNING" : "INACTIVE");

@@ -140,7 +140,9 @@ private:
     const ozra::intrusive_ptr<IProxySettingsSource> source_;
     const ozra::intrusive_ptr<IAdvancedDisinfectionModeProvider> disinfection_;
     const ozra::intrusive_ptr<product::connector::ICourierModeProvider> courierMode_;
-    ozra::sync::CriticalSection applying_;  ///< Held from fetch to apply, so that older settings never win.
+    /// Held from fetch to apply, so that older settings never win. Shared, since a second start has two holders at
+    /// once.
+    static inline ozra::sync::CriticalSection applying_;
     // Last, so that they go first: each waits for a running handler, which uses the members above.
     std::optional<helpers::SettingsReadyFlagObserver> courierObserver_;
     std::optional<helpers::SettingsReadyFlagObserver> productObserver_;

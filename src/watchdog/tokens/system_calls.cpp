@@ -1,17 +1,14 @@
 #include "watchdog/tokens/system_calls.h"
 
-#include "ozra/exception.h"
 #include "ozra/text/string_ops.h"
-#include "platform/module.h"
+#include "platform/filesystem.h"
 
 #define FIND_CALL(library, name) calls.name = ozra::FindExport<decltype(calls.name)>(library, #name)
 
 namespace watchdog::common_services {
 
 SystemCalls SystemCalls::Load() {
-    ozra::wstring_t folder;
-    OZRA_CHECK_RESULT(ozra::GetStringWithGrowingBuffer(
-        folder, [](DWORD size, wchar_t* buffer) { return ::GetSystemDirectoryW(buffer, size); }));
+    const ozra::wstring_t folder = win32_utils::GetSystemFilesDirectory();
     SystemCalls calls;
     const auto load = [&](std::u16string_view name) {
         ozra::wstring_t path = folder;

@@ -1,4 +1,4 @@
-#include "watchdog/update_target/harbor_target_provider.h"
+#include "watchdog/update_target/harbor_target_provider_impl.h"
 
 #include "common/registry_paths.h"
 #include "common/registry_values.h"

@@ -4,7 +4,7 @@
 
 #include "common/product_metainfo_utility.h"
 #include "watchdog/courier_mode_provider.h"
-#include "watchdog/update_target/harbor_target_provider.h"
+#include "watchdog/update_target/harbor_target_provider_impl.h"
 
 namespace product::update {
 namespace {
