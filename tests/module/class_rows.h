@@ -18,6 +18,11 @@ struct ClassRow {
     /// those of the creation path (the tracer and, except on the process heap, the allocator).
     std::set<ozra::iid_t> needs;
     bool usesTracer = true;
+    /// For a class that the export does not serve: its own entry, in the library that the test links.
+    ozra::GetObjectFactoryFunction entry = nullptr;
+    /// Runs before each creation, and gives the locator to use in place of the host's.
+    ozra::intrusive_ptr<ozra::IServiceLocator> (*prepare)(ozra::IServiceLocator* host) = nullptr;
+    bool usesAllocator = path != ozra::CreationPath::kProcessHeap;
 };
 
 inline constexpr auto kInAllocator = ozra::CreationPath::kAllocator;
