@@ -179,6 +179,7 @@ TEST_F(CertificateResolver, OnlyConsentAllowsAndTheSecureDesktopIsAlwaysLeft) {
         {1, sOk, kAllow}, {2, sOk, kBan}, {1, eCancelled, kBan}};
     for (const auto& [answer, result, verdict] : kCases) {
         user.Answer(answer, result);
+        verdict_ = InvalidCertificateVerdict{9};
         EXPECT_RESULT(As<ISecureDesktopCertificateResolver>()->Resolve({kSession, {}, "site"}, &verdict_), result);
         EXPECT_EQ(verdict_, verdict);
         EXPECT_EQ(user.TakeQuestions().at(0).text, u"site");

@@ -118,8 +118,10 @@ ozra::result_t InvalidCertificateResolverImpl::Resolve(const SecureDesktopReques
     OZRA_CHECK_RESULT(ozra::GetInterface<IDomainTextService>(Locator())->GetDomainText(&request.site, &kDomainTextForm,
                                                                                        kDomainTextOptions, &domain));
     uint32_t answer = 0;
-    OZRA_CHECK_RESULT(user->AskUser(0, 0, platform::util::Utf8ToWide(domain).c_str(), &answer));
-    *verdict = answer == IUserAuthorizationService::kConsent ? Verdict::kAllow : Verdict::kBan;
+    const ozra::result_t asked = user->AskUser(0, 0, platform::util::Utf8ToWide(domain).c_str(), &answer);
+    const bool consents = ozra::Succeeded(asked) && answer == IUserAuthorizationService::kConsent;
+    *verdict = consents ? Verdict::kAllow : Verdict::kBan;
+    OZRA_CHECK_RESULT(asked);
     TRACE_STEP() << "SecureDesktop request result is " << VerdictText(*verdict) << " for domain " << domain;
     return ozra::sOk;
 } catch (const std::exception&) {
