@@ -29,7 +29,8 @@ static_assert(offsetof(WebControlRuleInfo, name) == 8 && offsetof(WebControlRule
               offsetof(WebControlRuleInfo, continueSiteUrl) == 136 &&
               offsetof(WebControlRuleInfo, continueDomainUrl) == 168);
 
-/// The administrator's texts: plain text with placeholders. The first two may also have [url=target]text[/url].
+/// The administrator's texts: plain text with placeholders. The first two may also have [url=target]text[/url];
+/// in a target, the user's name and the request's address are percent-encoded values.
 struct WebControlMessages {
     ozra::wstring_t warning;
     ozra::wstring_t deny;

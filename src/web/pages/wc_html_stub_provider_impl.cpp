@@ -69,7 +69,7 @@ RuleMatch SetRuleParams(WebControlPage& page, IRequestUrl* url, const WebControl
     match.contentCategories = FormatCategoryList(page, rule, kContentCategories);
     match.formatCategories = FormatCategoryList(page, rule, kFormatCategories);
 
-    page.SetVerbatim("USER_NAME", HtmlEscape(userName));
+    page.SetOutsideText("USER_NAME", userName);
     page.SetMessage("RULE", HtmlEscape(match.ruleName));
     page.SetParam("CONTENT_CATEGORY_LIST", match.contentCategories);
     page.SetParam("TYPE_CATEGORY_LIST", match.formatCategories);
@@ -90,14 +90,14 @@ ozra::string_t MakeComplaintMail(const RuleMatch& match, const WebControlMessage
 /// What the deny and the warning page share. Returns the complaint link.
 ozra::string_t SetAlertParams(WebControlPage& page, const RuleMatch& match, const WebControlRuleInfo& rule,
                               const WebControlMessages& messages) {
-    page.SetVerbatim("CANONIC_REQUEST_URL", MakeHtmlLink(true, match.url, match.displayUrl));
+    page.SetOutsideLink("CANONIC_REQUEST_URL", match.url, match.displayUrl);
     page.SetParam("SIGNATURE_CONTENT_CATEGORIES", JoinCategoryIds(rule.contentCategories));
 
     // The link's text is localized and may have placeholders, while its target holds the visited address.
     const ozra::string_t target = rule.complaintUrl.empty() ? MakeComplaintMail(match, messages) : rule.complaintUrl;
     const ozra::wstring_t text = page.GetWebControlText(u"RequestAccessLinkText");
     page.SetParam("COMPLAIN_EMAIL", MakeHtmlLink(true, "%COMPLAIN_EMAIL_TARGET%", text));
-    page.SetVerbatim("COMPLAIN_EMAIL_TARGET", HtmlEscape(target));
+    page.SetOutsideText("COMPLAIN_EMAIL_TARGET", target);
     return MakeHtmlLink(true, target, text);
 }
 
@@ -112,10 +112,10 @@ std::u16string_view GetSite(std::u16string_view url) {
 }
 
 void SetContinueLinks(WebControlPage& page, const WebControlRuleInfo& rule, std::u16string_view url) {
-    page.SetVerbatim("CONTINUE_PAGE", MakeHtmlLink(true, rule.continuePageUrl, url));
-    page.SetVerbatim("CONTINUE_SITE", MakeHtmlLink(true, rule.continueSiteUrl, ozra::wstring_t(GetSite(url)) + u"/*"));
-    page.SetVerbatim("CONTINUE_DOMAIN", MakeHtmlLink(true, rule.continueDomainUrl,
-                                                     ozra::wstring_t(u"*://*.") + GetDomainFromHost(url) + u"/*"));
+    page.SetOutsideLink("CONTINUE_PAGE", rule.continuePageUrl, url);
+    page.SetOutsideLink("CONTINUE_SITE", rule.continueSiteUrl, ozra::wstring_t(GetSite(url)) + u"/*");
+    page.SetOutsideLink("CONTINUE_DOMAIN", rule.continueDomainUrl,
+                        ozra::wstring_t(u"*://*.") + GetDomainFromHost(url) + u"/*");
 }
 
 }  // namespace
@@ -162,8 +162,8 @@ ozra::result_t WcHtmlStubProviderImpl::GetComplaintPage(IRequestUrl* url, const 
         WebControlPage form(Locator(), date);
         const RuleMatch match = SetRuleParams(form, url, rule, userName);
         form.SetMessage("COMPLAIN_BODY", HtmlEscape(ToPageText(messages.complaintBody)));
-        form.SetVerbatim("URLTOCLAIM", EscapeUrl(rule.complaintUrl));
-        form.SetVerbatim("CANONIC_REQUEST_URL", HtmlEscape(ToPageText(match.displayUrl)));
+        form.SetOutsideUrl("URLTOCLAIM", rule.complaintUrl);
+        form.SetOutsideText("CANONIC_REQUEST_URL", ToPageText(match.displayUrl));
 
         ozra::string_t text = form.Fill(CreateGenerator(config().complaint, kComplaintMarker));
         OZRA_TRACE(Tracer(), kFlow) << "Complaint page is generated for " << match.url << " by rule " << match.ruleName
