@@ -129,7 +129,7 @@ TEST_F(Generator, KnowsEachKindOfPlaceholder) {
     params_->SetParam("ProductNameBrandless", "mine");
 
     EXPECT_EQ(Generated("?style? !script! $Absent$"), "plain own Date custom $Absent$");
-    EXPECT_TRUE(Traced(kWarning, "htmlg\tCannot find localized value for Absent"));
+    EXPECT_TRUE(Traced(kWarning, "Cannot find localized value for Absent"));
     EXPECT_TRUE(Traced(kWarning, "Unsupported parameter Date"));
     EXPECT_EQ(Generated("#a.b.PNG# #logo#"), "data:image/PNG;base64,//4= data:image/;base64,");
     EXPECT_EQ(Generated("%ProductNameFull% %ProductNameBrandless% @ProductType@ @Unset@"), "Full mine ZMT @Unset@");
@@ -147,6 +147,7 @@ TEST_F(Generator, UsesTheOptionalServices) {
     storage_.SetText(u"shared", u"A", u"a");
     storage_.SetResource(u"b\\custom", u"script", "s");
     EXPECT_EQ(Generated("%ProductNameFull% $A$ !script!"), "Custom a s");
+    EXPECT_TRUE(Traced(kFlow, "htmlg\tUsing customized localized product name"));
     EXPECT_EQ(product.used, (std::vector<wstring_t>{u"shared/A=a", u"b\\custom/script="}));
 }
 

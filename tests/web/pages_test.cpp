@@ -64,6 +64,7 @@ TEST_F(Pages, HostileTextAddsNoMarkupAndReadsNoVariable) {
          "%TargetUrl%%WebAddress%%UrlToReport%%CANONIC_REQUEST_URL%%USER_NAME%%VirusName%<CertName><DetectName>"},
         {"http://h/%COMPLAIN_EMAIL%%DENY_MESSAGE%%CONTINUE_PAGE%%IgnoreLinkVisibility%%ProductNameFull%"},
         {std::string("http://h/\xff\xc0<\xe2\x82\"\xf0\x9f>\0<i>", 22)},
+        {"http://h/\xed\xa0\x80<\xed\xb0\x80\xf4\x90\x80\x80\xf8\x88\x80\x80\x80"},
         {"http://h/" + std::string(30, 'x') + "\xf0\x9f\x98\x80<u>"},
         {"http://" + std::string(1 << 19, 'a') + "/" + std::string(1 << 19, '%')},
         {"http://[::1/<b>", false},
@@ -128,6 +129,7 @@ TEST_F(Pages, TheCertificateStubShowsTheBlocksOfItsCase) {
     EXPECT_EQ(stub(0x80010003, "go"), "||" + off + off + rest + "CertVerifyRevocationStatusIsOfflineOrStale -->");
     EXPECT_EQ(stub(0x80180004, "go"), off + off + "||" + rest + "CustomRootCA -->");
     EXPECT_EQ(stub(0x80080004, ""), off + off + "|" + off + rest + "CustomRootCA -->");
+    EXPECT_TRUE(Traced(kFlow, "Web alert stub for CustomRootCA:1"));
 }
 
 TEST_F(Pages, SiteStubsFollowTheSourceOfTheDetection) {
@@ -197,14 +199,14 @@ protected:
         for (const char16_t* name : {u"rule_deny.html", u"rule_warning.html", u"complaint.html"}) {
             SetTemplate(name, text);
         }
-        EXPECT_OK(std::invoke(operation, host::CreateWebControlPages(*this),
-                              MakeObject<host::RequestUrl>("https://a.b.c:8/%RULE%").get(), rule_, messages_, "R&D",
-                              "today", &page_));
+        EXPECT_OK(std::invoke(operation, host::CreateWebControlPages(*this), MakeObject<host::RequestUrl>(url_).get(),
+                              rule_, messages_, "R&D", "today", &page_));
         return std::string(page_.view().substr(0, page_.view().rfind("<!--")));
     }
 
     std::string Denied(std::string_view text) { return Filled(&IWebControlPages::GetDenyPage, text); }
 
+    std::string url_ = "https://a.b.c:8/%RULE%";
     WebControlRuleInfo rule_ = {{}, u"<Rule>", "", {12, 34}, {}, "page", "site", "domain"};
     WebControlMessages messages_ = {u"", u"", u"%USER_NAME% <%CANONIC_REQUEST_URL%> %RULE%", u"a@b", u"s s"};
 };
@@ -222,6 +224,24 @@ TEST_F(WebControl, AMessageKeepsItsPlaceholdersAndItsPunctuation) {
     EXPECT_EQ(Denied("%DENY_MESSAGE%"),
               "Stop!Now! Right?Now? #1# Rule &lt;Rule&gt; for R&amp;D at "
               "<a href=\"https://a.b.c:8/%RULE%\">https://a.b.c:8/%RULE%</a>");
+}
+
+TEST_F(WebControl, OutsideTextCannotLeaveTheTargetOfAMessageLink) {
+    url_ = "http://h/onclick=x//&";
+    messages_.deny = u"[url=http://desk/?u=%CANONIC_REQUEST_URL%&n=%USER_NAME%&d=%DATE%]%USER_NAME%[/url]";
+    const std::string link =
+        "<a href=\"http://desk/?u=http%3A%2F%2Fh%2Fonclick%3Dx%2F%2F%26&amp;n=R%26D&amp;d=today\">R&amp;D</a>";
+    EXPECT_EQ(Denied("%DENY_MESSAGE%"), link);
+    rule_.name = u"%DENY_MESSAGE%";
+    EXPECT_EQ(Denied("%RULE%"), link);
+
+    rule_.name = u"%CANONIC_REQUEST_URL%";
+    rule_.complaintUrl = rule_.continueSiteUrl = url_;
+    storage_.SetText(u"alert_pages", u"Visited", u"\"%CANONIC_REQUEST_URL%");
+    for (const std::u16string placeholder : {u"%CONTINUE_SITE%", u"%COMPLAIN_EMAIL%", u"%RULE%", u"$Visited$"}) {
+        messages_.warning = u"[url=tel:" + placeholder + u"]call[/url]";
+        EXPECT_EQ(Markup(Filled(&IWebControlPages::GetWarningPage, "%WARN_MESSAGE%")), "<a href=\"</a") << page_.view();
+    }
 }
 
 TEST_F(WebControl, AComplaintGoesByMailUnlessTheRuleHasAnAddress) {

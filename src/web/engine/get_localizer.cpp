@@ -70,6 +70,9 @@ public:
         : tracer_(std::move(tracer)), localeId_(FindLocaleId(info.languageIndex, info.region)) {}
 
     ozra::result_t OZRA_CALL GetParameter(const ozra::wstring_t& name, ozra::wstring_t* value) override try {
+        if (!value) {
+            return ozra::eInvalidArgument;
+        }
         if (name == u"Timestamp") {
             value->assign(FormatLocalTime(localeId_));
         } else {
@@ -87,6 +90,12 @@ private:
 };
 
 }  // namespace
+
+LocalizationInfo QueryLocalizationInfo(ozra::IServiceLocator* locator) {
+    LocalizationInfo info;
+    OZRA_CHECK_RESULT(ozra::GetInterface<ILocalizationInfo>(locator)->GetLocalizationInfo(&info));
+    return info;
+}
 
 ozra::intrusive_ptr<ILocalizer> GetLocalizer(ozra::IServiceLocator* locator, const ozra::wstring_t& section,
                                              const LocalizationInfo& info) {

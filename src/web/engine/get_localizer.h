@@ -5,6 +5,9 @@
 
 namespace product::web {
 
+/// What the localization-information service answers. Throws when it is missing or fails.
+LocalizationInfo QueryLocalizationInfo(ozra::IServiceLocator* locator);
+
 /// Opens a section of texts, in which the parameter "Timestamp" is the local time in the locale of `info`.
 ozra::intrusive_ptr<ILocalizer> GetLocalizer(ozra::IServiceLocator* locator, const ozra::wstring_t& section,
                                              const LocalizationInfo& info);

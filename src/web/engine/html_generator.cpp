@@ -37,7 +37,7 @@ HtmlGenerator::HtmlGenerator(ozra::IServiceLocator* locator, const LocalizationI
     resolvers_->Add(MakeObject<EnvironmentResolver>(locator));
     resolvers_->Add(MakeObject<UiThemeResolver>(locator, tracer.get()));
     resolvers_->Add(extraResolver);
-    resolvers_->Add(MakeObject<LocalizedTextResolver>(locator, tracer.get(), sections, info));
+    resolvers_->Add(MakeObject<LocalizedTextResolver>(locator, sections, info));
     resolvers_->Add(MakeObject<ResourceResolver>(locator, '?', resources.query));
     resolvers_->Add(MakeObject<ResourceResolver>(locator, '!', resources.bang));
 }

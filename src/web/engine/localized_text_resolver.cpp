@@ -12,9 +12,9 @@ constexpr uint32_t kPersian = 10;
 
 }  // namespace
 
-LocalizedTextResolver::LocalizedTextResolver(ozra::IServiceLocator* locator, ozra::ITracer* tracer,
-                                             std::span<const ozra::wstring_t> sections, const LocalizationInfo& info)
-    : TaggedResolver('$', '$'), tracer_(tracer) {
+LocalizedTextResolver::LocalizedTextResolver(ozra::IServiceLocator* locator, std::span<const ozra::wstring_t> sections,
+                                             const LocalizationInfo& info)
+    : TaggedResolver('$', '$'), tracer_(ozra::GetInterface<ozra::ITracer>(locator)) {
     ozra::intrusive_ptr<ILanguageNameProvider> languages;
     OZRA_CHECK_RESULT(ozra::QueryService(locator, languages));
     OZRA_CHECK_RESULT(languages->GetLanguageName(info.languageIndex, &fixedTexts_["Language"]));

@@ -13,8 +13,8 @@ namespace product::web {
 /// $Key$: the text of the first section that has the key, and the language's name and writing direction.
 class LocalizedTextResolver : public TaggedResolver<> {
 public:
-    LocalizedTextResolver(ozra::IServiceLocator* locator, ozra::ITracer* tracer,
-                          std::span<const ozra::wstring_t> sections, const LocalizationInfo& info);
+    LocalizedTextResolver(ozra::IServiceLocator* locator, std::span<const ozra::wstring_t> sections,
+                          const LocalizationInfo& info);
 
 private:
     struct Source {

@@ -27,6 +27,7 @@ TemplateResourceDataProviderImpl::TemplateResourceDataProviderImpl(ozra::IServic
     OZRA_CHECK_RESULT(storage->OpenLocalizer(location_, info, parameters.get(), localizer_.Ref()));
     ozra::text::AppendPath(customLocation_, u"custom");
     OZRA_CHECK_RESULT(storage->OpenLocalizer(customLocation_, info, parameters.get(), customLocalizer_.Ref()));
+    OZRA_CHECK(localizer_ && customLocalizer_);
 }
 
 ozra::bytes_t TemplateResourceDataProviderImpl::GetData(const ozra::wstring_t& name) const {

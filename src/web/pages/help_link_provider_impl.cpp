@@ -29,9 +29,7 @@ struct HelpLinkProviderImpl::OneParameterLink {
 };
 
 ozra::result_t HelpLinkProviderImpl::FinalConstruct() try {
-    LocalizationInfo info;
-    OZRA_CHECK_RESULT(ozra::GetInterface<ILocalizationInfo>(Locator())->GetLocalizationInfo(&info));
-    localizer_ = GetLocalizer(Locator(), u"TemplateUrl", info);
+    localizer_ = GetLocalizer(Locator(), u"TemplateUrl", QueryLocalizationInfo(Locator()));
     return ozra::sOk;
 } catch (const std::exception&) {
     return ozra::ManageException(Tracer());

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "product/web/certificate_pages.h"
 
 namespace product::web {

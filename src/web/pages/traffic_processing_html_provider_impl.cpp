@@ -2,6 +2,7 @@
 
 #include "ozra/text/convert.h"
 #include "product/web/help_links.h"
+#include "web/engine/get_localizer.h"
 #include "web/engine/param_map_resolver.h"
 #include "web/engine/service_resolvers.h"
 #include "web/pages/ssl_result.h"
@@ -202,8 +203,10 @@ ozra::string_t TrafficProcessingHtmlProviderImpl::GetCustomRootCaInfoUrl(std::st
 }
 
 ozra::string_t TrafficProcessingHtmlProviderImpl::GetSearchThreatLink(std::string_view threatName) const {
-    ozra::wstring_t name;
-    ozra::text::Utf8ToUtf16(threatName, name);
+    // A name that is not UTF-8 must not cost the page. The decoder lets lone surrogates pass, which a link refuses.
+    ozra::wstring_t decoded;
+    ozra::text::Utf8ToUtf16(threatName, decoded);
+    const ozra::wstring_t name = platform::util::Utf8ToWide(ToPageText(decoded));
     ozra::wstring_t link;
     OZRA_CHECK_RESULT(ozra::GetInterface<IHelpLinkProvider>(Locator())->GetSearchThreatLink(name, &link));
     return ToPageText(link);
@@ -212,8 +215,7 @@ ozra::string_t TrafficProcessingHtmlProviderImpl::GetSearchThreatLink(std::strin
 ozra::string_t TrafficProcessingHtmlProviderImpl::GenerateStub(const Stub& stub,
                                                                const CompositeResolver::Member& params,
                                                                const CompositeResolver::Member& urlParams) const {
-    LocalizationInfo info;
-    OZRA_CHECK_RESULT(ozra::GetInterface<ILocalizationInfo>(Locator())->GetLocalizationInfo(&info));
+    const LocalizationInfo info = QueryLocalizationInfo(Locator());
     ozra::string_t page =
         HtmlGenerator::GenerateFromResource(Locator(), info, config().sources, stub.names, stub.marker)
             .GenerateThenApplyUrlParams(params.get(), urlParams.get());

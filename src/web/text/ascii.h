@@ -1,6 +1,8 @@
 #pragma once
 
-// Character classes that do not depend on the C locale.
+// Character classes and comparisons that do not depend on the C locale.
+
+#include "ozra/text/string_ops.h"
 
 namespace product::web {
 
@@ -14,6 +16,11 @@ constexpr bool IsAsciiLetter(char32_t c) noexcept {
 
 constexpr bool IsAsciiAlphanumeric(char32_t c) noexcept {
     return IsAsciiLetter(c) || IsAsciiDigit(c);
+}
+
+template <class Text>
+bool StartsWithNoCase(Text text, std::type_identity_t<Text> prefix) noexcept {
+    return ozra::text::CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
 }  // namespace product::web

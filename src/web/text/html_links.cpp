@@ -6,6 +6,7 @@
 
 #include "ozra/text/convert.h"
 #include "ozra/text/string_ops.h"
+#include "web/text/ascii.h"
 #include "web/text/page_text.h"
 
 namespace product::web {
@@ -20,10 +21,6 @@ constexpr std::string_view kMarkupClose = "[/url]";
 constexpr std::string_view kSpaces = " \t\n\v\f\r";
 /// The longest address that every browser takes; the limit of the markup's target and of its text.
 constexpr size_t kMaxMarkupPart = 2083;
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) noexcept {
-    return ozra::text::CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
-}
 
 bool IsAllowedLinkScheme(std::string_view target) noexcept {
     constexpr std::string_view kSchemes[] = {"https:", "http:", "tel:", "mailto:"};

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "ozra/exception.h"
-#include "ozra/text/string_ops.h"
 #include "web/text/ascii.h"
 
 namespace product::web {
@@ -18,10 +17,6 @@ void Require(bool condition, const char* complaint) {
     if (!condition) {
         throw ozra::network::UrlSyntaxError(complaint);
     }
-}
-
-bool StartsWithNoCase(Text text, Text prefix) noexcept {
-    return ozra::text::CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
 /// Cuts `text` at its first `delimiter`. What followed becomes `part`; true when that is empty.
