@@ -31,10 +31,20 @@ Module::~Module() {
 }
 
 ozra::result_t Module::CreateInstance(ozra::IServiceLocator* locator, ozra::clsid_t clsid, ozra::iid_t iid,
-                                      void** out) const {
+                                      void** out) {
     ozra::intrusive_ptr<ozra::IObjectFactory> factory;
     OZRA_RETURN_IF_FAILED(getObjectFactory_(locator, clsid, factory.Ref()));
-    return factory->CreateInstance(locator, iid, out);
+    const ozra::result_t result = factory->CreateInstance(locator, iid, out);
+    if (ozra::Succeeded(result)) {
+        const std::lock_guard lock(mutex_);
+        created_.insert(clsid);
+    }
+    return result;
+}
+
+bool Module::HasCreated(ozra::clsid_t clsid) {
+    const std::lock_guard lock(mutex_);
+    return created_.contains(clsid);
 }
 
 }  // namespace host

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "ozra/object/interfaces.h"
@@ -24,13 +26,16 @@ public:
     ozra::GetObjectFactoryFunction Entry() const noexcept { return getObjectFactory_; }
     bool CanUnload() const { return canUnloadModule_() == ozra::sOk; }
 
-    ozra::result_t CreateInstance(ozra::IServiceLocator* locator, ozra::clsid_t clsid, ozra::iid_t iid,
-                                  void** out) const;
+    ozra::result_t CreateInstance(ozra::IServiceLocator* locator, ozra::clsid_t clsid, ozra::iid_t iid, void** out);
+    /// Whether `CreateInstance` has succeeded for this class.
+    bool HasCreated(ozra::clsid_t clsid);
 
 private:
     ozra::ScopedLibrary library_;
     ozra::GetObjectFactoryFunction getObjectFactory_;
     ozra::CanUnloadModuleFunction canUnloadModule_;
+    std::mutex mutex_;
+    std::set<ozra::clsid_t> created_;
 };
 
 }  // namespace host

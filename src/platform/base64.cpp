@@ -3,7 +3,6 @@
 #include <array>
 #include <boost/archive/iterators/binary_from_base64.hpp>
 #include <boost/archive/iterators/transform_width.hpp>
-#include <optional>
 
 #include "ozra/exception.h"
 
@@ -28,7 +27,7 @@ class DecodeCursor {
 public:
     DecodeCursor(std::string_view text, uint32_t options) noexcept : rest_(text), options_(options) { Advance(); }
 
-    bool HasValue() const noexcept { return current_.has_value(); }
+    bool HasValue() const noexcept { return hasValue_; }
 
     /// Decodes up to four characters into one to three bytes.
     void AppendQuantum(bytes_t& bytes) {
@@ -56,20 +55,21 @@ public:
 
 private:
     void Advance() noexcept {
-        current_.reset();
-        while (!current_ && !rest_.empty()) {
+        hasValue_ = false;
+        while (!hasValue_ && !rest_.empty()) {
             const auto character = static_cast<uint8_t>(rest_.front());
             rest_.remove_prefix(1);
             const uint8_t value = character < kDecodeTable.size() ? kDecodeTable[character] : kInvalid;
             if (value < kPadding || !(options_ & (value == kPadding ? kSkipPadding : kSkipInvalid))) {
                 current_ = value;
+                hasValue_ = true;
             }
         }
     }
 
     /// The current value, which must be below `limit`.
     uint8_t Take(uint8_t limit) {
-        const uint8_t value = current_.value_or(kInvalid);
+        const uint8_t value = hasValue_ ? current_ : kInvalid;
         if (value >= limit) {
             throw text::bad_base64_character_exception(OZRA_HERE);
         }
@@ -89,7 +89,8 @@ private:
     }
 
     std::string_view rest_;
-    std::optional<uint8_t> current_;
+    uint8_t current_ = kInvalid;
+    bool hasValue_ = false;
     uint32_t options_;
 };
 

@@ -1,0 +1,253 @@
+// A service host runs for months, and may load and unload the module all that time.
+
+#include "ozra/system/windows.h"
+
+#include <tlhelp32.h>
+
+#include "host/crypto/keyring.h"
+#include "host/events/process_monitor.h"
+#include "host/storage/registry_storage.h"
+#include "host/system/loopback_server.h"
+#include "host/tessel/tessel.h"
+#include "host/watchdog/proxy.h"
+#include "host/web/sample_pages.h"
+#include "host/web/traffic.h"
+#include "product/dispatcher_events.h"
+#include "product/events/edr_connector.h"
+#include "product/events/relays.h"
+#include "product/identity/fixed_values.h"
+#include "product/identity/modes.h"
+#include "product/identity/product_information.h"
+#include "product/identity/sensor_id.h"
+#include "product/identity/virtual_machine.h"
+#include "product/localization.h"
+#include "product/persistent_data.h"
+#include "product/principal_resolver.h"
+#include "product/product_persistent_storage.h"
+#include "product/system/broadcast.h"
+#include "product/system/cost_aware_networking.h"
+#include "product/system/courier_install.h"
+#include "product/system/network_isolation.h"
+#include "product/system/orbis.h"
+#include "product/system/policy.h"
+#include "product/system/repair.h"
+#include "product/system/request_resolver.h"
+#include "product/system/shutdown_block.h"
+#include "product/system/threat_info.h"
+#include "product/system/trusted_time.h"
+#include "product/system/yara_ioc.h"
+#include "product/tasks/prevention.h"
+#include "product/tasks/settings_controller.h"
+#include "product/tasks/task_control.h"
+#include "product/ui_link/remote_client.h"
+#include "product/update/update_target.h"
+#include "product/watchdog/common_services.h"
+#include "product/watchdog/token_provider.h"
+#include "product/web/certificate_resolver.h"
+#include "product/web/help_links.h"
+#include "product/web/traffic_monitor_settings.h"
+#include "tests/module/class_rows.h"
+#include "tests/support/host_test.h"
+
+namespace {
+
+using namespace ozra;
+using namespace product;
+using namespace product::clsid;
+
+/// One load of the module, in which every class does something. What the calls answer is tested elsewhere.
+class Round : public host::ReferenceHost {
+public:
+    void UseEveryClass() {
+        UseIdentity();
+        UseStorage();
+        UseTasks();
+        UseNotifications();
+        UseSystem();
+        UseWeb();
+        UseWatchdog();
+    }
+
+private:
+    template <class I>
+    using Out = intrusive_ptr<I>;
+
+    /// Calls an operation whose only argument is its result.
+    template <class I, class Value>
+    result_t Ask(clsid_t clsid, result_t (OZRA_CALL I::*operation)(Value*)) {
+        Value value{};
+        return (*Create<I>(clsid).*operation)(&value);
+    }
+
+    void UseIdentity() {
+        using namespace xdr::sensor_id;
+        host::SetRegistryValue(R"(HKLM\SAM\SAM\Domains\Account)", "V", bytes_t(16, 1));
+        EXPECT_OK(Ask(kProductInformation, &IProductInformation::GetPCID));
+        EXPECT_OK(Ask(kProductInfoProvider, &IProductInfoProvider::GetUpdateTarget));
+        EXPECT_OK(Ask(kProductEditionProvider, &IProductEditionProvider::GetEdition));
+        EXPECT_OK(Ask(kDetectProcessingModeSettings, &IDetectProcessingModeSettings::GetProcessingMode));
+        EXPECT_OK(Ask(kServiceModeProvider, &IServiceModeProvider::GetMode));
+        EXPECT_OK(Ask(kConstantGuidProvider, &IConstantGuidProvider::GetGuid));
+        EXPECT_OK(Ask(kSensorIdProvider, &ISensorIdProvider::GetSensorId));
+        EXPECT_RESULT(Ask(kProductInstanceId, &IProductInstanceId::GetId), eFileNotFound);
+        EXPECT_RESULT(Ask(kCryptoModuleTypeProvider, &ICryptoModuleTypeProvider::GetCryptoModuleType), eFileNotFound);
+        // Both depend on the hypervisor of the machine that runs the test.
+        EXPECT_RESULT(Ask(kVirtualMachineInfoProvider, &IVirtualMachineInfoProvider::GetVmType),
+                      Ask(kCurrentDevice, &IMachineIdProvider::MachineId));
+        EXPECT_RESULT(Create<ISensorIdUpgrader>(kSensorIdUpgrader)->Upgrade(nullptr, nullptr), eInvalidArgument);
+        EXPECT_OK(Create<IPrincipalResolver>(kPrincipalResolver)->Resolve(u"NT AUTHORITY\\SYSTEM", &bytes_));
+    }
+
+    void UseStorage() {
+        EXPECT_OK(Create<IPersistentData>(kPersistentData)->SetField("Field", true));
+        EXPECT_OK(Create<IProductPersistentStorage>(kProductPersistentStorage)
+                      ->CreateStorage("Name", Out<IKeyValueStorage>().Ref()));
+        EXPECT_OK(Create<IByteBlobProvider>(kByteBlobProvider)->GetBlob({bytes_.begin(), bytes_.end()}, &bytes_));
+    }
+
+    void UseTasks() {
+        bool visible = false;
+        EXPECT_OK(Create<IScopedTaskStopperFactory>(kScopedTaskStopperFactory)
+                      ->CreateScopedTaskStopper(u"File_Monitoring", StopMode{}, Out<IScopedTaskStopper>().Ref()));
+        EXPECT_OK(Create<IStopTaskFacade>(kStopTaskFacade)->StopTask(this, "Scan_My_Computer"));
+        EXPECT_OK(Create<IProfileInfoProvider>(kProfileInfoProvider)
+                      ->GetProfileVisibilityProperty("File_Monitoring", &visible));
+        EXPECT_TRUE(Succeeded(
+            Create<xdr::IPreventionTaskManager>(kPreventionTaskManager)->IsTaskRunning(xdr::PreventionType{})));
+        EXPECT_OK(Create<ISettingsController>(kSettingsController)->ResetAllSettings());
+        EXPECT_OK(Create<IUiProcessTmFacadeFactory>(kRemoteTesselClientFactory)
+                      ->CreateUiTmFacadeForProcess(::GetCurrentProcessId(), Out<IRemoteTesselClient>().Ref()));
+    }
+
+    void UseNotifications() {
+        const TaskDescriptor task = {u"task", u"xdr_tundra_connector", 1};
+        const ConnectorConnectedEvent event{"edr.example.org"};
+        EXPECT_OK(Create<IEventSink>(kEventSink)->Publish(task, anyptr_t(&event)));
+        EXPECT_OK(Create<CatchAllEventProcessor>(kNotificationRelay)->Process(task, anyptr_t(&event)));
+        EXPECT_OK(Create<IRequestResolver>(kRequestResolver)->ResolveRequest(task, anyptr_t(&event)));
+        EXPECT_OK(Create<IStateRelayEvents>(kStateRelay)->Notify());
+        EXPECT_OK(Create<IDispatcherEvents>(kEventsDispatcher)->OnFirstEvent(1, 2, 3, 4, 5));
+        EXPECT_OK(Create<IBroadcastNotification>(kEventBroadcaster)->Notify(1));
+        EXPECT_OK(Create<IPolicyStateEvents>(kPolicyControllerProxy)->OnChangeState(1));
+        EXPECT_OK(Create<INetworkIsolationEvents>(kNetworkIsolationEvents)
+                      ->OnNetworkIsolationStarted({1, IsolationInitiator::kTundra}));
+        EXPECT_OK(Ask(kCourierInstallEventsDispatcher, &ICourierInstallState::GetInstallValue));
+    }
+
+    void UseSystem() {
+        using namespace bl::reporting;
+        using namespace system_block;
+        host::LoopbackServer server(SyslogProtocol::kUdp);
+        intrusive_ptr<ISyslogConnection> connection;
+        ASSERT_OK(
+            Create<ISyslogConnectionProvider>(kSyslogConnectionProvider)->CreateConnection(&tracer(), &connection));
+        EXPECT_OK(connection->Connect(SyslogProtocol::kUdp, host::LoopbackServer::kAddress, server.Port()));
+        EXPECT_OK(connection->Send({}));
+
+        EXPECT_OK(Create<ISystemShutdownBlockFactory>(kSystemShutdownBlockFactory)
+                      ->CreateShutdownBlock(Out<ISystemShutdownBlock>().Ref()));
+        EXPECT_OK(Create<IYaraIocHolder>(kYaraIocHolder)
+                      ->AddIocFromFile(wstring_t(host::ProgramFolder() + u"\\libwinpthread-1.dll"), &text_));
+        EXPECT_OK(Create<IOrbisNetworkSwitcherAuth>(kOrbisNetworkSwitcherAuth)->Execute(this));
+        EXPECT_OK(Ask(kCostAwareNetworking, &ICostAwareNetworking::IsTrafficLimitActive));
+        EXPECT_RESULT(Create<app_ctrl::IOrbisInfoProviderAsync>(kOrbisInfoProviderAsync)->RequestOrbisInfo({1}),
+                      eNotFound);
+        EXPECT_RESULT(Create<IThreatInfoFormatter>(kThreatInfoFormatter)->FormatQBThreatInfo(1, &text_), eNotFound);
+        EXPECT_RESULT(Ask(kExternalTrustedTimeProvider, &IExternalTrustedTimeProvider::GetLastKnownTrustedTimeUtc),
+                      eNotReady);
+        EXPECT_RESULT(
+            Create<IProductRepairController>(kProductRepairController)->RunInstallerOnWfpmgrInstallErrorIfNeeded(),
+            eFileNotFound);
+    }
+
+    void UseWeb() {
+        for (const host::SamplePage& sample : host::SamplePages()) {
+            string_t page;
+            EXPECT_OK(sample.build(*this, {}, &page));
+        }
+        EXPECT_OK(Create<IHelpLinkProvider>(kHelpLinkProvider)->GetSearchThreatLink(u"Sample", &text_));
+        EXPECT_OK(Ask(kLocalizationInfoService, &ILocalizationInfo::GetLocalizationInfo));
+        EXPECT_RESULT(
+            Create<ILocalizationProvider>(kLocalizationProvider)->GetStringFromLocalizer(u"Common", u"Absent", &text_),
+            eNotFound);
+
+        constexpr uint32_t kBrowser = 5200;
+        Get<host::ProcessMonitor>().AddProcess({.pid = kBrowser, .info = {u"C:\\browser.exe", u"", u"", 1}});
+        Get<host::Tessel>().SetTaskSettings(kTrafficMonitorSection, TrafficMonitorSettings());
+        auto verdict = InvalidCertificateVerdict::kBan;
+        EXPECT_OK(Create<IInvalidCertificateResolver>(kInvalidCertificateResolver)
+                      ->Resolve(MakeObject<host::Connection>(kBrowser).get(),
+                                MakeObject<host::ServerCertificate>("expired.example.com", 0x80040001).get(),
+                                &verdict));
+    }
+
+    void UseWatchdog() {
+        using namespace watchdog::common_services;
+        watchdog::ProductProxySettings settings;
+        settings.enabled = true;
+        settings.automatic = false;
+        settings.manualAddress = {u"proxy.example.test", 3128, true, u"user",
+                                  host::ToStoredCredential(&locator(), u"secret")};
+        const auto source = MakeObject<host::ProxySettingsSource>();
+        source->PublishProductSettings(settings);
+        intrusive_ptr<ISubsystem> subsystem;
+        ASSERT_OK(Create<ILibFactory>(kCommonServicesLib)->CreateSubsystem(source.get(), subsystem.Ref()));
+        EXPECT_OK(subsystem->Start());
+        EXPECT_OK(subsystem->BeginShutdown());
+
+        intrusive_ptr<ITokenProvider> tokens;
+        ASSERT_OK(Create<ITokenProviderFactory>(kTokenProviderFactory)->CreateTokenProvider(tokens.Ref()));
+        EXPECT_OK(tokens->GetCurrentThreadToken(Out<IToken>().Ref()));
+        EXPECT_OK(Ask(kUpdateTarget, &update::IUpdateTarget::GetCommonUpdateTarget));
+    }
+
+    bytes_t bytes_;
+    wstring_t text_;
+};
+
+// Wine has no count of a process's handles, so each possible value is tried.
+size_t OpenHandles() {
+    size_t count = 0;
+    for (uintptr_t value = 4; value < 4096; value += 4) {
+        DWORD flags = 0;
+        count += ::GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) ? 1 : 0;
+    }
+    return count;
+}
+
+size_t RunningThreads() {
+    const ScopedFileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    THREADENTRY32 thread = {};
+    thread.dwSize = sizeof(thread);
+    size_t count = 0;
+    for (BOOL more = ::Thread32First(snapshot.get(), &thread); more; more = ::Thread32Next(snapshot.get(), &thread)) {
+        count += thread.th32OwnerProcessID == ::GetCurrentProcessId() ? 1 : 0;
+    }
+    return count;
+}
+
+void RunRound() {
+    Round round;
+    round.UseEveryClass();
+    for (const test::ClassRow& row : test::kClassRows) {
+        EXPECT_TRUE(round.module().HasCreated(row.clsid)) << row.name;
+    }
+    EXPECT_THAT(round.Shutdown(), testing::IsEmpty());
+    EXPECT_EQ(::GetModuleHandleW(L"hx_services.dll"), nullptr);
+}
+
+TEST(Reloading, LeavesNoObjectBlockHandleOrThreadBehind) {
+    // The system's libraries open handles of their own when they are first used.
+    RunRound();
+    const size_t handles = OpenHandles();
+    const size_t threads = RunningThreads();
+    ASSERT_GT(handles, 0U);
+    ASSERT_GT(threads, 0U);
+    for (int round = 0; round < 20 && !HasFailure(); ++round) {
+        RunRound();
+        EXPECT_EQ(OpenHandles(), handles) << "round " << round;
+        EXPECT_EQ(RunningThreads(), threads) << "round " << round;
+    }
+}
+
+}  // namespace
