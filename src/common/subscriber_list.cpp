@@ -70,29 +70,9 @@ SubscriberList::Record* SubscriberList::Remove(IObject* subscriber, intrusive_pt
     return retiredIn;
 }
 
-IObject* SubscriberList::Walk::Next() noexcept {
-    intrusive_ptr<IObject> retired;
-    std::shared_ptr<sync::Event> waitEvent;
-    {
-        const std::lock_guard lock(list_.lock_);
-        auto& records = list_.records_;
-        if (!std::exchange(current_, nullptr)) {
-            end_ = records.size();
-        } else if (Record& left = records[index_++]; --left.callCount == 0 && left.retired) {
-            retired.swap(left.retired);
-            waitEvent.swap(left.waitEvent);
-        }
-        while (index_ < end_ && !records[index_].subscriber) {
-            ++index_;
-        }
-        if (index_ < end_) {
-            ++records[index_].callCount;
-            current_ = records[index_].subscriber.get();
-        }
-    }
-    retired.reset();
-    if (waitEvent) {
+void SubscriberList::Walk::LetGoOfRetired() noexcept {
+    retired_.reset();
+    if (const auto waitEvent = std::move(waitEvent_)) {
         waitEvent->Set();
     }
-    return current_;
 }

@@ -47,13 +47,39 @@ private:
         }
 
         /// Leaves the current record and enters the next one that has a subscriber; null at the end.
-        ozra::IObject* Next() noexcept;
+        [[gnu::always_inline]] ozra::IObject* Next() noexcept {
+            list_.lock_.lock();
+            Record* records = list_.records_.data();
+            if (!current_) {
+                end_ = list_.records_.size();
+            } else if (Record& left = records[index_++]; --left.callCount == 0 && left.retired) [[unlikely]] {
+                retired_.swap(left.retired);
+                waitEvent_.swap(left.waitEvent);
+            }
+            while (index_ < end_ && !records[index_].subscriber) {
+                ++index_;
+            }
+            current_ = index_ < end_ ? records[index_].subscriber.get() : nullptr;
+            if (current_) {
+                ++records[index_].callCount;
+            }
+            list_.lock_.unlock();
+            if (retired_) [[unlikely]] {
+                LetGoOfRetired();
+            }
+            return current_;
+        }
 
     private:
+        /// Releases the subscriber that left during its call, and wakes whoever waits for that.
+        void LetGoOfRetired() noexcept;
+
         SubscriberList& list_;
         size_t index_ = 0;
         size_t end_ = 0;
         ozra::IObject* current_ = nullptr;
+        ozra::intrusive_ptr<ozra::IObject> retired_;
+        std::shared_ptr<ozra::sync::Event> waitEvent_;
     };
 
     /// Marks the subscriber as gone. Its reference goes to `released`, or stays in the record while it is called.

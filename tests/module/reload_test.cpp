@@ -115,8 +115,8 @@ private:
         EXPECT_TRUE(Succeeded(
             Create<xdr::IPreventionTaskManager>(kPreventionTaskManager)->IsTaskRunning(xdr::PreventionType{})));
         EXPECT_OK(Create<ISettingsController>(kSettingsController)->ResetAllSettings());
-        EXPECT_OK(Create<IUiProcessTmFacadeFactory>(kRemoteTesselClientFactory)
-                      ->CreateUiTmFacadeForProcess(::GetCurrentProcessId(), Out<IRemoteTesselClient>().Ref()));
+        EXPECT_OK(Create<IUiSessionTmFacadeFactory>(kRemoteTesselClientFactory)
+                      ->CreateUiTmFacadeForSession(Out<IRemoteTesselClient>().Ref()));
     }
 
     void UseNotifications() {
