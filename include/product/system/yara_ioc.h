@@ -10,7 +10,7 @@ struct IYaraIocHolder : ozra::IObject {
 
     /// Opens a file of indicators as the calling thread's user, and copies it into the product's store as the
     /// service. `storedName` is its file name followed by the seconds since 1970. A failure leaves `storedName`
-    /// untouched, but may leave an incomplete file in the store.
+    /// untouched, but may leave an incomplete file in the store. A path with a zero in it gives `eInvalidArgument`.
     virtual ozra::result_t OZRA_CALL AddIocFromFile(const ozra::wstring_t& sourcePath, ozra::wstring_t* storedName) = 0;
 };
 

@@ -13,7 +13,8 @@ using namespace ozra;
 
 result_t YaraIocHolder::AddIocFromFile(const wstring_t& sourcePath, wstring_t* storedName) try {
     constexpr uint32_t kCreateMode = 2;
-    if (!storedName) {
+    // Windows would open the text before a zero, while the text after it chose the name in the store.
+    if (!storedName || sourcePath.find(u'\0') != wstring_t::npos) {
         return eInvalidArgument;
     }
     // As the caller: the service must not read for a client what the client may not read.

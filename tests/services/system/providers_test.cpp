@@ -9,7 +9,11 @@
 #include "host/system/protection_components.h"
 #include "host/tessel/authorization.h"
 #include "services/system/cost_aware_networking_impl.h"
+#include "services/threats/yara_ioc_holder.h"
 #include "tests/support/host_test.h"
+
+/// This program's import table entry.
+extern decltype(&::CreateFileW) importedCreateFile asm("__imp__CreateFileW@28");
 
 namespace {
 
@@ -139,7 +143,7 @@ TEST_F(Providers, ThreatBlocksHaveOneLineForEachField) {
               u"ThreatDanger=0\r\nThreatDanger=4\r\nObjectType=Thing\r\nObjectName=a b\r\nScanningBasesTime=\r\n");
 }
 
-TEST_F(Providers, IndicatorsAreOpenedAsTheCallerAndStoredAsTheService) {
+TEST_F(Providers, IndicatorsAreStoredAsTheServiceThroughOneBuffer) {
     const wstring_t path(ScratchFolder() + u"\\apt.yar");
     std::ofstream(AsWide(path.c_str()), std::ios::binary) << std::string(70000, 'r');
     const auto holder = Create<IYaraIocHolder>(clsid::kYaraIocHolder);
@@ -162,6 +166,24 @@ TEST_F(Providers, IndicatorsAreOpenedAsTheCallerAndStoredAsTheService) {
     EXPECT_RESULT(holder->AddIocFromFile(path, &name), eOutOfSpace);
     EXPECT_RESULT(holder->AddIocFromFile(path + u"x", &name), eFileNotFound);
     EXPECT_TRUE(Traced(TraceLevel::kError, "Unable to open file "));
+    EXPECT_RESULT(holder->AddIocFromFile(path + std::u16string_view(u"\0\\other", 7), &name), eInvalidArgument);
+}
+
+// Wine checks no access list against a thread's token, so the test watches the call that opens the file.
+TEST_F(Providers, IndicatorsAreOpenedAsTheCaller) {
+    const auto holder = MakeObject<YaraIocHolder>(&locator());
+    DWORD protection = 0;
+    ASSERT_TRUE(::VirtualProtect(&importedCreateFile, sizeof(importedCreateFile), PAGE_READWRITE, &protection));
+    const ScopeExitCall restore([real = importedCreateFile] { importedCreateFile = real; });
+    importedCreateFile = [](LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) WINAPI {
+        ::SetLastError(test::IsImpersonating() ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    };
+
+    wstring_t name;
+    EXPECT_RESULT(holder->AddIocFromFile(u"secret.yar", &name), eFileNotFound);
+    const test::ScopedImpersonation asUser;
+    EXPECT_RESULT(holder->AddIocFromFile(u"secret.yar", &name), eAccessDenied);
 }
 
 TEST_F(Providers, TrustedTimeIsCachedUntilTheBasesChange) {
