@@ -17,11 +17,11 @@ result_t ProductPersistentStorageImpl::Locked(Operation operation) try {
 }
 
 result_t ProductPersistentStorageImpl::SetValue(const char* name, const variant_t& value, uint32_t flags) {
-    return Locked([&] { return inner_->SetValue(name, value, flags); });
+    return name ? Locked([&] { return inner_->SetValue(name, value, flags); }) : eInvalidArgument;
 }
 
 result_t ProductPersistentStorageImpl::GetValue(const char* name, variant_t* value, uint32_t flags) {
-    return Locked([&] { return inner_->GetValue(name, value, flags); });
+    return name && value ? Locked([&] { return inner_->GetValue(name, value, flags); }) : eInvalidArgument;
 }
 
 result_t ProductPersistentStorageImpl::CreateStorage(const char* name, IKeyValueStorage** storage) try {
@@ -51,7 +51,7 @@ result_t ProductPersistentStorageImpl::SaveStorage(IKeyValueStorage* storage) tr
 }
 
 result_t ProductPersistentStorageImpl::DeleteStorage(const char* name) {
-    return Locked([&] { return inner_->DeleteSubStorage(name); });
+    return name ? Locked([&] { return inner_->DeleteSubStorage(name); }) : eInvalidArgument;
 }
 
 result_t ProductPersistentStorageImpl::LoadStorage(const char* name, IKeyValueStorage** storage) {

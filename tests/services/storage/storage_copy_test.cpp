@@ -41,6 +41,19 @@ TEST_F(StorageCopies, ASavedStorageComesBackDetached) {
     EXPECT_RESULT(product->DeleteStorage("Tree"), eNotFound);
 }
 
+TEST_F(StorageCopies, ValuesGoStraightToTheHostsStorageButNullsDoNot) {
+    const auto product = Create<product::IProductPersistentStorage>(product::clsid::kProductPersistentStorage);
+    ASSERT_OK(product->SetValue("Count", uint32_t{3}, 0));
+    EXPECT_EQ(Get<MemoryStorage>().Value("Count").get<uint32_t>(), 3U);
+    variant_t value;
+    ASSERT_OK(product->GetValue("Count", &value, 0));
+    EXPECT_EQ(value.get<uint32_t>(), 3U);
+
+    EXPECT_THAT((std::array{product->SetValue(nullptr, value, 0), product->GetValue(nullptr, &value, 0),
+                            product->GetValue("Count", nullptr, 0), product->DeleteStorage(nullptr)}),
+                testing::Each(eInvalidArgument));
+}
+
 class Store : public Implements<IUpgradeStore> {
 public:
     result_t OZRA_CALL Reserved3() override { return eNotImplemented; }
