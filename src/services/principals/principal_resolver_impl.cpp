@@ -12,16 +12,19 @@ namespace {
 using namespace ozra;
 using datetime::kTicksPerSecond;
 
+constexpr auto kConstructor = METHOD("PrincipalResolverImpl");
 constexpr std::string_view kKeyText = "product.PrincipalResolverCacheDataStorageKey";
 constexpr char_range_t kStorageKey = {kKeyText.data(), kKeyText.data() + kKeyText.size()};
 constexpr int32_t kSecondsPerDay = 86400;
 
 /// What it takes to turn the cache into XML and back.
 struct XmlServices {
-    explicit XmlServices(IServiceLocator* locator)
-        : factory(GetInterface<IXmlStorageFactory>(locator)), serializer(GetInterface<IStorageSerializer>(locator)) {
-        OZRA_CHECK_RESULT(
-            GetInterface<IMetaInfoProvider>(locator)->GetDescriptor(SavedPrincipalCache::kSerId, &descriptor));
+    explicit XmlServices(IServiceLocator* locator) {
+        intrusive_ptr<IMetaInfoProvider> metaInfo;
+        OZRA_CHECK(Succeeded(QueryService(locator, factory)) && factory);
+        OZRA_CHECK(Succeeded(QueryService(locator, serializer)) && serializer);
+        OZRA_CHECK(Succeeded(QueryService(locator, metaInfo)) && metaInfo);
+        OZRA_CHECK_RESULT(metaInfo->GetDescriptor(SavedPrincipalCache::kSerId, &descriptor));
         OZRA_CHECK(descriptor);
     }
 
@@ -50,13 +53,12 @@ PrincipalResolverImpl::PrincipalResolverImpl(IServiceLocator* locator, Principal
       now_(now),
       m_ttlRefreshForNullSid(ReadTimeToLive(u"%TtlOfRefreshUnresolvedUsers%", 2 * kSecondsPerDay)),
       m_ttlRefreshForExistingUser(ReadTimeToLive(u"%TtlOfRefreshUsers%", 7 * kSecondsPerDay)) {
-    OZRA_TRACE(Tracer(), kFlow) << METHOD("PrincipalResolverImpl") "call, with m_ttlRefreshForNullSid = "
-                                << m_ttlRefreshForNullSid / kTicksPerSecond
+    OZRA_TRACE(Tracer(), kFlow) << kConstructor
+                                << "call, with m_ttlRefreshForNullSid = " << m_ttlRefreshForNullSid / kTicksPerSecond
                                 << " seconds, m_ttlRefreshForExistingUser = "
                                 << m_ttlRefreshForExistingUser / kTicksPerSecond << " seconds";
     vector_t<PrincipalCacheEntry> entries = Load();
-    OZRA_TRACE(Tracer(), kFlow) << METHOD("PrincipalResolverImpl") "Load principal cache from storage, cache size = "
-                                << entries.size();
+    OZRA_TRACE(Tracer(), kFlow) << kConstructor << "Load principal cache from storage, cache size = " << entries.size();
     cache_ = std::make_unique<PrincipalLruCache>(std::move(entries));
 }
 
@@ -97,8 +99,7 @@ vector_t<PrincipalCacheEntry> PrincipalResolverImpl::Load() const try {
     const XmlServices xml(Locator());
     bytes_t bytes;
     if (const result_t result = dataStorage_->GetData(kStorageKey, &bytes); result != sOk) {
-        OZRA_TRACE(Tracer(), kWarning) << METHOD(
-                                              "PrincipalResolverImpl") "Failed getting principal cache, error code = "
+        OZRA_TRACE(Tracer(), kWarning) << kConstructor << "Failed getting principal cache, error code = "
                                        << trace::FormatResult{result};
         return {};
     }
@@ -107,7 +108,7 @@ vector_t<PrincipalCacheEntry> PrincipalResolverImpl::Load() const try {
     saved.entries.erase(std::remove_if(saved.entries.begin(), saved.entries.end(), IsDamaged), saved.entries.end());
     return std::move(saved.entries);
 } catch (const std::exception&) {
-    ManageException(Tracer(), METHOD("PrincipalResolverImpl"));
+    ManageException(Tracer(), kConstructor);
     return {};
 }
 

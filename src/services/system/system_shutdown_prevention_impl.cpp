@@ -16,16 +16,19 @@ constexpr const char* kConstructor =
 constexpr const char* kDestructor =
     "[product::system_block::`anonymous-namespace'::ShutdownPrevention::~ShutdownPrevention]: ";
 
+wstring_t HelperPath() {
+    wstring_t path = GetModuleDirectory();
+    text::AppendPath(path, u"shutdown_prevention");
+    return path;
+}
+
 class ShutdownPrevention : public Implements<ISystemShutdownBlock> {
 public:
     ShutdownPrevention(ITracer* tracer, std::shared_ptr<IShutdownPreventionActions> actions)
         : tracer_(tracer), actions_(std::move(actions)) {
-        wstring_t path = GetModuleDirectory();
-        text::AppendPath(path, u"shutdown_prevention");
-        const wstring_t commandLine = QuoteCommandLine(path, u"--reason=2");
         OZRA_TRACE(tracer_, kFlow) << kConstructor << "Try to start shutdown prevention process as current user";
-        OZRA_TRACE(tracer_, kNotice) << kConstructor << "Start [" << commandLine << "]";
-        const result_t result = actions_->StartAsCurrentUser(path, commandLine, &helper_);
+        OZRA_TRACE(tracer_, kNotice) << kConstructor << "Start [" << commandLine_ << "]";
+        const result_t result = actions_->StartAsCurrentUser(path_, commandLine_, &helper_);
         OZRA_CHECK_RESULT_MSG(result, kConstructor, "Failed to start shutdown prevention process as current user",
                               "; winErr = 0x", text::Hex(result));
     }
@@ -39,6 +42,8 @@ public:
 private:
     const intrusive_ptr<ITracer> tracer_;
     const std::shared_ptr<IShutdownPreventionActions> actions_;
+    const wstring_t path_ = HelperPath();
+    const wstring_t commandLine_ = QuoteCommandLine(path_, u"--reason=2");
     ScopedHandle helper_;
 };
 

@@ -84,7 +84,10 @@ TEST_F(Syslog, AServerThatRefusesOrClosesGivesACodeAndTheConnectionLivesOn) {
 }
 
 TEST_F(Syslog, FallsBackToTheNextAddressAndFinishesPartialSends) {
-    static const wstring_t closedPort = LoopbackServer(kTcp).Port();
+    // The server comes first, so that it cannot be given the port that has just been closed.
+    LoopbackServer server(kTcp);
+    static wstring_t closedPort;
+    closedPort = LoopbackServer(kTcp).Port();
     SocketCalls calls;
     calls.resolve = [](PCWSTR server, PCWSTR port, const ADDRINFOW* hints, PADDRINFOW* addresses) WINAPI -> int {
         OZRA_CHECK(::GetAddrInfoW(server, AsWide(closedPort.c_str()), hints, addresses) == 0);
@@ -98,7 +101,6 @@ TEST_F(Syslog, FallsBackToTheNextAddressAndFinishesPartialSends) {
                      WINAPI { return ::send(socket, data, std::min(size, 5), flags); };
     connection_ = MakeObject<SyslogConnection>(&tracer(), calls);
 
-    LoopbackServer server(kTcp);
     ASSERT_OK(Connect(kTcp, server.Port()));
     EXPECT_TRUE(Traced(TraceLevel::kDetail, "Function 'connect' error 10061"));
     ASSERT_OK(connection_->Send(kBare));
