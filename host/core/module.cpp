@@ -2,14 +2,12 @@
 
 #include "ozra/exception.h"
 #include "ozra/text/string_ops.h"
+#include "platform/module.h"
 
 namespace host {
 
 std::u16string ProgramFolder() {
-    std::u16string path(UNICODE_STRING_MAX_CHARS, u'\0');
-    path.resize(::GetModuleFileNameW(nullptr, ozra::AsWide(path.data()), path.size()));
-    OZRA_CHECK_WIN32(!path.empty());
-    return std::u16string(ozra::text::SplitPath(path).folder);
+    return std::u16string(ozra::GetModuleDirectory().view());
 }
 
 Module::Module() {

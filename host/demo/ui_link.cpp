@@ -29,14 +29,9 @@ void Await(const ozra::ScopedHandle& handle) {
 ozra::ScopedHandle StartOwnProgram(const std::string& arguments) {
     ozra::wstring_t path;
     OZRA_CHECK_RESULT(ozra::GetModuleFileNameWide(nullptr, path));
-    ozra::wstring_t commandLine = ozra::QuoteCommandLine(path, ozra::ToWideString(arguments));
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started = {};
-    OZRA_CHECK_WIN32(::CreateProcessW(ozra::AsWide(path.c_str()), ozra::AsWide(commandLine.data()), nullptr, nullptr,
-                                      FALSE, 0, nullptr, nullptr, &startup, &started));
-    ::CloseHandle(started.hThread);
-    return ozra::ScopedHandle(started.hProcess);
+    ozra::ScopedHandle process;
+    OZRA_CHECK_RESULT(ozra::StartProcess(path, ozra::QuoteCommandLine(path, ozra::ToWideString(arguments)), process));
+    return process;
 }
 
 bool MayActAsSessionUser() {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "host/events/call_log.h"
+#include "host/core/call_log.h"
 #include "ozra/object/object.h"
 #include "product/reports/report_writer.h"
 

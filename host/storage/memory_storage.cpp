@@ -88,7 +88,6 @@ result_t MemoryStorage::GetValueName(uint32_t index, char* buffer, uint32_t* siz
 }
 
 result_t MemoryStorage::SetValue(const char* name, const ozra::variant_t& value, uint32_t /*flags*/) try {
-    OZRA_RETURN_IF_FAILED(writeResult_);
     ozra::variant_t copy = Detached(value);
     const std::lock_guard lock(mutex_);
     if (*name == '\0') {

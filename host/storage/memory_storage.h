@@ -29,9 +29,8 @@ public:
     ozra::result_t OZRA_CALL GetValue(const char* name, ozra::variant_t* value, uint32_t flags) override;
     ozra::result_t OZRA_CALL Flush() override { return ozra::sOk; }
 
-    /// Makes every read or write of a value fail with `result`, until that is `sOk` again.
+    /// Makes every read of a value fail with `result`, until that is `sOk` again.
     void FailReads(ozra::result_t result) { readResult_ = result; }
-    void FailWrites(ozra::result_t result) { writeResult_ = result; }
 
     /// A stored value; empty when there is none.
     ozra::variant_t Value(const char* name);
@@ -50,7 +49,6 @@ private:
     std::vector<std::pair<std::string, ozra::variant_t>> values_;
     ozra::variant_t unnamed_;
     std::atomic<ozra::result_t> readResult_ = ozra::sOk;
-    std::atomic<ozra::result_t> writeResult_ = ozra::sOk;
 };
 
 class XmlIoStorageFactory : public ozra::Implements<ozra::IXmlIoStorageFactory> {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/events/call_log.h"
+#include "host/core/call_log.h"
 #include "ozra/object/object.h"
 #include "product/system/yara_ioc.h"
 

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "common/subscriber_list.h"
-#include "host/events/call_log.h"
+#include "host/core/call_log.h"
 #include "product/system/network_isolation.h"
 #include "product/system/orbis.h"
 #include "product/system/request_resolver.h"

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "host/events/call_log.h"
+#include "host/core/call_log.h"
 #include "ozra/object/object.h"
 #include "product/async_task.h"
 #include "product/web/certificate_services.h"

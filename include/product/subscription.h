@@ -9,8 +9,6 @@ namespace product {
 /// threads at once.
 template <class Subscriber>
 struct IBasicSubscription : ozra::IObject {
-    using SubscriberType = Subscriber;
-
     /// Holds a reference. Who subscribes twice is called twice.
     virtual ozra::result_t OZRA_CALL Subscribe(Subscriber* subscriber) = 0;
     /// `sFalse` when the subscriber is being called right now: it is released when that call returns.

@@ -2,13 +2,14 @@
 
 #include <array>
 #include <bit>
-#include <charconv>
 #include <optional>
 
 #include "common/registry_paths.h"
 #include "common/registry_values.h"
 #include "ozra/environment.h"
 #include "ozra/object/service_access.h"
+#include "platform/env_helpers.h"
+#include "platform/hex.h"
 #include "product/installer_information.h"
 
 ozra::guid_t GuidFromString(std::u16string_view text) {
@@ -16,9 +17,8 @@ ozra::guid_t GuidFromString(std::u16string_view text) {
     size_t count = 0;
     std::optional<uint8_t> firstOfPair;
     for (const char16_t unit : text) {
-        const char lowByte = static_cast<char>(unit);
-        uint8_t digit = 0;
-        if (std::from_chars(&lowByte, &lowByte + 1, digit, 16).ec != std::errc()) {
+        const std::optional<uint8_t> digit = ozra::text::HexDigitValue(static_cast<uint8_t>(unit));
+        if (!digit) {
             continue;
         }
         if (!firstOfPair) {
@@ -26,7 +26,7 @@ ozra::guid_t GuidFromString(std::u16string_view text) {
         } else if (count == bytes.size()) {
             throw std::runtime_error("Invalid GUID. Too much hexes");
         } else {
-            bytes[count++] = *std::exchange(firstOfPair, std::nullopt) << 4 | digit;
+            bytes[count++] = *std::exchange(firstOfPair, std::nullopt) << 4 | *digit;
         }
     }
     if (count < bytes.size()) {
@@ -38,9 +38,7 @@ ozra::guid_t GuidFromString(std::u16string_view text) {
 ozra::guid_t ExpandGuidVariable(ozra::IServiceLocator* locator, std::u16string_view variable) {
     ozra::intrusive_ptr<ozra::IEnvironment> environment;
     OZRA_CHECK_RESULT(ozra::QueryService(locator, environment));
-    ozra::wstring_t text;
-    OZRA_CHECK_RESULT(environment->ExpandEnvironmentVars(ozra::wstring_t(variable), &text));
-    return GuidFromString(text);
+    return GuidFromString(ozra::ExpandEnvironment(*environment, ozra::wstring_t(variable)));
 }
 
 ozra::guid_t GetProductCode(ozra::IServiceLocator* locator) {

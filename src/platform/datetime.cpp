@@ -2,14 +2,13 @@
 
 #include <memory>
 
-#include "platform/windows_check.h"
+#include "platform/checks.h"
 
 namespace ozra {
 namespace {
 
 constexpr uint64_t kUtcAt1601 = 5'748'192'000'000'000;
 constexpr uint64_t kTicksFromYear1To1601 = 504'911'232'000'000'000;
-constexpr uint64_t kTesselUnitsPerTick = 10;
 
 constexpr text::Formatted<uint32_t> Padded(uint32_t value, uint32_t width = 2) noexcept {
     return text::Decimal(value, width, U'0');

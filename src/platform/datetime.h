@@ -12,6 +12,7 @@ inline constexpr uint64_t kTicksPerMillisecond = 10'000;
 inline constexpr uint64_t kTicksPerSecond = 1000 * kTicksPerMillisecond;
 inline constexpr uint64_t kTicksPerMinute = 60 * kTicksPerSecond;
 inline constexpr uint64_t kTicksPerHour = 60 * kTicksPerMinute;
+inline constexpr int32_t kSecondsPerDay = 86'400;
 inline constexpr uint64_t kUnixEpoch = 116'444'736'000'000'000;  ///< 1 January 1970.
 
 /// The seam for code that depends on the time of day; `Now` is the real one.
@@ -30,6 +31,7 @@ uint64_t FileTimeToUtc(uint64_t time) noexcept;
 /// Throws `CheckFailedException` for a time before 1601.
 uint64_t UtcToFileTime(uint64_t utc);
 
+inline constexpr uint64_t kTesselUnitsPerTick = 10;
 /// Tessel time counts 10-nanosecond units since the year 1. Zero and the invalid time keep their meaning.
 uint64_t FileTimeToTesselTime(uint64_t time) noexcept;
 

@@ -1,6 +1,6 @@
 #include "platform/filesystem.h"
 
-#include "platform/check_with_message.h"
+#include "platform/checks.h"
 #include "platform/module.h"
 
 namespace win32_utils {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/hex.h"
+
 namespace ozra {
 namespace {
 
@@ -46,14 +48,14 @@ guid_t ParseOrThrow(std::basic_string_view<Char> text) {
 
 template <class Char>
 types::basic_string_t<Char> Format(const guid_t& guid) {
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
     types::basic_string_t<Char> text(abi_v1_allocator(), kTextLength);
     for (size_t i = 0; i < guid.bytes.size(); ++i) {
         if (DashBefore(i)) {
             text.push_back('-');
         }
-        text.push_back(kDigits[guid.bytes[i] >> 4]);
-        text.push_back(kDigits[guid.bytes[i] & 0xf]);
+        for (const char digit : ozra::text::UpperHexDigits(guid.bytes[i])) {
+            text.push_back(digit);
+        }
     }
     return text;
 }
@@ -80,14 +82,6 @@ guid_t GuidFromPlatform(const GUID& guid) noexcept {
 }
 
 namespace text {
-
-std::optional<uint8_t> HexDigitValue(char32_t character) noexcept {
-    if (character >= '0' && character <= '9') {
-        return character - '0';
-    }
-    const char32_t lower = character | ('a' - 'A');
-    return lower >= 'a' && lower <= 'f' ? std::optional<uint8_t>(lower - 'a' + 10) : std::nullopt;
-}
 
 string_t GuidToString(const guid_t& guid) {
     return Format<char>(guid);

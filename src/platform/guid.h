@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <span>
 
 #include "ozra/system/windows.h"
@@ -21,9 +20,6 @@ guid_t GuidFromPlatform(std::span<const uint8_t, 16> bytes) noexcept;
 guid_t GuidFromPlatform(const GUID& guid) noexcept;
 
 namespace text {
-
-/// The value of a hexadecimal digit of either case.
-std::optional<uint8_t> HexDigitValue(char32_t character) noexcept;
 
 /// 36 upper-case characters, without braces.
 string_t GuidToString(const guid_t& guid);

@@ -1,5 +1,6 @@
 #include "ui_link/base_tessel_message_receiver.h"
 
+#include "platform/checks.h"
 #include "tessel/callback_owner.h"
 #include "tessel/serializer.h"
 
@@ -31,13 +32,13 @@ BaseTesselMessageReceiverImpl::~BaseTesselMessageReceiverImpl() {
 }
 
 void BaseTesselMessageReceiverImpl::RegisterMessageCallback(uint32_t pid) {
-    OZRA_CHECK_RESULT(ResultFromTessel(own_.Attach(*taskManager_, pid)));
+    OZRA_CHECK_TESSEL(own_.Attach(*taskManager_, pid));
     OZRA_CHECK(own_);
     tessel::BindCallback(*own_.get(), MessageCallback, shared_from_this());
 }
 
 void BaseTesselMessageReceiverImpl::AttachTesselObject() {
-    OZRA_CHECK_RESULT(ResultFromTessel(own_.Close()));
+    OZRA_CHECK_TESSEL(own_.Close());
     taskManager_->RegisterForMessages(tessel::kLifetimeMessageClass, 0, own_.get(), 0, 0, 0, 0);
 }
 

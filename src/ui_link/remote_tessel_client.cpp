@@ -1,5 +1,6 @@
 #include "ui_link/remote_tessel_client.h"
 
+#include "platform/checks.h"
 #include "platform/product_info.h"
 #include "platform/security_context.h"
 #include "product/authorization.h"
@@ -15,8 +16,6 @@ namespace {
 using ozra::bytes_t;
 using ozra::result_t;
 using ozra::ResultFromTesselChecked;
-using ozra::trace::detail::TraceIfFailed;
-using ozra::trace::detail::TraceIfFalse;
 
 constexpr uint32_t kUiObjectPid = 19;
 constexpr uint32_t kClientObjectPid = 2;
@@ -197,7 +196,7 @@ result_t RemoteTesselClient::CloneProfile(const Name& name, uint32_t value, byte
     OZRA_TRACE(Tracer(), kFlow) << "CloneProfile: " << name;
     return Forward(blob, [&](cSerObj* record) {
         auto* profile = record_cast<cProfile>(record);
-        if (!TraceIfFalse(Tracer(), OZRA_HERE, "serializable->isBasedOn(cProfile::eIID)", profile)) {
+        if (!OZRA_TRACE_IF_FALSE_AS(Tracer(), "serializable->isBasedOn(cProfile::eIID)", profile)) {
             return ozra::eInvalidArgument;
         }
         const result_t result = Tm().CloneProfile(name.c_str(), profile, value, Own());
@@ -306,9 +305,8 @@ result_t RemoteTesselClient::Exit() try {
         return ozra::eProhibited;
     }
     ozra::intrusive_ptr<IExitFacade> exitFacade;
-    OZRA_RETURN_IF_FAILED(TraceIfFailed(Tracer(), OZRA_HERE,
-                                        "ozra::GetInterface(GetServiceLocator(), exitFacade.Ref())",
-                                        ozra::QueryService(Locator(), exitFacade)));
+    OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED_AS(Tracer(), "ozra::GetInterface(GetServiceLocator(), exitFacade.Ref())",
+                                                  ozra::QueryService(Locator(), exitFacade)));
     const ozra::security::RevertToSelfScope asService;
     return exitFacade->Exit(kExitReason);
 } catch (const std::exception&) {

@@ -4,6 +4,7 @@
 
 #include "ozra/text/string_ops.h"
 #include "ozra/trace/trace.h"
+#include "platform/checks.h"
 #include "platform/file_io.h"
 #include "platform/module.h"
 #include "platform/process.h"
@@ -24,9 +25,9 @@ std::optional<ozra::wstring_t> CommandLineFromMonitor(ozra::IServiceLocator* loc
     ozra::intrusive_ptr<IProcessMonitor> processMonitor;
     ozra::intrusive_ptr<IProcess> process;
     ProcessMonitorInfoStrings info;
-    const bool hasMonitor = ozra::trace::detail::TraceIfFalse(
-        tracer, OZRA_HERE, "ozra::sOk == ozra::GetInterface(GetServiceLocator(), processMonitor.Ref())",
-        ozra::QueryService(locator, processMonitor) == ozra::sOk);
+    const bool hasMonitor =
+        OZRA_TRACE_IF_FALSE_AS(tracer, "ozra::sOk == ozra::GetInterface(GetServiceLocator(), processMonitor.Ref())",
+                               ozra::QueryService(locator, processMonitor) == ozra::sOk);
     if (hasMonitor && ozra::Succeeded(processMonitor->GetProcessByPid(pid, process.Ref())) && process &&
         ozra::Succeeded(process->GetInfo(&info))) {
         return info.commandLine;
@@ -45,7 +46,7 @@ ozra::wstring_t ArgumentsFromTaskManager(ozra::IServiceLocator* locator) {
     };
     OZRA_CHECK(read(nullptr) == ozra::eBufferTooSmall);
     text.resize(size);
-    OZRA_CHECK_RESULT(ozra::ResultFromTessel(read(text.data())));
+    OZRA_CHECK_TESSEL(read(text.data()));
     return platform::util::Utf8ToWide(text.c_str());
 }
 

@@ -1,5 +1,6 @@
 #include "watchdog/courier_mode_provider.h"
 
+#include "common/registry_paths.h"
 #include "common/registry_values.h"
 #include "common/variant_conversions.h"
 #include "ozra/object/object.h"
@@ -8,7 +9,6 @@ namespace product::connector {
 namespace {
 
 constexpr const char* kTag = "courier_mode\t";
-constexpr const char* kCourierModeKey = "HKLM\\Software\\VeltaroLab\\ConnectorCache\\ZMT.21.17\\CourierMode";
 
 constexpr std::pair<CourierMode, std::u16string_view> kModeNames[] = {
     {kOnPremises, u"OnPremises"},
@@ -23,8 +23,8 @@ public:
 
     ozra::result_t OZRA_CALL GetCourierMode(uint32_t* mode) override try {
         ozra::variant_t value = uint32_t{0};
-        const ozra::result_t result =
-            ReadRegistryValue(Locator(), kCourierModeKey, ozra::StorageAccess::kRead, "CourierModeValue", value);
+        const ozra::result_t result = ReadRegistryValue(Locator(), registry::kCourierModeKey,
+                                                        ozra::StorageAccess::kRead, "CourierModeValue", value);
         if (ozra::IsNotFoundResult(result)) {
             return ozra::eNotFound;
         }

@@ -14,6 +14,7 @@
 #include "product/key_value_database.h"
 #include "tests/crypto/fixed_key.h"
 #include "tests/support/host_test.h"
+#include "tests/support/poll.h"
 
 namespace {
 
@@ -183,9 +184,10 @@ TEST_F(Keyring, CreatorsAtTheSameTimeAgreeOnOneSet) {
 TEST_F(Keyring, WhoeverTakesTheLocksNameCanNeitherStopACreatorNorLeaveAMixedSet) {
     // Another test program may be holding the name as a mutex for a moment.
     ScopedHandle squatter;
-    for (int tries = 0; !squatter && tries < 2000; ++tries, ::Sleep(10)) {
+    test::PollUntil([&] {
         squatter.reset(::CreateEventW(nullptr, TRUE, FALSE, L"Global\\VeltaroLab.ZMT.21.17.SensitiveKeyPair"));
-    }
+        return static_cast<bool>(squatter);
+    });
     ASSERT_TRUE(squatter);
     Add<FaultyRegistry>().keyring->rivalWritesSalt = true;
     EXPECT_RESULT(RunCreator(), eInvalidState);

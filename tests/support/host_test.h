@@ -56,3 +56,6 @@ void PrintTo(const wstring_t& text, std::ostream* stream);
 #define ASSERT_RESULT(expression, expected) ASSERT_PRED_FORMAT2(::test::ResultIs, expression, expected)
 #define EXPECT_OK(expression) EXPECT_RESULT(expression, ::ozra::sOk)
 #define ASSERT_OK(expression) ASSERT_RESULT(expression, ::ozra::sOk)
+
+/// Mocks an interface operation that returns a result. The further arguments are the types of its parameters.
+#define MOCK_OPERATION(name, ...) MOCK_METHOD(::ozra::result_t, name, (__VA_ARGS__), (override, Calltype(OZRA_CALL)))

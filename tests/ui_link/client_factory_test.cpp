@@ -15,7 +15,7 @@ uint64_t now = 0;
 
 class Visibility : public Implements<IUiProcessVisibility> {
 public:
-    MOCK_METHOD(result_t, SetInvisible, (uint32_t, uint32_t), (override, Calltype(OZRA_CALL)));
+    MOCK_OPERATION(SetInvisible, uint32_t, uint32_t);
 };
 
 /// This process plays the user interface, and a restart only notes its command line.

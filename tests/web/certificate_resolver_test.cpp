@@ -31,11 +31,9 @@ uint64_t FakeClock() noexcept {
 
 class UserInterface : public Implements<ISessionCertificateViewer, IClientCertificateProvider> {
 public:
-    MOCK_METHOD(result_t, ShowCertificate, (const wstring_t&, const bytes_t&, uint32_t),
-                (override, Calltype(OZRA_CALL)));
-    MOCK_METHOD(result_t, GetCertificate,
-                (uint64_t, const wstring_t&, const ClientCertificateRules&, void*, void*, void*, void*),
-                (override, Calltype(OZRA_CALL)));
+    MOCK_OPERATION(ShowCertificate, const wstring_t&, const bytes_t&, uint32_t);
+    MOCK_OPERATION(GetCertificate, uint64_t, const wstring_t&, const ClientCertificateRules&, void*, void*, void*,
+                   void*);
 };
 
 class CertificateResolver : public test::HostTest {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "crypto/provider/crypto_helpers.h"
-#include "crypto/provider/named_checks.h"
+#include "platform/checks.h"
 
 namespace product::cryptoutils {
 namespace {
@@ -22,7 +22,7 @@ ozra::result_t EncryptionOperation::Apply(const ozra::bytes_t& data, ozra::bytes
                                  : KeyGetter().GetPrivateKey(&operationKeyData));
     OZRA_CHECK(provider_);
     ozra::intrusive_ptr<provider::IAsymmetricCryptoKey> operationKey;
-    OZRA_RETURN_IF_FAILED(TRACE_IF_FAILED_AS(
+    OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED_AS(
         owner_.Tracer(),
         "m_provider->ImportCryptoKeyFromData(operationKeyData.Cref(), "
         "brivan_common::crypto_provider::paddingInfo::PKCS1, GetExportMode(), operationKey.Ref())",
@@ -57,8 +57,8 @@ ozra::result_t CommonEncryptionImpl::EncryptData(ozra::bytes_t* data) try {
         return *answer;
     }
     ozra::bytes_t encrypted;
-    OZRA_RETURN_IF_FAILED(TRACE_IF_FAILED_AS(Tracer(), "ApplyEncryptorOperation(*m_encryptionOperation, data)",
-                                             encryption_.Apply(*data, &encrypted)));
+    OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED_AS(Tracer(), "ApplyEncryptorOperation(*m_encryptionOperation, data)",
+                                                  encryption_.Apply(*data, &encrypted)));
     const EncryptedBlobTrailer trailer = TrailerFor(encrypted);
     encrypted.append(trailer.tag.begin(), trailer.tag.end());
     encrypted.append(trailer.digest.begin(), trailer.digest.end());

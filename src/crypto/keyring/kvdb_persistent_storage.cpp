@@ -1,11 +1,12 @@
 #include "crypto/keyring/kvdb_persistent_storage.h"
 
-#include "crypto/provider/named_checks.h"
 #include "crypto/provider/secret_bytes.h"
 #include "ozra/environment.h"
 #include "ozra/object/object.h"
 #include "ozra/text/string_ops.h"
 #include "ozra/xml_io_storage.h"
+#include "platform/checks.h"
+#include "platform/env_helpers.h"
 #include "product/key_value_database.h"
 
 namespace product::cryptoutils {
@@ -95,8 +96,7 @@ private:
 
 ozra::intrusive_ptr<IKeyValueDatabase> OpenDataFile(ozra::IServiceLocator* locator) {
     const ozra::wstring_t variable = u"%DataFolder%";
-    ozra::wstring_t path;
-    OZRA_CHECK_RESULT(ozra::GetInterface<ozra::IEnvironment>(locator)->ExpandEnvironmentVars(variable, &path));
+    ozra::wstring_t path = ozra::ExpandEnvironment(*ozra::GetInterface<ozra::IEnvironment>(locator), variable);
     OZRA_CHECK(path != variable);
     ozra::text::AppendPath(path, u"data");
     ozra::intrusive_ptr<IKeyValueDatabase> database;
@@ -119,8 +119,8 @@ result_t CreateReadOnlyDataKVDBPersistentStorage(ozra::IServiceLocator* sl,
     const auto stream = ozra::MakeObject<ValueMemoryStream>(kvStorage.get(), kRecordKey, index, std::move(value));
 
     ozra::intrusive_ptr<ozra::IXmlIoStorageFactory> xmlFactory;
-    OZRA_CHECK_RESULT(
-        TRACE_IF_FAILED_AS(tracer, "ozra::GetInterface(sl, xmlFactory.Ref())", ozra::QueryService(sl, xmlFactory)));
+    OZRA_CHECK_RESULT(OZRA_TRACE_IF_FAILED_AS(tracer, "ozra::GetInterface(sl, xmlFactory.Ref())",
+                                              ozra::QueryService(sl, xmlFactory)));
     ozra::intrusive_ptr<IKeyValueStorage> parsed;
     const ozra::result_t result = xmlFactory->CreateFromStream(stream.get(), 1, parsed.Ref());
     OZRA_CHECK_RESULT(ozra::Failed(result) ? ozra::eMediaError : ozra::sOk);

@@ -3,10 +3,10 @@
 #include "crypto/keyring/keyring_factory.h"
 #include "crypto/keyring/kvdb_persistent_storage.h"
 #include "crypto/provider/crypto_provider_factory.h"
-#include "crypto/provider/named_checks.h"
 #include "crypto/provider/safe_crypto_api_proxy.h"
 #include "ozra/object/object.h"
 #include "ozra/system/sync.h"
+#include "platform/checks.h"
 #include "product/crypto/keyring.h"
 
 /// How traces name the creation of a keyring object.
@@ -48,14 +48,14 @@ private:
             case ISensitiveKeyPairGetter::kIid:
                 return OZRA_TRACE_IF_FAILED(tracer_, CreateInKeyring(CLSID_SensitiveKeyPairGetter, iid, out));
             case IKeysGenerator::kIid:
-                return TRACE_IF_FAILED_AS(tracer_, KEYRING_STEP(CLSID_KeysGenerator, keysGenerator),
-                                          CreateInKeyring(CLSID_KeysGenerator, iid, out));
+                return OZRA_TRACE_IF_FAILED_AS(tracer_, KEYRING_STEP(CLSID_KeysGenerator, keysGenerator),
+                                               CreateInKeyring(CLSID_KeysGenerator, iid, out));
             case IEncryptor::kIid:
-                return TRACE_IF_FAILED_AS(tracer_, KEYRING_STEP(CLSID_Encryptor, encryptor),
-                                          CreateInKeyring(CLSID_Encryptor, iid, out));
+                return OZRA_TRACE_IF_FAILED_AS(tracer_, KEYRING_STEP(CLSID_Encryptor, encryptor),
+                                               CreateInKeyring(CLSID_Encryptor, iid, out));
             case ISaltGenerator::kIid:
-                return TRACE_IF_FAILED_AS(tracer_, KEYRING_STEP(CLSID_SaltGenerator, saltProvider),
-                                          CreateInKeyring(CLSID_SaltGenerator, iid, out));
+                return OZRA_TRACE_IF_FAILED_AS(tracer_, KEYRING_STEP(CLSID_SaltGenerator, saltProvider),
+                                               CreateInKeyring(CLSID_SaltGenerator, iid, out));
             case provider::ISafeCryptoAPI::kIid:
                 return provider::CreateSafeCryptoAPIProxy(this)->QueryInterface(iid, out);
             case provider::ICryptoProviderFactory::kIid:
@@ -85,9 +85,9 @@ private:
     ozra::result_t GetPersistentStorage(void** out) {
         const std::lock_guard lock(mutex_);
         if (!persistentStorage_) {
-            OZRA_RETURN_IF_FAILED(
-                TRACE_IF_FAILED_AS(tracer_, "CreateReadOnlyDataKVDBPersistentStorage(m_parent, m_persistentStorage)",
-                                   CreateReadOnlyDataKVDBPersistentStorage(parent_.get(), persistentStorage_)));
+            OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED_AS(
+                tracer_, "CreateReadOnlyDataKVDBPersistentStorage(m_parent, m_persistentStorage)",
+                CreateReadOnlyDataKVDBPersistentStorage(parent_.get(), persistentStorage_)));
         }
         return persistentStorage_->QueryInterface(ozra::IKeyValueStorage::kIid, out);
     }

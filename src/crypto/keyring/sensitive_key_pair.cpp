@@ -17,7 +17,6 @@ namespace {
 namespace helpers = brivan_common::crypto_provider::helpers;
 using Storage = ozra::intrusive_ptr<ozra::IKeyValueStorage>;
 
-constexpr const char* kKeyringKey = "HKLM\\" PRODUCT_PROTECTED_KEY "\\Data\\SensitiveDataMetaInfo";
 constexpr const char* kSalt = "SALT";
 constexpr const char* kPublicKeyBlob = "PUBLIC_KEY_BLOB";
 constexpr const char* kPrivateKeyBlob = "PRIVATE_KEY_BLOB";
@@ -65,7 +64,7 @@ Storage GetStorage(ozra::IServiceLocator* locator, const char* path, bool readOn
 }
 
 Storage OpenSensitiveDataStorage(ozra::IServiceLocator* locator, bool readOnly) {
-    return GetStorage(locator, kKeyringKey, readOnly);
+    return GetStorage(locator, registry::kKeyringKey, readOnly);
 }
 
 /// A stored text, which is wiped when it goes.

@@ -26,10 +26,10 @@ ozra::result_t AsymmetricKeysCryptoKeyProvider::ImportCryptoKeyFromData(const oz
                                                                         KeyExportMode representationMode,
                                                                         IAsymmetricCryptoKey** key) {
     return MakeKey(padding, key, [&](auto* generationStrategy, ContextHandle& keyHandle) {
-        return TRACE_IF_FAILED_AS(Tracer(),
-                                  "generationStrategy->ImportKeyPairData( *GetCryptoAPI(), GetProviderHandle(), "
-                                  "keyData, representationMode, keyHandle)",
-                                  generationStrategy->ImportKeyPairData(keyData, representationMode, keyHandle));
+        return OZRA_TRACE_IF_FAILED_AS(Tracer(),
+                                       "generationStrategy->ImportKeyPairData( *GetCryptoAPI(), GetProviderHandle(), "
+                                       "keyData, representationMode, keyHandle)",
+                                       generationStrategy->ImportKeyPairData(keyData, representationMode, keyHandle));
     });
 }
 
@@ -39,8 +39,8 @@ ozra::result_t CryptoHashProviderImpl::CreateCryptoHash(ICryptoHash** hash) try 
     }
     ContextHandle hashHandle(context_, ContextHandle::Kind::kHash);
     OZRA_RETURN_IF_FAILED(
-        TRACE_IF_FAILED_AS(Tracer(), "GetCryptoAPI()->CreateHash(GetProviderHandle(), m_algoType, 0, hashHandle)",
-                           GetCryptoAPI()->CreateHash(GetProviderHandle(), algoType_, 0, hashHandle.Ref())));
+        OZRA_TRACE_IF_FAILED_AS(Tracer(), "GetCryptoAPI()->CreateHash(GetProviderHandle(), m_algoType, 0, hashHandle)",
+                                GetCryptoAPI()->CreateHash(GetProviderHandle(), algoType_, 0, hashHandle.Ref())));
     *hash = ozra::MakeObject<CryptoHashImpl>(std::move(hashHandle)).Detach();
     return ozra::sOk;
 } catch (const std::exception&) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "crypto/provider/key_factories.h"
-#include "crypto/provider/named_checks.h"
+#include "platform/checks.h"
 
 /// The four kinds of provider that the factory hands out.
 namespace brivan_common::crypto_provider {
@@ -27,7 +27,7 @@ public:
 
     ozra::result_t OZRA_CALL GenerateCryptoKey(paddingInfo padding, Key** key) override {
         return MakeKey(padding, key, [this](auto* generationStrategy, ContextHandle& keyHandle) {
-            return TRACE_IF_FAILED_AS(
+            return OZRA_TRACE_IF_FAILED_AS(
                 this->Tracer(),
                 "generationStrategy->GenerateKeyHandle(*GetCryptoAPI(), GetProviderHandle(), keyHandle)",
                 generationStrategy->GenerateKeyHandle(keyHandle));
@@ -42,15 +42,15 @@ protected:
             return ozra::eInvalidArgument;
         }
         ozra::intrusive_ptr<IKeyHandleGenerationStrategy<Key>> generationStrategy;
-        OZRA_RETURN_IF_FAILED(TRACE_IF_FAILED_AS(
+        OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED_AS(
             tracer, "m_keyProcessingStrategy->GetKeyHandleGenerationStrategy(generationStrategy.Ref())",
             strategy_->GetKeyHandleGenerationStrategy(generationStrategy.Ref())));
         ContextHandle keyHandle(this->context_, ContextHandle::Kind::kKey);
         OZRA_RETURN_IF_FAILED(fillHandle(generationStrategy.get(), keyHandle));
         ozra::intrusive_ptr<ICryptoKeyFactory<Key>> keyFactory;
-        OZRA_RETURN_IF_FAILED(TRACE_IF_FAILED_AS(tracer,
-                                                 "m_keyProcessingStrategy->GetCryptoKeyFactory(keyFactory.Ref())",
-                                                 strategy_->GetCryptoKeyFactory(keyFactory.Ref())));
+        OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED_AS(tracer,
+                                                      "m_keyProcessingStrategy->GetCryptoKeyFactory(keyFactory.Ref())",
+                                                      strategy_->GetCryptoKeyFactory(keyFactory.Ref())));
         return keyFactory->CreateCryptoKey(std::move(keyHandle), padding, key);
     }
 

@@ -1,12 +1,12 @@
 #include "crypto/provider/safe_crypto_api_proxy.h"
 
 #include "crypto/provider/ciphers.h"
-#include "crypto/provider/named_checks.h"
 #include "crypto/provider/parameter_values.h"
 #include "crypto/provider/rsa_key_blob.h"
 #include "crypto/provider/secret_bytes.h"
 #include "ozra/object/object.h"
 #include "ozra/system/sync.h"
+#include "platform/checks.h"
 #include "platform/os_version.h"
 
 namespace product_platform::windows {
@@ -70,7 +70,7 @@ public:
             OZRA_CHECK_SYSTEM(CryptCreateHash(provider, CALG_SHA_256, 0, 0, hash.Ref()));
             OZRA_CHECK_SYSTEM(CryptHashData(hash.get(), data.data(), data.size(), 0));
             HCRYPTKEY hKey = 0;
-            CHECK_SYSTEM_AS(
+            OZRA_CHECK_SYSTEM_AS(
                 "CryptDeriveKey( static_cast<HCRYPTPROV>(algoProvider), "
                 "AlgorithmIdConverter::ConvertLeft(symmetricKeyAlgId::ToAlgId(algoType)), "
                 "static_cast<HCRYPTHASH>(hHash), flags | 0x00000001, &hKey)",
@@ -239,7 +239,7 @@ public:
     result_t OZRA_CALL OpenAlgorithmProvider(ProviderHandle* provider) override {
         return Produce(__func__, provider, [&] {
             HCRYPTPROV phProv = 0;
-            CHECK_SYSTEM_AS(
+            OZRA_CHECK_SYSTEM_AS(
                 "CryptAcquireContextW( &phProv, 0, product_platform::windows::CryptGetRsaAesProviderName(), 24, "
                 "0xF0000000)",
                 CryptAcquireContextW(&phProv, nullptr, product_platform::windows::CryptGetRsaAesProviderName(),
@@ -349,7 +349,7 @@ private:
     }
 
     bool CheckDistinct(const bytes_t& input, const bytes_t& output, const char* condition) const {
-        return TRACE_IF_FALSE_AS(tracer_, condition, Distinct(input, output));
+        return OZRA_TRACE_IF_FALSE_AS(tracer_, condition, Distinct(input, output));
     }
 
     /// One call is always enough, since a vector holds no more than a blob does.
@@ -362,7 +362,7 @@ private:
         DATA_BLOB dataChunk = {data.size(), const_cast<BYTE*>(data.data())};
         DATA_BLOB entropyChunk = {entropy.size(), const_cast<BYTE*>(entropy.data())};
         DATA_BLOB outChunk = {};
-        CHECK_SYSTEM_AS(
+        OZRA_CHECK_SYSTEM_AS(
             "func(dataChunk.Cref(), enthropyChunks[enthropyIt++ % enthropyChunks.size()].Cref(), *outChunk)",
             func(&dataChunk, &entropyChunk, flags, &outChunk));
         const ozra::ScopedLocalMemory<BYTE> block(outChunk.pbData);

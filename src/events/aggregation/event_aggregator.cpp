@@ -1,33 +1,24 @@
 #include "events/aggregation/event_aggregator.h"
 
+#include "common/event_forwarder.h"
 #include "ozra/serialization/meta_info.h"
-#include "platform/check_with_message.h"
+#include "platform/checks.h"
 
 #define TAG(method) "[product::event_aggregator::EventAggregator::" #method "] "
 
 namespace product::event_aggregator {
 
 /// What the stop notifier holds in place of the aggregator, which it must not keep alive.
-class AggregatorCallbackObject : public ozra::Implements<IGoingToStopListener> {
+class AggregatorCallbackObject : public EventForwarder<IGoingToStopListener, IGoingToStopListener> {
 public:
-    explicit AggregatorCallbackObject(IGoingToStopListener* target) : target_(target) {}
+    using EventForwarder::EventForwarder;
 
     void OZRA_CALL OnGoingToStop() override {
-        const std::lock_guard lock(lock_);
-        if (target_) {
-            target_->OnGoingToStop();
-        }
+        Forward([](IGoingToStopListener& target) {
+            target.OnGoingToStop();
+            return ozra::sOk;
+        });
     }
-
-    /// Waits for a call that is under way.
-    void Disconnect() {
-        const std::lock_guard lock(lock_);
-        target_ = nullptr;
-    }
-
-private:
-    ozra::sync::CriticalSection lock_;
-    IGoingToStopListener* target_;
 };
 
 EventAggregator::EventAggregator(ozra::IServiceLocator* locator, ITaskEventProcessor* inner,
@@ -38,7 +29,7 @@ EventAggregator::EventAggregator(ozra::IServiceLocator* locator, ITaskEventProce
       settings_(std::move(settings)),
       level_(level),
       clock_(clock),
-      stopListener_(ozra::MakeObject<AggregatorCallbackObject>(this)),
+      stopListener_(ozra::MakeObject<AggregatorCallbackObject>(Tracer(), *this)),
       window_(settings_.Period) {
     OZRA_TRACE(Tracer(), kFlow) << TAG(EventAggregator) "Aggregator Level: " << level_
                                 << ", Settings: [Period: " << settings_.Period / ozra::datetime::kTicksPerSecond
@@ -53,7 +44,7 @@ EventAggregator::EventAggregator(ozra::IServiceLocator* locator, ITaskEventProce
 }
 
 EventAggregator::~EventAggregator() {
-    stopListener_->Disconnect();
+    stopListener_->Detach();
     UnregisterFromStopNotifier();
 }
 

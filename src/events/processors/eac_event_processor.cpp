@@ -26,7 +26,7 @@ constexpr uint32_t kIdMark = 0x80000000;
 
 /// 0 when the root has no time, and the largest value for a time that does not fit.
 int32_t SecondsSince1970() {
-    constexpr uint64_t kTesselTicksPerSecond = 100'000'000;
+    constexpr uint64_t kTesselUnitsPerSecond = ozra::datetime::kTesselUnitsPerTick * ozra::datetime::kTicksPerSecond;
 
     uint64_t now = 0;
     OZRA_CHECK_RESULT(TesselRoot::CurrentTime(&now));
@@ -34,7 +34,7 @@ int32_t SecondsSince1970() {
         return 0;
     }
     const uint64_t epoch = ozra::datetime::FileTimeToTesselTime(ozra::datetime::kUnixEpoch);
-    return now < epoch ? INT32_MAX : std::min<uint64_t>((now - epoch) / kTesselTicksPerSecond, INT32_MAX);
+    return now < epoch ? INT32_MAX : std::min<uint64_t>((now - epoch) / kTesselUnitsPerSecond, INT32_MAX);
 }
 
 class EacEventProcessor : public TesselProcessorBase<> {

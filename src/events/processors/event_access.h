@@ -2,8 +2,6 @@
 
 // For reading events, whose publishers are not trusted to get the type or the pointer right.
 
-#include <span>
-
 #include "ozra/serialization/anyptr.h"
 
 namespace product {
@@ -35,8 +33,5 @@ const Layout& EventWithLayout(const ozra::anyptr_t& event) {
 
 /// For the trace; empty when the host cannot describe the event.
 ozra::string_t EventJson(ozra::IServiceLocator* locator, const ozra::anyptr_t& event);
-
-/// Two lower-case digits for each byte.
-ozra::wstring_t HexText(std::span<const uint8_t> bytes);
 
 }  // namespace product

@@ -1,7 +1,7 @@
 #include "events/processors/event_processor_base.h"
 
 #include "ozra/text/string_ops.h"
-#include "platform/check_with_message.h"
+#include "platform/checks.h"
 #include "platform/crc32.h"
 #include "platform/ozra_struct_to_json.h"
 

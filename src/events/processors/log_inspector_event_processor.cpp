@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint64_t kAggregationPeriod = 120 * ozra::datetime::kTicksPerSecond;
 constexpr uint32_t kMaxDetectionsInPeriod = 20;
-constexpr int64_t kDefaultIntervalSeconds = 86'400;
+constexpr int64_t kDefaultIntervalSeconds = ozra::datetime::kSecondsPerDay;
 
 struct PredefinedDetection {
     ozra::serid_t eventSerId;

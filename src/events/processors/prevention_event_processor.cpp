@@ -1,5 +1,6 @@
 #include "events/processors/event_processor_base.h"
 #include "ozra/text/string_ops.h"
+#include "platform/hex.h"
 #include "platform/ozra_struct_to_json.h"
 #include "product/events/prevention.h"
 
@@ -59,8 +60,8 @@ Report MakePreventionReport(const PreventionKind& kind, const TaskDescriptor& ta
     application.path = event.path;
     application.fileName = fileName;
     application.name = event.name;
-    application.digest16 = HexText(event.digest16);
-    application.digest32 = HexText(event.digest32);
+    application.digest16 = ozra::text::HexText(event.digest16);
+    application.digest32 = ozra::text::HexText(event.digest32);
     report.flags = event.flags;
     return report;
 }
@@ -84,8 +85,8 @@ public:
         }
         const auto& document = EventWithLayout<DocumentPreventionEvent>(event);
         auto report = MakePreventionReport<DocumentPreventionReport>(*kind, task, document);
-        report.documentDigest32 = HexText(document.documentDigest32);
-        report.documentDigest16 = HexText(document.documentDigest16);
+        report.documentDigest32 = ozra::text::HexText(document.documentDigest32);
+        report.documentDigest16 = ozra::text::HexText(document.documentDigest16);
         report.documentPath = document.documentPath;
         Write(*kind, report, document.balloon);
         return ozra::sOk;

@@ -2,7 +2,8 @@
 #include "events/processors/event_access.h"
 #include "events/processors/processors.h"
 #include "ozra/object/object.h"
-#include "platform/check_with_message.h"
+#include "platform/checks.h"
+#include "platform/hex.h"
 #include "platform/ozra_struct_to_json.h"
 #include "product/events/quarantine.h"
 #include "product/tasks/task_manager.h"
@@ -140,8 +141,8 @@ private:
         static_cast<ReportHeader&>(report) =
             MakeReportHeader(kind.eventId, kind.level, ReportsOf(event.initiator).taskTypeId);
         report.objectPath = platform::util::Utf8ToWide(event.object.path);
-        report.digest16 = event.object.digest16 ? HexText(*event.object.digest16) : ozra::wstring_t();
-        report.digest32 = event.object.digest32 ? HexText(*event.object.digest32) : ozra::wstring_t();
+        report.digest16 = event.object.digest16 ? ozra::text::HexText(*event.object.digest16) : ozra::wstring_t();
+        report.digest32 = event.object.digest32 ? ozra::text::HexText(*event.object.digest32) : ozra::wstring_t();
         report.detailText = event.detail.text;
         report.detailNumber = event.detail.number;
         report.taskDescription = DescriptionOf(context.taskManager, context.task);

@@ -1,4 +1,5 @@
 #include "events/processors/tessel_processor_base.h"
+#include "platform/checks.h"
 #include "platform/ozra_struct_to_json.h"
 #include "product/events/wipe.h"
 
@@ -13,7 +14,7 @@ void Deliver(TesselObject& channel, const TaskDescriptor& task, const decltype(R
     report.taskSessionId = task.sessionId;
     report.taskName = TesselString::FromNative(task.name);
     report.event = event;
-    OZRA_CHECK_RESULT(ozra::ResultFromTessel(channel.DeliverRecord(0, kWipeRecordId, &report)));
+    OZRA_CHECK_TESSEL(channel.DeliverRecord(0, kWipeRecordId, &report));
 }
 
 class WipeEventProcessor : public TesselProcessorBase<ITesselObjectProvider> {

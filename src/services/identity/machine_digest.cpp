@@ -1,9 +1,8 @@
 #include "services/identity/machine_digest.h"
 
 #include "ozra/text/string_ops.h"
-#include "platform/check_with_message.h"
+#include "platform/checks.h"
 #include "platform/registry.h"
-#include "platform/windows_check.h"
 
 // After the project's wrapper of the Windows header.
 #include <wincrypt.h>

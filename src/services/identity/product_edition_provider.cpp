@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/check_with_message.h"
+#include "platform/checks.h"
 
 namespace product {
 namespace {

@@ -1,7 +1,7 @@
 #include "services/identity/sensorid_provider_impl.h"
 
 #include "common/registry_paths.h"
-#include "platform/check_with_message.h"
+#include "platform/checks.h"
 #include "platform/guid.h"
 #include "platform/principalid.h"
 #include "platform/registry.h"
@@ -9,7 +9,7 @@
 #include "services/identity/machine_digest.h"
 #include "services/identity/smbios_facade.h"
 
-#define PREFIX(operation) u"SensorId\tproduct::xdr::sensor_id::SensorIdProviderImpl::" operation ": "
+#define TAG(operation) u"SensorId\tproduct::xdr::sensor_id::SensorIdProviderImpl::" operation ": "
 
 namespace product::xdr::sensor_id {
 namespace {
@@ -32,18 +32,18 @@ result_t SensorIdProviderImpl::GetSensorId(guid_t* id) try {
         return eInvalidArgument;
     }
     const guid_t generated = GenerateSensorId();
-    OZRA_TRACE(Tracer(), kFlow) << PREFIX("GetSensorId") "sensor id = {" << text::GuidToString(generated) << "}";
+    OZRA_TRACE(Tracer(), kFlow) << TAG("GetSensorId") "sensor id = {" << text::GuidToString(generated) << "}";
     *id = generated;
     return sOk;
 } catch (const std::exception&) {
-    return ManageException(Tracer(), PREFIX("GetSensorId"));
+    return ManageException(Tracer(), TAG("GetSensorId"));
 }
 
 guid_t SensorIdProviderImpl::GenerateSensorId() {
-    const TraceScope scope(Tracer(), PREFIX("GetSensorId") "Generating sensor id");
+    const TraceScope scope(Tracer(), TAG("GetSensorId") "Generating sensor id");
     guid_t id;
     if (IsFlagEnabled(u"EnableUniqueSensorId")) {
-        OZRA_TRACE(Tracer(), kFlow) << PREFIX("GetSensorId") "Unique SensorIdEnabled";
+        OZRA_TRACE(Tracer(), kFlow) << TAG("GetSensorId") "Unique SensorIdEnabled";
         OZRA_CHECK_RESULT(GetInterface<IUniqueIdProvider>(Locator())->GetUniqueId(&id));
         return id;
     }
@@ -51,7 +51,7 @@ guid_t SensorIdProviderImpl::GenerateSensorId() {
     int32_t type = -1;
     GetInterface<IVirtualMachineTypeProvider>(Locator())->GetVmType(&type);
     const bool azure = IsFlagEnabled(u"EnableAzureSupport");
-    OZRA_TRACE(Tracer(), kFlow) << PREFIX("GetSensorId") "VMType: " << type << ", azureEnabled " << azure;
+    OZRA_TRACE(Tracer(), kFlow) << TAG("GetSensorId") "VMType: " << type << ", azureEnabled " << azure;
     if (type == IVirtualMachineTypeProvider::kHyperV && !azure) {
         id = GetHyperVSensorId();
     }
@@ -61,7 +61,7 @@ guid_t SensorIdProviderImpl::GenerateSensorId() {
 bool SensorIdProviderImpl::IsFlagEnabled(const char16_t* name) try {
     return GetRegistryValueString(name, registry::kEnvironmentSubKey, KEY_READ) == u"1";
 } catch (const std::exception&) {
-    ManageException(Tracer(), PREFIX("IsFlagEnabled") "Failed to check flag in Registry");
+    ManageException(Tracer(), TAG("IsFlagEnabled") "Failed to check flag in Registry");
     return false;
 }
 
@@ -69,17 +69,17 @@ std::optional<wstring_t> SensorIdProviderImpl::GetRegistryValueString(const char
                                                                       REGSAM access) try {
     ScopedRegKey key;
     OZRA_CHECK_RESULT_MSG(ResultFromWin32Error(RegOpenLocalMachineKey(key, keyPath, access)),
-                          PREFIX("GetRegistryValueString") "Failed to open ", keyPath);
+                          TAG("GetRegistryValueString") "Failed to open ", keyPath);
     wstring_t value;
     const result_t result = ResultFromWin32Error(RegQueryValueHelper(key.get(), name, value));
     if (IsNotFoundResult(result)) {
-        OZRA_TRACE(Tracer(), kFlow) << PREFIX("GetRegistryValueString") "No value " << name << " in " << keyPath;
+        OZRA_TRACE(Tracer(), kFlow) << TAG("GetRegistryValueString") "No value " << name << " in " << keyPath;
         return std::nullopt;
     }
-    OZRA_CHECK_RESULT_MSG(result, PREFIX("GetRegistryValueString") "Failed to read ", name, " from ", keyPath);
+    OZRA_CHECK_RESULT_MSG(result, TAG("GetRegistryValueString") "Failed to read ", name, " from ", keyPath);
     return value;
 } catch (const std::exception&) {
-    ManageException(Tracer(), PREFIX("GetRegistryValueString") "Failed to check is Azure support enabled");
+    ManageException(Tracer(), TAG("GetRegistryValueString") "Failed to check is Azure support enabled");
     return std::nullopt;
 }
 
@@ -108,7 +108,7 @@ guid_t SensorIdProviderImpl::GetHyperVSensorId() try {
     }
     return ParseGuidText(text::ConvertUtf16ToMultibyte(*actual));
 } catch (const std::exception&) {
-    ManageExceptionWithLocator(Locator(), PREFIX("GetHyperVSensorId"));
+    ManageExceptionWithLocator(Locator(), TAG("GetHyperVSensorId"));
     return {};
 }
 
@@ -120,7 +120,7 @@ guid_t SensorIdProviderImpl::GetMachineSensorId() {
         }
         return id;
     } catch (const std::exception&) {
-        ManageException(Tracer(), PREFIX("GetMachineSensorId") "Failed to get bios sys id");
+        ManageException(Tracer(), TAG("GetMachineSensorId") "Failed to get bios sys id");
     }
     return GetMachineSidSensorId();
 }
@@ -156,7 +156,7 @@ std::optional<wstring_t> SensorIdProviderImpl::LoadFromStorage(const char* name)
     return value.get<wstring_t>();
 } catch (const std::exception&) {
     // Taking a passing error for an absent value would overwrite the stored id.
-    ManageException(Tracer(), PREFIX("LoadFromStorage") "Failed to load value from storage");
+    ManageException(Tracer(), TAG("LoadFromStorage") "Failed to load value from storage");
     throw;
 }
 
@@ -166,7 +166,7 @@ void SensorIdProviderImpl::SaveInStorage(const char* name, const wstring_t& text
     OZRA_CHECK_RESULT(IsNotFoundResult(opened) ? storage_->CreateSubStorage(kSubStorage, values.Ref()) : opened);
     OZRA_CHECK_RESULT(values->SetValue(name, text, 0));
 } catch (const std::exception&) {
-    ManageException(Tracer(), PREFIX("SaveInStorage") "Failed to save value to storage");
+    ManageException(Tracer(), TAG("SaveInStorage") "Failed to save value to storage");
 }
 
 }  // namespace product::xdr::sensor_id

@@ -1,6 +1,6 @@
 #include "services/identity/sensorid_upgrader.h"
 
-#include "services/storage/storage_copy.h"
+#include "common/storage_copy.h"
 
 namespace product::xdr::sensor_id {
 namespace {

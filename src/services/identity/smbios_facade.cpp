@@ -1,6 +1,6 @@
 #include "services/identity/smbios_facade.h"
 
-#include "platform/check_with_message.h"
+#include "platform/checks.h"
 #include "platform/guid.h"
 #include "services/identity/smbios_table.h"
 

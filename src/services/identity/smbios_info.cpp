@@ -1,7 +1,7 @@
 #include "services/identity/smbios_info.h"
 
 #include "ozra/text/string_ops.h"
-#include "platform/check_with_message.h"
+#include "platform/checks.h"
 #include "services/identity/smbios_table.h"
 
 namespace vestra::virtual_machine {

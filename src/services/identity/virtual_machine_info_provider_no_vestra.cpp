@@ -4,11 +4,11 @@
 
 #include "common/registry_paths.h"
 #include "common/variant_conversions.h"
-#include "platform/check_with_message.h"
+#include "platform/checks.h"
 #include "platform/guid.h"
 #include "registry_monitor/registry_monitor_factory.h"
 
-#define PREFIX(operation) u"bl\tproduct::VirtualMachineInfoProviderNoVestra::" operation ": "
+#define TAG(operation) u"bl\tproduct::VirtualMachineInfoProviderNoVestra::" operation ": "
 
 namespace product {
 namespace {
@@ -18,15 +18,15 @@ using namespace ozra;
 constexpr const char* kBaseMachineIdField = "BaseMachineId";
 constexpr const char* kDynamicVmField = "DynamicVM";
 
-constexpr auto kConstructor = PREFIX("VirtualMachineInfoProviderNoVestra");
-constexpr auto kDestructor = PREFIX("~VirtualMachineInfoProviderNoVestra");
-constexpr auto kGetVmType = PREFIX("GetVmType");
-constexpr auto kGetVmUniqueId = PREFIX("GetVmUniqueId");
-constexpr auto kResetId = PREFIX("ResetId");
-constexpr auto kLoadBaseId = PREFIX("TryLoadBaseMachineIdFromPersistentCacheOrSaveDefult");
-constexpr auto kLoadFromCache = PREFIX("TryLoadDynamicVmFromPersistentCache");
-constexpr auto kLoadFromRegistry = PREFIX("TryLoadDynamicVmFromCourierRegistry");
-constexpr auto kOnKeyChanged = PREFIX("OnRegistryDynamicVmKeyChanged");
+constexpr auto kConstructor = TAG("VirtualMachineInfoProviderNoVestra");
+constexpr auto kDestructor = TAG("~VirtualMachineInfoProviderNoVestra");
+constexpr auto kGetVmType = TAG("GetVmType");
+constexpr auto kGetVmUniqueId = TAG("GetVmUniqueId");
+constexpr auto kResetId = TAG("ResetId");
+constexpr auto kLoadBaseId = TAG("TryLoadBaseMachineIdFromPersistentCacheOrSaveDefult");
+constexpr auto kLoadFromCache = TAG("TryLoadDynamicVmFromPersistentCache");
+constexpr auto kLoadFromRegistry = TAG("TryLoadDynamicVmFromCourierRegistry");
+constexpr auto kOnKeyChanged = TAG("OnRegistryDynamicVmKeyChanged");
 
 uint8_t LowByte(const variant_t& value) {
     return static_cast<uint8_t>(VariantToUInt32(value));

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "platform/check_with_message.h"
+#include "platform/checks.h"
 #include "platform/guid.h"
 #include "services/identity/kvp_info.h"
 #include "services/identity/smbios_info.h"

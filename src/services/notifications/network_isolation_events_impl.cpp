@@ -2,9 +2,9 @@
 
 #include "common/event_forwarder.h"
 #include "common/reports.h"
-#include "platform/check_with_message.h"
+#include "platform/checks.h"
 
-#define PREFIX(operation) u"net_isolation\tproduct::NetworkIsolationEventsImpl::" operation
+#define TAG(operation) u"net_isolation\tproduct::NetworkIsolationEventsImpl::" operation
 
 namespace product {
 
@@ -12,9 +12,9 @@ using namespace ozra;
 
 namespace {
 
-constexpr auto kConstructor = PREFIX("NetworkIsolationEventsImpl: ");
-constexpr auto kDestructor = PREFIX("~NetworkIsolationEventsImpl: ");
-constexpr auto kWriteReport = PREFIX("WriteReportEvent: ");
+constexpr auto kConstructor = TAG("NetworkIsolationEventsImpl: ");
+constexpr auto kDestructor = TAG("~NetworkIsolationEventsImpl: ");
+constexpr auto kWriteReport = TAG("WriteReportEvent: ");
 
 std::optional<TaskTypeId> ReportedAs(IsolationInitiator initiator) noexcept {
     switch (initiator) {
@@ -71,7 +71,7 @@ result_t NetworkIsolationEventsImpl::OnNetworkIsolationStopped(const NetworkIsol
 
 result_t NetworkIsolationEventsImpl::OnEvent(const char* operation, bool isolated,
                                              const NetworkIsolationEventInfo& info) {
-    OZRA_TRACE(Tracer(), kFlow) << PREFIX("") << operation << ": clientId = " << info.clientId
+    OZRA_TRACE(Tracer(), kFlow) << TAG("") << operation << ": clientId = " << info.clientId
                                 << ", initiatorId = " << info.initiatorId;
     CallNetworkIsolationStateChanged(isolated);
     WriteReportEvent(isolated, info);
@@ -82,7 +82,7 @@ void NetworkIsolationEventsImpl::CallNetworkIsolationStateChanged(bool isolated)
     ForEachSubscriber(
         [isolated](INetworkIsolationStateEvents& subscriber) { subscriber.NetworkIsolationStateChanged(isolated); });
 } catch (...) {
-    ManageException(Tracer(), PREFIX("CallNetworkIsolationStateChanged: "));
+    ManageException(Tracer(), TAG("CallNetworkIsolationStateChanged: "));
 }
 
 void NetworkIsolationEventsImpl::WriteReportEvent(bool isolated, const NetworkIsolationEventInfo& info) const try {

@@ -4,18 +4,18 @@
 #include "ozra/serialization/meta_info.h"
 #include "platform/env_helpers.h"
 
-#define METHOD(name) u"[product::PrincipalResolverImpl::" name "] "
+#define TAG(name) u"[product::PrincipalResolverImpl::" name "] "
 
 namespace product {
 namespace {
 
 using namespace ozra;
+using datetime::kSecondsPerDay;
 using datetime::kTicksPerSecond;
 
-constexpr auto kConstructor = METHOD("PrincipalResolverImpl");
+constexpr auto kConstructor = TAG("PrincipalResolverImpl");
 constexpr std::string_view kKeyText = "product.PrincipalResolverCacheDataStorageKey";
 constexpr char_range_t kStorageKey = {kKeyText.data(), kKeyText.data() + kKeyText.size()};
-constexpr int32_t kSecondsPerDay = 86400;
 
 /// What it takes to turn the cache into XML and back.
 struct XmlServices {
@@ -78,16 +78,16 @@ result_t PrincipalResolverImpl::Serialized(const char16_t* method, Operation ope
 result_t PrincipalResolverImpl::Refresh(const wstring_t& name) {
     bytes_t principalId;
     uint32_t type = kInvalidAccountType;
-    return Serialized(METHOD("Refresh"), [&] { return RefreshImpl(name, principalId, type, nullptr); });
+    return Serialized(TAG("Refresh"), [&] { return RefreshImpl(name, principalId, type, nullptr); });
 }
 
 result_t PrincipalResolverImpl::Resolve(const wstring_t& name, bytes_t* principalId) {
     uint32_t type = kInvalidAccountType;
-    return Serialized(METHOD("Resolve"), [&] { return ResolveImpl(name, *principalId, type); });
+    return Serialized(TAG("Resolve"), [&] { return ResolveImpl(name, *principalId, type); });
 }
 
 result_t PrincipalResolverImpl::ResolveWithType(const wstring_t& name, bytes_t* principalId, uint32_t* type) {
-    return Serialized(METHOD("ResolveWithType"), [&] { return ResolveImpl(name, *principalId, *type); });
+    return Serialized(TAG("ResolveWithType"), [&] { return ResolveImpl(name, *principalId, *type); });
 }
 
 uint64_t PrincipalResolverImpl::ReadTimeToLive(const char16_t* variable, int32_t defaultSeconds) const {
@@ -113,21 +113,21 @@ vector_t<PrincipalCacheEntry> PrincipalResolverImpl::Load() const try {
 }
 
 void PrincipalResolverImpl::SaveImpl() noexcept try {
-    const TraceScope scope(Tracer(), METHOD("SaveImpl"), TraceLevel::kDetail);
+    const TraceScope scope(Tracer(), TAG("SaveImpl"), TraceLevel::kDetail);
     const XmlServices xml(Locator());
     SavedPrincipalCache saved;
     cache_->GetAll(saved.entries);
-    OZRA_TRACE(Tracer(), kFlow) << METHOD("SaveImpl") "Save principal cache in storage, cache size = "
+    OZRA_TRACE(Tracer(), kFlow) << TAG("SaveImpl") "Save principal cache in storage, cache size = "
                                 << saved.entries.size();
     bytes_t bytes;
     SaveToXml(&saved, xml.descriptor, xml.factory.get(), xml.serializer.get(), bytes);
     OZRA_CHECK_RESULT(dataStorage_->SetData(kStorageKey, {bytes.begin(), bytes.end()}));
 } catch (...) {
-    ManageException(Tracer(), METHOD("SaveImpl"));
+    ManageException(Tracer(), TAG("SaveImpl"));
 }
 
 bool PrincipalResolverImpl::NeedToRefresh(const PrincipalCacheEntry* entry) const {
-    const TraceScope scope(Tracer(), METHOD("NeedToRefresh"), TraceLevel::kDetail);
+    const TraceScope scope(Tracer(), TAG("NeedToRefresh"), TraceLevel::kDetail);
     if (!entry) {
         return true;
     }
@@ -137,25 +137,25 @@ bool PrincipalResolverImpl::NeedToRefresh(const PrincipalCacheEntry* entry) cons
     if (age <= static_cast<int64_t>(unresolved ? m_ttlRefreshForNullSid : m_ttlRefreshForExistingUser)) {
         return false;
     }
-    OZRA_TRACE(Tracer(), kFlow) << METHOD("NeedToRefresh") "TTL for PrincipalName = " << entry->name
+    OZRA_TRACE(Tracer(), kFlow) << TAG("NeedToRefresh") "TTL for PrincipalName = " << entry->name
                                 << (unresolved ? " with NULLSID" : "")
                                 << " was expired, timestamp: " << FormatDateTime(entry->timestamp);
     return true;
 }
 
 void PrincipalResolverImpl::AddToCache(const wstring_t& name, const bytes_t& principalId, uint32_t type) {
-    OZRA_TRACE(Tracer(), kDetail) << METHOD("AddToCache") "name = " << name << " add to cache";
+    OZRA_TRACE(Tracer(), kDetail) << TAG("AddToCache") "name = " << name << " add to cache";
     // The copies live on the process heap: the caller's allocator may not last as long as the cache.
     cache_->Put({wstring_t(name.view()), bytes_t(principalId.begin(), principalId.end()), type, now_()});
 }
 
 result_t PrincipalResolverImpl::GetPrincipalIdByName(const wstring_t& name, bytes_t& principalId,
                                                      uint32_t& type) const {
-    const TraceScope scope(Tracer(), METHOD("GetPrincipalIdByName"), TraceLevel::kDetail);
-    OZRA_TRACE(Tracer(), kFlow) << METHOD("GetPrincipalIdByName") "in: name = " << name;
+    const TraceScope scope(Tracer(), TAG("GetPrincipalIdByName"), TraceLevel::kDetail);
+    OZRA_TRACE(Tracer(), kFlow) << TAG("GetPrincipalIdByName") "in: name = " << name;
     const result_t result = lookup_(name, principalId, &type);
     if (Succeeded(result)) {
-        OZRA_TRACE(Tracer(), kFlow) << METHOD("GetPrincipalIdByName") "out: id = " << FormatPrincipalId{principalId}
+        OZRA_TRACE(Tracer(), kFlow) << TAG("GetPrincipalIdByName") "out: id = " << FormatPrincipalId{principalId}
                                     << "; type = " << type;
     }
     return result;
@@ -163,7 +163,7 @@ result_t PrincipalResolverImpl::GetPrincipalIdByName(const wstring_t& name, byte
 
 result_t PrincipalResolverImpl::RefreshImpl(const wstring_t& name, bytes_t& principalId, uint32_t& type,
                                             const PrincipalCacheEntry* entry) try {
-    constexpr auto kMethod = METHOD("RefreshImpl");
+    constexpr auto kMethod = TAG("RefreshImpl");
     const TraceScope scope(Tracer(), kMethod, TraceLevel::kDetail);
     OZRA_TRACE(Tracer(), kFlow) << kMethod << "name = " << name;
     if (!entry) {
@@ -195,20 +195,20 @@ result_t PrincipalResolverImpl::RefreshImpl(const wstring_t& name, bytes_t& prin
     type = foundType;
     return sOk;
 } catch (const std::exception&) {
-    return ManageException(Tracer(), METHOD("RefreshImpl"));
+    return ManageException(Tracer(), TAG("RefreshImpl"));
 }
 
 result_t PrincipalResolverImpl::ResolveImpl(const wstring_t& name, bytes_t& principalId, uint32_t& type) try {
-    const TraceScope scope(Tracer(), METHOD("ResolveImpl"), TraceLevel::kDetail);
+    const TraceScope scope(Tracer(), TAG("ResolveImpl"), TraceLevel::kDetail);
     if (const PrincipalCacheEntry* entry = cache_->Find(name); entry && entry->principalId != GetNullSid()) {
-        OZRA_TRACE(Tracer(), kDetail) << METHOD("ResolveImpl") "Got PrincialId from cache for PrincipalName = " << name;
+        OZRA_TRACE(Tracer(), kDetail) << TAG("ResolveImpl") "Got PrincialId from cache for PrincipalName = " << name;
         CopyId(entry->principalId, principalId);
         type = entry->type;
     } else {
         OZRA_CHECK_RESULT(RefreshImpl(name, principalId, type, entry));
     }
     if (principalId == GetNullSid()) {
-        OZRA_TRACE(Tracer(), kDetail) << METHOD("ResolveImpl") "principalId is NullSid";
+        OZRA_TRACE(Tracer(), kDetail) << TAG("ResolveImpl") "principalId is NullSid";
         return sFalse;
     }
     return sOk;

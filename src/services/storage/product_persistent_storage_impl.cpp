@@ -1,7 +1,7 @@
 #include "services/storage/product_persistent_storage_impl.h"
 
+#include "common/storage_copy.h"
 #include "ozra/xml_io_storage.h"
-#include "services/storage/storage_copy.h"
 
 using namespace ozra;
 

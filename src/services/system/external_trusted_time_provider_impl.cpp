@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/event_forwarder.h"
-#include "platform/check_with_message.h"
+#include "platform/checks.h"
 #include "platform/datetime.h"
 
 namespace product {

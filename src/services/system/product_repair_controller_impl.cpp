@@ -4,7 +4,7 @@
 #include "common/registry_paths.h"
 #include "ozra/storage.h"
 #include "ozra/text/string_ops.h"
-#include "platform/check_with_message.h"
+#include "platform/checks.h"
 #include "platform/env_helpers.h"
 #include "platform/process.h"
 

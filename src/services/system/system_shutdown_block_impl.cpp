@@ -3,7 +3,7 @@
 #include "product/session_host.h"
 #include "services/system/system_shutdown_prevention_impl.h"
 
-#define METHOD(name) "[product::system_block::`anonymous-namespace'::SystemShutdownBlock::" name "]: "
+#define TAG(name) "[product::system_block::`anonymous-namespace'::SystemShutdownBlock::" name "]: "
 
 namespace product::system_block {
 namespace {
@@ -19,7 +19,7 @@ class SystemShutdownBlock : public Implements<ISystemShutdownBlock> {
 public:
     SystemShutdownBlock(ITracer* tracer, intrusive_ptr<ISessionHost> sessions)
         : tracer_(tracer), sessions_(std::move(sessions)) {
-        OZRA_TRACE(tracer_, kFlow) << METHOD("SystemShutdownBlock");
+        OZRA_TRACE(tracer_, kFlow) << TAG("SystemShutdownBlock");
         InitShutdownBlockers();
         Block();
     }
@@ -27,7 +27,7 @@ public:
 
 private:
     void InitShutdownBlockers() {
-        constexpr const char* kMethod = METHOD("InitShutdownBlockers");
+        constexpr const char* kMethod = TAG("InitShutdownBlockers");
         constexpr FormatHex kServiceId{IShutdownBlocker::kIid};
         OZRA_TRACE(tracer_, kFlow) << kMethod << "Collect active sessions shutdown blockers";
         vector_t<intrusive_ptr<IObject>> objects;
@@ -50,22 +50,22 @@ private:
     }
 
     void Block() const {
-        OZRA_TRACE(tracer_, kFlow) << METHOD("Block") "Block shutdown in all active sessions, count = "
+        OZRA_TRACE(tracer_, kFlow) << TAG("Block") "Block shutdown in all active sessions, count = "
                                    << blockers_.size();
         for (const auto& blocker : blockers_) {
             if (const result_t result = blocker->Block(kBlockReason); Failed(result)) {
-                OZRA_TRACE(tracer_, kError) << METHOD("Block") "failed to block with reason = " << kBlockReason
+                OZRA_TRACE(tracer_, kError) << TAG("Block") "failed to block with reason = " << kBlockReason
                                             << "; error: " << FormatHex{result};
             }
         }
     }
 
     void Unblock() const {
-        OZRA_TRACE(tracer_, kFlow) << METHOD("Unblock") "Unblock shutdown in all active sessions, count = "
+        OZRA_TRACE(tracer_, kFlow) << TAG("Unblock") "Unblock shutdown in all active sessions, count = "
                                    << blockers_.size();
         for (const auto& blocker : blockers_) {
             if (const result_t result = blocker->Unblock(); Failed(result)) {
-                OZRA_TRACE(tracer_, kError) << METHOD("Unblock") "failed to unblock, error: " << FormatHex{result};
+                OZRA_TRACE(tracer_, kError) << TAG("Unblock") "failed to unblock, error: " << FormatHex{result};
             }
         }
     }

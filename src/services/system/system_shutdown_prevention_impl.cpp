@@ -1,10 +1,9 @@
 #include "services/system/system_shutdown_prevention_impl.h"
 
 #include "ozra/text/string_ops.h"
-#include "platform/check_with_message.h"
+#include "platform/checks.h"
 #include "platform/module.h"
 #include "platform/process.h"
-#include "platform/windows_check.h"
 
 namespace product::system_block {
 namespace {

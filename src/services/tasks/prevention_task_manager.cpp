@@ -1,8 +1,9 @@
 #include "services/tasks/prevention_task_manager.h"
 
 #include "common/stop_task_operation.h"
+#include "platform/checks.h"
 #include "product/tasks/task_manager.h"
-#include "services/tasks/checks.h"
+#include "services/tasks/check_permission.h"
 #include "services/tasks/prevention_rules.h"
 #include "tessel/profile_data.h"
 
@@ -100,7 +101,7 @@ ozra::result_t PreventionTaskManager::Add(const char* operation, std::span<const
     } else {
         settings.lists.rules.append(rules.begin(), rules.end());
     }
-    CHECK_TESSEL(taskManager_.SetProfileInfo(profileName, &settings, nullptr, tessel::kAllSettings));
+    OZRA_CHECK_TESSEL(taskManager_.SetProfileInfo(profileName, &settings, nullptr, tessel::kAllSettings));
     return ozra::sOk;
 } catch (const std::exception&) {
     return ozra::ManageException(Tracer(), kPrefix, operation);

@@ -3,7 +3,7 @@
 #include <shared_mutex>
 
 #include "product/tasks/task_manager.h"
-#include "services/tasks/checks.h"
+#include "services/tasks/check_permission.h"
 #include "tessel/task_manager.h"
 
 namespace product {

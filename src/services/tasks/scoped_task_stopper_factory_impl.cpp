@@ -1,6 +1,6 @@
 #include "services/tasks/scoped_task_stopper_factory_impl.h"
 
-#include "services/tasks/checks.h"
+#include "platform/checks.h"
 #include "services/tasks/stop_tasks.h"
 
 namespace product {
@@ -27,7 +27,7 @@ private:
         if (mode_ == StopMode::kWait) {
             StopTasks(Tracer(), taskManager, {name});
         } else {
-            CHECK_TESSEL(taskManager.SetProfileStateAsync(name.c_str(), tessel::request::kStop));
+            OZRA_CHECK_TESSEL(taskManager.SetProfileStateAsync(name.c_str(), tessel::request::kStop));
         }
     }
 

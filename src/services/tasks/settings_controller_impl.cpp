@@ -1,8 +1,9 @@
 #include "services/tasks/settings_controller_impl.h"
 
+#include "platform/checks.h"
 #include "platform/security_context.h"
 #include "product/tasks/kept_settings.h"
-#include "services/tasks/checks.h"
+#include "services/tasks/check_permission.h"
 #include "tessel/profile.h"
 #include "tessel/task_manager.h"
 
@@ -109,7 +110,7 @@ ozra::result_t SettingsControllerImpl::ResetAllSettings() {
         const auto provider = ozra::GetInterface<ITesselObjectProvider>(Locator());
         TesselTaskManager& taskManager = *SharedUtils::GetRequiredInterface(provider);
         ProfileTree tree;
-        CHECK_TESSEL(taskManager.GetProfileInfo("Product", &tree));
+        OZRA_CHECK_TESSEL(taskManager.GetProfileInfo("Product", &tree));
         std::vector<ozra::string_t> names;
         CollectProfileNames(tree, names);
         for (const ozra::string_t& name : names) {
@@ -130,8 +131,8 @@ void SettingsControllerImpl::ResetProfile(TesselTaskManager& taskManager, const 
     }
 
     ProfileTree copy;
-    CHECK_TESSEL(copy.AssignFrom(*found, true, false));
-    CHECK_TESSEL(taskManager.GetSettingsByLevel(name, tessel::kDefaultSettingsLevel, 0, &copy.data));
+    OZRA_CHECK_TESSEL(copy.AssignFrom(*found, true, false));
+    OZRA_CHECK_TESSEL(taskManager.GetSettingsByLevel(name, tessel::kDefaultSettingsLevel, 0, &copy.data));
     trace("GetSettingsByLevel", copy.name.view());
     if (!MayBeReset(*found)) {
         trace("skip not allowed to reset", name);
@@ -139,7 +140,7 @@ void SettingsControllerImpl::ResetProfile(TesselTaskManager& taskManager, const 
     }
 
     CopyKeptFields(found->data.taskSettings.get(), copy.data.taskSettings.get());
-    CHECK_TESSEL(taskManager.SetProfileInfo(name, &copy.data, nullptr, 0));
+    OZRA_CHECK_TESSEL(taskManager.SetProfileInfo(name, &copy.data, nullptr, 0));
     trace("SetProfileInfo", copy.name.view());
 }
 

@@ -1,7 +1,8 @@
 #include "services/tasks/stop_task_facade_impl.h"
 
 #include "common/stop_task_operation.h"
-#include "services/tasks/checks.h"
+#include "platform/checks.h"
+#include "services/tasks/check_permission.h"
 #include "tessel/profile.h"
 #include "tessel/task_manager.h"
 
@@ -30,7 +31,7 @@ ozra::result_t StopTaskFacadeImpl::StopTask(void* token, const ozra::string_t& t
                           "can't get TM");
     OZRA_CHECK(taskManager);
     TesselSerializableStrings profile;
-    CHECK_TESSEL(taskManager->GetProfileInfo(name, &profile));
+    OZRA_CHECK_TESSEL(taskManager->GetProfileInfo(name, &profile));
 
     const auto authorization = ozra::GetInterface<IAuthorizationService>(Locator());
     if (CheckPermission(*authorization, token, helpers::GetStopTaskOperationId(name), kPrefix) != ozra::sOk &&
@@ -43,11 +44,11 @@ ozra::result_t StopTaskFacadeImpl::StopTask(void* token, const ozra::string_t& t
     }
 
     if (profile.stopMode == 0) {
-        CHECK_TESSEL(taskManager->SetProfileStateAsync(name, tessel::request::kStop));
+        OZRA_CHECK_TESSEL(taskManager->SetProfileStateAsync(name, tessel::request::kStop));
     } else if (std::string_view(name) == kMdr) {
         return DisableMdr(*taskManager);
     } else {
-        CHECK_TESSEL(taskManager->EnableProfile(name, false, 0, nullptr));
+        OZRA_CHECK_TESSEL(taskManager->EnableProfile(name, false, 0, nullptr));
     }
     return ozra::sOk;
 } catch (const std::exception&) {
@@ -56,7 +57,7 @@ ozra::result_t StopTaskFacadeImpl::StopTask(void* token, const ozra::string_t& t
 
 ozra::result_t StopTaskFacadeImpl::DisableMdr(TesselTaskManager& taskManager) const {
     MdrTaskSettings settings;
-    CHECK_TESSEL(taskManager.GetProfileInfo(kMdr, &settings));
+    OZRA_CHECK_TESSEL(taskManager.GetProfileInfo(kMdr, &settings));
     settings.enabled = 0;
     const ozra::result_t result = taskManager.SetProfileInfo(kMdr, &settings, nullptr, tessel::kAllSettings);
     if (ozra::Succeeded(result)) {

@@ -3,7 +3,7 @@
 #include <shared_mutex>
 
 #include "ozra/system/sync.h"
-#include "services/tasks/checks.h"
+#include "platform/checks.h"
 #include "tessel/callback_owner.h"
 #include "tessel/object_holder.h"
 #include "tessel/profile.h"
@@ -22,12 +22,12 @@ public:
     }
 
     void Listen() {
-        CHECK_TESSEL(object_.Attach(taskManager_, 0));
+        OZRA_CHECK_TESSEL(object_.Attach(taskManager_, 0));
         OZRA_CHECK(object_);
         tessel::BindCallback(*object_.get(), OnMessage, shared_from_this());
-        CHECK_TESSEL(object_.Close());
-        CHECK_TESSEL(object_->RegisterForMessages(tessel::kTaskStateMessageClass, tessel::kTaskStateMessageId,
-                                                  &taskManager_, 0, 0, 0, 0));
+        OZRA_CHECK_TESSEL(object_.Close());
+        OZRA_CHECK_TESSEL(object_->RegisterForMessages(tessel::kTaskStateMessageClass, tessel::kTaskStateMessageId,
+                                                       &taskManager_, 0, 0, 0, 0));
     }
 
     void WaitUntilStopped() {
@@ -79,7 +79,7 @@ private:
     bool AnyTaskStillActive() const {
         return std::ranges::any_of(names_, [this](const ozra::string_t& name) {
             TesselSerializableStrings profile;
-            CHECK_TESSEL(taskManager_.GetProfileInfo(name.c_str(), &profile));
+            OZRA_CHECK_TESSEL(taskManager_.GetProfileInfo(name.c_str(), &profile));
             return profile.IsActive();
         });
     }
@@ -100,7 +100,7 @@ void StopTasks(ozra::ITracer* tracer, TesselTaskManager& taskManager, const std:
     const ozra::ScopeExitCall close([&] { receiver->Close(); });
     receiver->Listen();
     for (const ozra::string_t& name : names) {
-        CHECK_TESSEL(taskManager.SetProfileStateAsync(name.c_str(), tessel::request::kStop));
+        OZRA_CHECK_TESSEL(taskManager.SetProfileStateAsync(name.c_str(), tessel::request::kStop));
     }
     receiver->WaitUntilStopped();
 }

@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "ozra/text/string_ops.h"
-#include "platform/check_with_message.h"
+#include "platform/checks.h"
 #include "platform/file_io.h"
 #include "platform/security_context.h"
 

@@ -6,10 +6,10 @@
 namespace watchdog::common_services {
 
 ozra::result_t AdvancedDisinfectionModeProviderImpl::IsAdvancedDisinfectionRunning(bool* running) {
-    constexpr const char16_t* kKey = u"" PRODUCT_PROTECTED_KEY "\\watchdog\\AdvancedDisinfection";
     ozra::ScopedRegKey key;
     uint32_t value = 0;
-    *running = ozra::RegOpenLocalMachineKey(key, kKey, KEY_ALL_ACCESS) == ERROR_SUCCESS &&
+    *running = ozra::RegOpenLocalMachineKey(key, product::registry::kAdvancedDisinfectionSubKey, KEY_ALL_ACCESS) ==
+                   ERROR_SUCCESS &&
                ozra::RegQueryValueHelper(key.get(), u"AdvancedDisinfectionStarted", value) == ERROR_SUCCESS &&
                value != 0;
     OZRA_TRACE(Tracer(), kFlow)

@@ -3,6 +3,7 @@
 #include "common/network_address_text.h"
 #include "common/process_lookup.h"
 #include "ozra/text/convert.h"
+#include "platform/checks.h"
 #include "product/authorization.h"
 #include "product/web/traffic_monitor_settings.h"
 #include "tessel/task_manager.h"
@@ -60,7 +61,7 @@ uint32_t GetSessionOfPid(uint32_t pid) {
 TrafficMonitorSettings ReadSettings(ozra::IServiceLocator* locator) {
     TrafficMonitorSettings settings;
     TesselTaskManager* manager = SharedUtils::GetRequiredInterface(ozra::GetInterface<ITesselObjectProvider>(locator));
-    OZRA_CHECK_RESULT(ozra::ResultFromTessel(manager->GetProfileInfo(kTrafficMonitorSection, &settings)));
+    OZRA_CHECK_TESSEL(manager->GetProfileInfo(kTrafficMonitorSection, &settings));
     return settings;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/well_formed_utf8.h"
 #include "ozra/text/convert.h"
+#include "platform/hex.h"
 #include "web/text/ascii.h"
 
 namespace product::web {
@@ -15,14 +16,14 @@ bool IsOneOf(uint8_t byte, std::string_view characters) noexcept {
 
 template <class Predicate>
 ozra::string_t PercentEncodeUnless(std::string_view text, Predicate keep) {
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
     ozra::string_t encoded;
     encoded.reserve(text.size());
     for (const uint8_t byte : text) {
         if (keep(byte)) {
             encoded += static_cast<char>(byte);
         } else {
-            const char escape[] = {'%', kDigits[byte >> 4], kDigits[byte & 0xf]};
+            const auto [high, low] = ozra::text::UpperHexDigits(byte);
+            const char escape[] = {'%', high, low};
             encoded.append(escape, sizeof(escape));
         }
     }

@@ -2,6 +2,7 @@
 
 #include "host/storage/registry_storage.h"
 #include "tests/support/host_test.h"
+#include "tests/support/poll.h"
 
 namespace {
 
@@ -58,9 +59,7 @@ TEST_F(VirtualMachineInfo, ALateFlagArrivesThroughTheMonitor) {
     guid_t id;
     EXPECT_RESULT(info_->GetVmUniqueId(&id), eUnspecified);
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{1});
-    for (int waited = 0; Type() == VmType::kNotDynamic && waited < 30000; waited += 10) {
-        ::Sleep(10);
-    }
+    test::PollUntil([&] { return Type() != VmType::kNotDynamic; });
     EXPECT_EQ(Type(), VmType::kDynamicOriginal);
 }
 

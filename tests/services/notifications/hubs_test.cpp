@@ -17,8 +17,6 @@ using testing::ElementsAre;
 using testing::Return;
 using Hubs = test::HostTest;
 
-#define MOCK_OPERATION(name, ...) MOCK_METHOD(result_t, name, (__VA_ARGS__), (override, Calltype(OZRA_CALL)))
-
 class MockPeer : public Implements<ICourierInstallEvents, IPolicyStateController, IPolicyController, IPolicyStateEvents,
                                    IDedicatedRequestResolver, INetworkIsolationStateEvents, IBroadcastNotification,
                                    IOrbisInfoEvents, IOrbisModuleInfoService> {

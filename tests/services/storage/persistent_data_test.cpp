@@ -10,10 +10,9 @@ using enum TraceLevel;
 
 class MockRegistry : public Implements<IRegistryStorageFactory> {
 public:
-    MOCK_METHOD(result_t, Reserved3, (), (override, Calltype(OZRA_CALL)));
-    MOCK_METHOD(result_t, Reserved4, (), (override, Calltype(OZRA_CALL)));
-    MOCK_METHOD(result_t, CreateStorage3, (const char*, const StorageAccess&, bool, IKeyValueStorage**),
-                (override, Calltype(OZRA_CALL)));
+    MOCK_OPERATION(Reserved3);
+    MOCK_OPERATION(Reserved4);
+    MOCK_OPERATION(CreateStorage3, const char*, const StorageAccess&, bool, IKeyValueStorage**);
 };
 
 class PersistentData : public test::HostTest {

@@ -3,6 +3,7 @@
 #include "host/system/loopback_server.h"
 #include "services/syslog/syslog_connection.h"
 #include "tests/support/host_test.h"
+#include "tests/support/poll.h"
 
 namespace {
 
@@ -71,9 +72,7 @@ TEST_F(Syslog, AServerThatRefusesOrClosesGivesACodeAndTheConnectionLivesOn) {
     ASSERT_OK(Connect(kTcp, server.Port()));
     server.DropClient();
     result_t result = sOk;
-    for (int tries = 0; tries < 1000 && Succeeded(result = connection_->Send(kBare)); ++tries) {
-        ::Sleep(10);
-    }
+    test::PollUntil([&] { return Failed(result = connection_->Send(kBare)); });
     EXPECT_TRUE(Failed(result));
     EXPECT_TRUE(connection_->IsOpened());
 
@@ -116,14 +115,14 @@ TEST_F(Syslog, ARealServerParsesEveryField) {
     ASSERT_OK(connection_->Send(kBare));
 
     std::vector<std::string> lines;
-    for (int waited = 0; lines.size() < 2 && waited < 20000; waited += 20) {
-        ::Sleep(20);
+    test::PollUntil([&] {
         lines.clear();
         std::ifstream parsed(std::string("Z:") + file);
         for (std::string line; std::getline(parsed, line) && !parsed.eof();) {
             lines.push_back(line);
         }
-    }
+        return lines.size() >= 2;
+    });
     EXPECT_THAT(lines, testing::ElementsAre("4|2|2024-03-05T07:08:09.123Z|pc1|app|77|ID9|[x@1 k=\"v\"]|two lines",
                                             "1|5|2024-03-05T07:08:09.123Z|pc1|app|-|-|-|"));
 }

@@ -6,6 +6,7 @@
 #include "product/system/shutdown_block.h"
 #include "services/system/product_repair_controller_impl.h"
 #include "tests/support/host_test.h"
+#include "tests/support/poll.h"
 
 namespace {
 
@@ -32,15 +33,16 @@ protected:
 
     /// Waits for the child's record, and keeps a handle on it if it is still running.
     std::string ChildCommandLine() {
-        for (int waited = 0; waited < 60000; waited += 20, ::Sleep(20)) {
-            std::ifstream record(record_);
-            DWORD id = 0;
-            if (std::string line; record >> id >> std::ws && std::getline(record, line) && !record.eof()) {
-                child_.reset(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, id));
-                return line;
-            }
+        std::string line;
+        DWORD id = 0;
+        if (!test::PollUntil([&] {
+                std::ifstream record(record_);
+                return record >> id >> std::ws && std::getline(record, line) && !record.eof();
+            })) {
+            return "no child has started";
         }
-        return "no child has started";
+        child_.reset(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, id));
+        return line;
     }
 
     const std::string record_ = Narrow(ScratchFolder()) + "\\record";
@@ -116,8 +118,8 @@ TEST_F(Repair, StartsNothingForAnUnusablePackagePath) {
 
 class MockBlocker : public Implements<IShutdownBlocker> {
 public:
-    MOCK_METHOD(result_t, Block, (uint32_t), (override, Calltype(OZRA_CALL)));
-    MOCK_METHOD(result_t, Unblock, (), (override, Calltype(OZRA_CALL)));
+    MOCK_OPERATION(Block, uint32_t);
+    MOCK_OPERATION(Unblock);
 };
 
 class ShutdownBlock : public ChildProcesses {

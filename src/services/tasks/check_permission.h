@@ -1,10 +1,7 @@
 #pragma once
 
-#include "platform/check_with_message.h"
+#include "platform/checks.h"
 #include "product/authorization.h"
-
-/// As `OZRA_CHECK_RESULT`, for a Tessel code.
-#define CHECK_TESSEL(expression) OZRA_CHECK_RESULT(::ozra::ResultFromTessel(expression))
 
 namespace product {
 

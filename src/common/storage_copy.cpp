@@ -1,4 +1,4 @@
-#include "services/storage/storage_copy.h"
+#include "common/storage_copy.h"
 
 #include <charconv>
 
