@@ -15,18 +15,19 @@
 ozra::guid_t GuidFromString(std::u16string_view text) {
     std::array<uint8_t, sizeof(ozra::guid_t)> bytes = {};
     size_t count = 0;
-    std::optional<uint8_t> firstOfPair;
+    int firstOfPair = -1;  // the first digit of a pair, until its second arrives
     for (const char16_t unit : text) {
         const std::optional<uint8_t> digit = ozra::text::HexDigitValue(static_cast<uint8_t>(unit));
         if (!digit) {
             continue;
         }
-        if (!firstOfPair) {
-            firstOfPair = digit;
+        if (firstOfPair < 0) {
+            firstOfPair = *digit;
         } else if (count == bytes.size()) {
             throw std::runtime_error("Invalid GUID. Too much hexes");
         } else {
-            bytes[count++] = *std::exchange(firstOfPair, std::nullopt) << 4 | *digit;
+            bytes[count++] = static_cast<uint8_t>(firstOfPair << 4 | *digit);
+            firstOfPair = -1;
         }
     }
     if (count < bytes.size()) {
