@@ -5,10 +5,13 @@
 #include "tessel/root.h"
 
 ozra::result_t TesselBuffer::Reserve(uint32_t capacity) {
-    if (capacity > capacity_) {
-        OZRA_RETURN_IF_FAILED(TesselHeap::Reallocate(&data_, capacity));
-        capacity_ = capacity;
+    if (capacity <= capacity_) {
+        return ozra::sOk;
     }
+    void* moved = data_;
+    OZRA_RETURN_IF_FAILED(heap_ ? heap_->ReallocateBlock(&moved, data_, capacity) : ozra::eNotInitialized);
+    data_ = moved;
+    capacity_ = capacity;
     return ozra::sOk;
 }
 
@@ -19,7 +22,9 @@ ozra::result_t TesselBuffer::Resize(uint32_t length) {
 }
 
 void TesselBuffer::Clear() noexcept {
-    TesselHeap::Free(std::exchange(data_, nullptr));
+    if (void* block = std::exchange(data_, nullptr); block && heap_) {
+        heap_->FreeHeapBlock(block);
+    }
     length_ = capacity_ = 0;
 }
 
@@ -32,7 +37,7 @@ ozra::result_t TesselInlineBuffer256::Reserve(uint32_t capacity) {
         return TesselBuffer::Reserve(capacity);
     }
     void* block = nullptr;
-    OZRA_RETURN_IF_FAILED(TesselHeap::Allocate(&block, capacity));
+    OZRA_RETURN_IF_FAILED(heap_ ? heap_->AllocateBlock(&block, capacity) : ozra::eNotInitialized);
     data_ = std::memcpy(block, area_, length_);
     capacity_ = capacity;
     return ozra::sOk;

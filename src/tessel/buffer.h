@@ -1,8 +1,9 @@
 #pragma once
 
+#include "tessel/root.h"
 #include "tessel/string.h"
 
-/// Bytes on the root's heap. A failure leaves the buffer as it was.
+/// Bytes on the heap of the root that was there when the buffer was made. A failure leaves the buffer as it was.
 class TesselBuffer {
 public:
     TesselBuffer() noexcept = default;
@@ -23,6 +24,7 @@ protected:
     void* data_ = nullptr;
     uint32_t length_ = 0;
     uint32_t capacity_ = 0;
+    TesselSystemTable* heap_ = TesselRoot::Get();  ///< The root's memory table; null without a root.
 };
 
 /// Needs the heap only beyond 256 bytes.
