@@ -80,7 +80,7 @@ private:
     struct alignas(Base) EndOfBase {
         EndOfBase() noexcept {}
         EndOfBase(const EndOfBase&) noexcept {}
-        EndOfBase& operator=(const EndOfBase&) noexcept { return *this; }
+        EndOfBase& operator=(const EndOfBase&) noexcept { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
         char none[0];
     } endOfBase_;
 };

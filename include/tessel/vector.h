@@ -17,6 +17,9 @@ public:
     TesselVector(const TesselVector& other) : TesselVector() { *this = other; }
     TesselVector(TesselVector&& other) noexcept { swap(other); }
     TesselVector& operator=(const TesselVector& other) {
+        if (this == &other) {
+            return *this;
+        }
         OZRA_CHECK_RESULT(Assign(other));
         return *this;
     }

@@ -217,14 +217,15 @@ private:
 RegistryMonitor::RegistryMonitor(ozra::IServiceLocator* locator, WinRegistryWrapper* wrapper)
     : LocatorBoundBase(locator), watcher_(std::make_shared<Watcher>(Tracer(), wrapper)) {
     auto argument = std::make_unique<std::shared_ptr<Watcher>>(watcher_);
-    thread_.reset(
-        reinterpret_cast<HANDLE>(::_beginthreadex(nullptr, 0, Watcher::MonitoringRoutine, argument.get(), 0, nullptr)));
+    // The runtime hands the thread's handle back as a number.
+    const uintptr_t handle = ::_beginthreadex(nullptr, 0, Watcher::MonitoringRoutine, argument.get(), 0, nullptr);
+    thread_.reset(reinterpret_cast<HANDLE>(handle));  // NOLINT(performance-no-int-to-ptr)
     OZRA_CHECK_WIN32(thread_);
     static_cast<void>(argument.release());
 }
 
 RegistryMonitor::~RegistryMonitor() {
-    Shutdown();
+    RegistryMonitor::Shutdown();
     if (OnMonitorThread()) {
         // Nobody is left to wait for the thread, so its code has to stay loaded.
         HMODULE module = nullptr;

@@ -17,6 +17,9 @@ ozra::result_t cSerObj::ResetToDefaults() {
 }
 
 TesselRecordPtr& TesselRecordPtr::operator=(const TesselRecordPtr& other) {
+    if (this == &other) {
+        return *this;
+    }
     OZRA_CHECK_RESULT(AssignOrReset(other.record_));
     return *this;
 }
@@ -56,6 +59,7 @@ ozra::result_t TesselRecordPtr::CopyFrom(const cSerObj& source) {
 ozra::result_t TesselRecordPtr::AssignOrReset(const cSerObj* source) {
     if (!source) {
         reset();
+        return ozra::sOk;
     }
     return source == record_ ? ozra::sOk : CopyFrom(*source);
 }

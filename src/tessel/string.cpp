@@ -16,6 +16,9 @@ constexpr uint32_t kCompareAsName = 0x6000000;
 }  // namespace
 
 TesselString& TesselString::operator=(const TesselString& other) {
+    if (this == &other) {
+        return *this;
+    }
     OZRA_CHECK_RESULT(Assign(other));
     return *this;
 }

@@ -143,7 +143,7 @@ void BaseTesselMessageReceiverImpl::RemoveAllMessageHandlers() {
 }
 
 TesselObject* BaseTesselMessageReceiverImpl::ObjectFromHandle(uint64_t handle) noexcept {
-    return reinterpret_cast<TesselObject*>(static_cast<uintptr_t>(handle));
+    return reinterpret_cast<TesselObject*>(static_cast<uintptr_t>(handle));  // NOLINT(performance-no-int-to-ptr)
 }
 
 // Reading the property is a call through the handle, so another process must not get to choose the address.

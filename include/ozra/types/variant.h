@@ -30,7 +30,6 @@ public:
     static constexpr uint32_t kByteVector = 0x1007;
     static constexpr uint32_t kReference = 0x4000;
 
-private:
     static constexpr size_t kCount = std::tuple_size_v<Alternatives>;
 
     template <class T, class... All>
@@ -39,23 +38,25 @@ private:
         static_cast<void>(((!std::is_same_v<T, All> && ++index != 0) && ...));
         return index;
     }
+    /// The position of `T` in `Alternatives`; `kCount` when it is not listed.
     template <class T>
     static constexpr size_t kIndexOf = IndexIn<T>(static_cast<Alternatives*>(nullptr));
 
-public:
     template <class T>
     requires(kIndexOf<T> < kCount) static constexpr uint32_t kTagOf = std::is_same_v<T, bytes_t> ? kByteVector
                                                                                                  : kIndexOf<T>;
 
     variant_t() noexcept = default;
-    /// Takes exactly the listed types, so that a tag is never chosen by a conversion.
+    /// Takes exactly the listed types, so that a tag is never chosen by a conversion. The constraint also keeps
+    /// a variant itself out, so the copy and move constructors stay in charge.
     template <class T>
+    // NOLINTNEXTLINE(bugprone-forwarding-reference-overload): the check does not read constraints
     requires(kIndexOf<std::remove_cvref_t<T>> < kCount) variant_t(T&& value) : tag_(kTagOf<std::remove_cvref_t<T>>) {
         ::new (storage_) std::remove_cvref_t<T>(std::forward<T>(value));
     }
     variant_t(const variant_t& other) { CopyFrom(other); }
     variant_t(variant_t&& other) noexcept { MoveFrom(other); }
-    variant_t& operator=(const variant_t& other) { return assign(other); }
+    variant_t& operator=(const variant_t& other) { return this == &other ? *this : assign(other); }
     variant_t& operator=(variant_t&& other) noexcept;
     ~variant_t() { clear(); }
 

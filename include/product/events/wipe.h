@@ -31,8 +31,10 @@ struct WipeObjectReportEvent : TesselRecord<WipeObjectReportEvent, 0x5fd0241e, R
 static_assert(sizeof(WipeObjectReportEvent) == 96 && offsetof(WipeObjectReportEvent, event.text) == 64);
 
 struct WipeStatisticsReportEvent : TesselRecord<WipeStatisticsReportEvent, 0x4bdde9a3, ReportEventBase> {
-    /// Unlike the other reports, it does not pass for its base.
-    bool OZRA_CALL IsKindOf(ozra::serid_t serId) const override { return serId == kSerId || cSerObj::IsKindOf(serId); }
+    /// Unlike the other reports, it does not pass for its base, so the report base is skipped on purpose.
+    bool OZRA_CALL IsKindOf(ozra::serid_t serId) const override {
+        return serId == kSerId || cSerObj::IsKindOf(serId);  // NOLINT(bugprone-parent-virtual-call)
+    }
 
     WipeStatisticsEvent event;
 };

@@ -6,6 +6,7 @@ namespace product {
 
 /// The kind of a report or notification.
 enum enNotifyIds : int32_t {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): an enumerator's name cannot be parenthesised
 #define PRODUCT_NOTIFY_ID(name, value) name = value,
 #include "product/reports/notify_ids.inc"
 #undef PRODUCT_NOTIFY_ID

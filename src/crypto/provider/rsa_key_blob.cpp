@@ -11,7 +11,7 @@
 #define REQUIRE_KEY_DATA(condition, text, message)                                                                     \
     if (!(condition)) {                                                                                                \
         OZRA_TRACE(tracer, kError) << ozra::trace::FormatCheckExpression{OZRA_HERE, text, "bool"} << "result = false " \
-                                   << message;                                                                         \
+                                   << (message);                                                                       \
         return {};                                                                                                     \
     }
 

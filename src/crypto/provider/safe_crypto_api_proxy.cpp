@@ -292,7 +292,7 @@ private:
         }
         return Run(operation, [&] {
             if constexpr (std::is_same_v<Output, bytes_t>) {
-                ReplaceSecret(*out, body());
+                ReplaceSecret(*out, body());  // NOLINT(clang-analyzer-core.NonNullParamChecker): checked above
             } else {
                 *out = body();
             }

@@ -34,7 +34,8 @@ int32_t SecondsSince1970() {
         return 0;
     }
     const uint64_t epoch = ozra::datetime::FileTimeToTesselTime(ozra::datetime::kUnixEpoch);
-    return now < epoch ? INT32_MAX : std::min<uint64_t>((now - epoch) / kTesselUnitsPerSecond, INT32_MAX);
+    return now < epoch ? INT32_MAX
+                       : static_cast<int32_t>(std::min<uint64_t>((now - epoch) / kTesselUnitsPerSecond, INT32_MAX));
 }
 
 class EacEventProcessor : public TesselProcessorBase<> {
