@@ -69,11 +69,13 @@ void EncodeProtectedField(ozra::IServiceLocator* locator, ozra::ITracer* tracer,
             return;
         }
     }
-    if (ozra::Succeeded(OZRA_TRACE_IF_FAILED(tracer, rc)) &&
-        ozra::Succeeded(OZRA_TRACE_IF_FAILED(tracer, protection->ToClientBytes(copies.text, &copies.bytes)))) {
-        copies.base64 = ozra::base64::Encode(copies.bytes);
-        OZRA_CHECK_RESULT(field.AssignFromNative(copies.base64.c_str(), tessel::CodePage::kNarrow));
+    // A text that the service cannot convert stays out of the record; one that it then cannot export fails the call.
+    if (ozra::Failed(OZRA_TRACE_IF_FAILED(tracer, rc))) {
+        return;
     }
+    OZRA_CHECK_RESULT(protection->ToClientBytes(copies.text, &copies.bytes));
+    copies.base64 = ozra::base64::Encode(copies.bytes);
+    OZRA_CHECK_RESULT(field.AssignFromNative(copies.base64.c_str(), tessel::CodePage::kNarrow));
 }
 
 }  // namespace product

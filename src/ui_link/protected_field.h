@@ -14,7 +14,8 @@ TesselString* FindProtectedField(cSerObj* record);
 /// To the task manager's form. A failure throws.
 void DecodeProtectedField(ozra::IServiceLocator* locator, TesselString& field);
 
-/// To the client's form. A failure is traced and leaves the field empty.
+/// To the client's form. Every failure leaves the field empty: one of the conversion is traced, one of the export
+/// throws.
 void EncodeProtectedField(ozra::IServiceLocator* locator, ozra::ITracer* tracer, TesselString& field);
 
 }  // namespace product

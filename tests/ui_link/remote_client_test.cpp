@@ -50,7 +50,7 @@ class FieldProtection : public Implements<IProfileFieldProtection> {
 public:
     result_t OZRA_CALL ToClientBytes(const wstring_t& text, bytes_t* bytes) override {
         bytes->assign(text.begin(), text.end());
-        return sOk;
+        return exportAnswer;
     }
     result_t OZRA_CALL FromClientBytes(const bytes_t& bytes, wstring_t* text) override {
         *text = text::MultibyteToUtf16(AsText(bytes));
@@ -62,6 +62,7 @@ public:
     }
 
     result_t answer = sOk;
+    result_t exportAnswer = sOk;
 };
 
 uintptr_t Word(const void* pointer) {
@@ -254,6 +255,11 @@ TEST_F(RemoteClient, AClientNeverSeesTheTaskManagersFormOfTheProtectedField) {
     EXPECT_RESULT(client->SetProfileInfo("Edr", &blob, 0), eUnexpected);
     ASSERT_OK(client->GetProfileInfo("Edr", &blob));
     EXPECT_EQ(field(blob), "");
+    protection.answer = sOk;
+    protection.exportAnswer = eUnexpected;
+    EXPECT_RESULT(client->GetProfileInfo("Edr", &blob), eUnexpected);
+    EXPECT_EQ(field(blob), "");
+    protection.exportAnswer = sOk;
 
     protection.answer = eNotSupported;
     blob = ToBlob(profile);
