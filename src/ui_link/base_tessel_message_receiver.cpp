@@ -194,8 +194,9 @@ result_t BaseTesselMessageReceiverImpl::OnTesselMessage(uint32_t messageClass, u
 
     ozra::bytes_t blob;
     if (parameter) {
-        OZRA_RETURN_IF_FAILED(
-            OZRA_TRACE_IF_FAILED(Tracer(), TesselSerializer::PutToBlobT(Tracer(), *parameter, &blob)));
+        if (const result_t result = TesselSerializer::PutToBlobT(Tracer(), *parameter, &blob); ozra::Failed(result)) {
+            return ozra::ResultToTessel(OZRA_TRACE_IF_FAILED(Tracer(), result));
+        }
     }
     bool decided = false;
     const result_t result = CallHandler(*entry.handler, messageClass, messageId, sendPoint, &blob, &decided);
