@@ -357,6 +357,13 @@ TEST_F(TesselReports, Updater) {
     Publish(u"updater", event);
     EXPECT_TRUE(Traced(TraceLevel::kError, "0x8000004c"));
     event.status = 0;
+    // The start of 1601 is the file time 0, which stays 0 in the Tessel scale, as the invalid time stays itself.
+    event.utcTime = kUtcOf1601;
+    for (const uint64_t fileTime : {uint64_t{0}, UINT64_MAX}) {
+        event.fileTime = fileTime;
+        Publish(u"updater", event);
+        ExpectOneMessage({0xc7ccdf52, 0x16f08f2c, 0xce391e0f}, {U64(60, 0), U64(104, fileTime)});
+    }
     event.utcTime = kUtcOf1601 - 1;
     Publish(u"updater", event);
     EXPECT_TRUE(Traced(TraceLevel::kError, "Invalid utc timestamp for windows platform"));

@@ -27,7 +27,8 @@ struct SubsystemStatesEvent {
     ozra::wstring_t text;
     ozra::vector_t<LinkState> states;
 };
-static_assert(sizeof(SubsystemStatesEvent) == 56);
+static_assert(sizeof(SubsystemStatesEvent) == 56 && offsetof(SubsystemStatesEvent, text) == 8 &&
+              offsetof(SubsystemStatesEvent, states) == 40);
 
 struct ConnectionEvent {
     ozra::wstring_t firstText;
@@ -59,14 +60,16 @@ struct TundraSubsystemDetails : TesselRecord<TundraSubsystemDetails, 0x479339a8>
     uint32_t status = 0;
     ozra::result_t result = ozra::sOk;
 };
-static_assert(sizeof(TundraSubsystemDetails) == 28);
+static_assert(sizeof(TundraSubsystemDetails) == 28 && offsetof(TundraSubsystemDetails, text) == 8 &&
+              offsetof(TundraSubsystemDetails, status) == 20 && offsetof(TundraSubsystemDetails, result) == 24);
 
 struct TundraSubsystemReport : TesselRecord<TundraSubsystemReport, 0xd66ab399> {
     enNotifyIds eventId = eNotify_None;
     ReportLevel severity = ReportLevel::kNone;
     TundraSubsystemDetails details;
 };
-static_assert(sizeof(TundraSubsystemReport) == 44 && offsetof(TundraSubsystemReport, details) == 16);
+static_assert(sizeof(TundraSubsystemReport) == 44 && offsetof(TundraSubsystemReport, eventId) == 8 &&
+              offsetof(TundraSubsystemReport, severity) == 12 && offsetof(TundraSubsystemReport, details) == 16);
 
 /// A report that is a copy of its event.
 template <class Event, ozra::serid_t kId>
@@ -76,13 +79,14 @@ struct EventCopyReport : TesselRecord<EventCopyReport<Event, kId>, kId> {
 
 using TundraConnectionReportA = EventCopyReport<ConnectionEvent, 0x5ac22530>;
 using TundraConnectionReportB = EventCopyReport<ConnectionEvent, 0x9608a0fb>;
-static_assert(sizeof(TundraConnectionReportA) == 72 && offsetof(TundraConnectionReportA, event.secondText) == 40);
+static_assert(sizeof(TundraConnectionReportA) == 72 && offsetof(TundraConnectionReportA, event.firstText) == 8 &&
+              offsetof(TundraConnectionReportA, event.secondText) == 40);
 
 using TundraStateReportA = EventCopyReport<StateEvent, 0x4b119adc>;
 using TundraStateReportB = EventCopyReport<StateEvent, 0x37a92efc>;
 using TundraStateReportC = EventCopyReport<StateEvent, 0xf1f033a7>;
 using TundraStateReportD = EventCopyReport<StateEvent, 0x632c83b3>;
 using TundraStateReportE = EventCopyReport<StateEvent, 0xf0bd4107>;
-static_assert(sizeof(TundraStateReportA) == 40);
+static_assert(sizeof(TundraStateReportA) == 40 && offsetof(TundraStateReportA, event.text) == 8);
 
 }  // namespace product::Tundra

@@ -22,7 +22,11 @@ struct AppControlEvent {
     uint32_t markedId = 0;  ///< The top bit is the mark.
     uint32_t word4 = 0, word5 = 0;
 };
-static_assert(sizeof(AppControlEvent) == 592 && offsetof(AppControlEvent, processId) == 424);
+static_assert(sizeof(AppControlEvent) == 592 && offsetof(AppControlEvent, text1) == 8 &&
+              offsetof(AppControlEvent, processId) == 424 && offsetof(AppControlEvent, text14) == 432 &&
+              offsetof(AppControlEvent, word1) == 464 && offsetof(AppControlEvent, text15) == 476 &&
+              offsetof(AppControlEvent, flag) == 508 && offsetof(AppControlEvent, text16) == 512 &&
+              offsetof(AppControlEvent, markedId) == 576 && offsetof(AppControlEvent, word5) == 584);
 
 struct AppControlReportEvent : TesselRecord<AppControlReportEvent, 0x60e8edb5, ReportEventBase> {
     uint32_t leadingWord = 0;
@@ -45,10 +49,25 @@ struct AppControlReportEvent : TesselRecord<AppControlReportEvent, 0x60e8edb5, R
     uint32_t word4 = 0, word5 = 0;
     uint32_t thirdUnusedWord = 0;
 };
-static_assert(sizeof(AppControlReportEvent) == 352 && offsetof(AppControlReportEvent, time) == 72 &&
-              offsetof(AppControlReportEvent, value) == 104 && offsetof(AppControlReportEvent, flag) == 172 &&
-              offsetof(AppControlReportEvent, id) == 188 && offsetof(AppControlReportEvent, idMark) == 216 &&
-              offsetof(AppControlReportEvent, text7) == 236 && offsetof(AppControlReportEvent, word3) == 320 &&
-              offsetof(AppControlReportEvent, word4) == 336);
+static_assert(sizeof(AppControlReportEvent) == 352 && offsetof(AppControlReportEvent, leadingWord) == 56 &&
+              offsetof(AppControlReportEvent, leadingByte) == 60 &&
+              offsetof(AppControlReportEvent, leadingValue) == 64 && offsetof(AppControlReportEvent, time) == 72 &&
+              offsetof(AppControlReportEvent, text4) == 76 && offsetof(AppControlReportEvent, text5) == 88 &&
+              offsetof(AppControlReportEvent, value) == 104 && offsetof(AppControlReportEvent, text3) == 112 &&
+              offsetof(AppControlReportEvent, text6) == 124 && offsetof(AppControlReportEvent, text8) == 136 &&
+              offsetof(AppControlReportEvent, text2) == 148 && offsetof(AppControlReportEvent, text15) == 160 &&
+              offsetof(AppControlReportEvent, flag) == 172 && offsetof(AppControlReportEvent, unusedText) == 176 &&
+              offsetof(AppControlReportEvent, id) == 188 && offsetof(AppControlReportEvent, text17) == 192 &&
+              offsetof(AppControlReportEvent, text16) == 204 && offsetof(AppControlReportEvent, idMark) == 216 &&
+              offsetof(AppControlReportEvent, text1) == 220 &&
+              offsetof(AppControlReportEvent, firstUnusedWord) == 232 &&
+              offsetof(AppControlReportEvent, text7) == 236 && offsetof(AppControlReportEvent, text14) == 248 &&
+              offsetof(AppControlReportEvent, text9) == 260 && offsetof(AppControlReportEvent, text10) == 272 &&
+              offsetof(AppControlReportEvent, text11) == 284 && offsetof(AppControlReportEvent, text12) == 296 &&
+              offsetof(AppControlReportEvent, text13) == 308 && offsetof(AppControlReportEvent, word3) == 320 &&
+              offsetof(AppControlReportEvent, word2) == 324 && offsetof(AppControlReportEvent, word1) == 328 &&
+              offsetof(AppControlReportEvent, secondUnusedWord) == 332 &&
+              offsetof(AppControlReportEvent, word4) == 336 && offsetof(AppControlReportEvent, word5) == 340 &&
+              offsetof(AppControlReportEvent, thirdUnusedWord) == 344);
 
 }  // namespace product

@@ -47,13 +47,16 @@ struct CasbServiceUse {
 struct CasbReportEvent : TesselRecord<CasbReportEvent, 0xab11a3b6> {
     CasbServiceUse use;
 };
-static_assert(sizeof(CasbReportEvent) == 48 && offsetof(CasbReportEvent, use.serviceName) == 24);
+static_assert(sizeof(CasbReportEvent) == 48 && offsetof(CasbReportEvent, use.flag) == 8 &&
+              offsetof(CasbReportEvent, use.value) == 16 && offsetof(CasbReportEvent, use.serviceName) == 24 &&
+              offsetof(CasbReportEvent, use.groupName) == 36);
 
 struct CasbReportEventB : TesselRecord<CasbReportEventB, 0xb349ab23> {
     CasbServiceUse use;
     TesselString text;
 };
-static_assert(sizeof(CasbReportEventB) == 64 && offsetof(CasbReportEventB, text) == 48);
+static_assert(sizeof(CasbReportEventB) == 64 && offsetof(CasbReportEventB, use) == 8 &&
+              offsetof(CasbReportEventB, text) == 48);
 
 /// Names in the user's language; `eNotFound` for an unknown id.
 struct ICloudServiceLocalizedInfoProvider : ozra::IObject {

@@ -22,7 +22,11 @@ struct FileChangeEvent {
     Digest16 digest16 = {};
     Digest32 digest32 = {};
 };
-static_assert(sizeof(FileChangeEvent) == 168 && offsetof(FileChangeEvent, value) == 80);
+static_assert(sizeof(FileChangeEvent) == 168 && offsetof(FileChangeEvent, description) == 4 &&
+              offsetof(FileChangeEvent, ruleName) == 36 && offsetof(FileChangeEvent, detail) == 68 &&
+              offsetof(FileChangeEvent, flag) == 72 && offsetof(FileChangeEvent, value) == 80 &&
+              offsetof(FileChangeEvent, object) == 88 && offsetof(FileChangeEvent, digest16) == 120 &&
+              offsetof(FileChangeEvent, digest32) == 136);
 
 struct ObjectsNotFoundEvent {
     static constexpr ozra::serid_t kSerId = 0x11105a30;
@@ -33,7 +37,9 @@ struct ObjectsNotFoundEvent {
     ozra::vector_t<ozra::wstring_t> firstObjects;
     ozra::vector_t<ozra::wstring_t> secondObjects;
 };
-static_assert(sizeof(ObjectsNotFoundEvent) == 100);
+static_assert(sizeof(ObjectsNotFoundEvent) == 100 && offsetof(ObjectsNotFoundEvent, severity) == 64 &&
+              offsetof(ObjectsNotFoundEvent, firstObjects) == 68 &&
+              offsetof(ObjectsNotFoundEvent, secondObjects) == 84);
 
 /// What the profile "FileIntegrityMonitor" gives as its settings.
 struct FileIntegrityMonitorSettings {
@@ -56,7 +62,9 @@ struct FileChangedReport : ReportHeader {
     ozra::wstring_t ruleScopes;
     ozra::wstring_t object;
 };
-static_assert(sizeof(FileChangedReport) == 128);
+static_assert(sizeof(FileChangedReport) == 128 && offsetof(FileChangedReport, severity) == 24 &&
+              offsetof(FileChangedReport, detail) == 28 && offsetof(FileChangedReport, description) == 32 &&
+              offsetof(FileChangedReport, ruleScopes) == 64 && offsetof(FileChangedReport, object) == 96);
 
 /// What a burst of changes has in common.
 enum class FileChangeAggregation : uint32_t { kByObject = 0, kByRule = 1 };
@@ -69,7 +77,10 @@ struct FileChangeAggregationStartReport : ReportHeader {
     ozra::wstring_t description;  ///< For `kByRule` only.
     ozra::wstring_t object;       ///< For `kByObject` only.
 };
-static_assert(sizeof(FileChangeAggregationStartReport) == 96);
+static_assert(sizeof(FileChangeAggregationStartReport) == 96 &&
+              offsetof(FileChangeAggregationStartReport, aggregation) == 28 &&
+              offsetof(FileChangeAggregationStartReport, description) == 32 &&
+              offsetof(FileChangeAggregationStartReport, object) == 64);
 
 struct FileChangeAggregationEndReport : ReportHeader {
     static constexpr ozra::serid_t kSerId = 0x9f66521d;
@@ -81,7 +92,12 @@ struct FileChangeAggregationEndReport : ReportHeader {
     uint32_t detail = 0;
     AggregationTotals totals;
 };
-static_assert(sizeof(FileChangeAggregationEndReport) == 152 && offsetof(FileChangeAggregationEndReport, totals) == 128);
+static_assert(sizeof(FileChangeAggregationEndReport) == 152 &&
+              offsetof(FileChangeAggregationEndReport, description) == 28 &&
+              offsetof(FileChangeAggregationEndReport, ruleScopes) == 60 &&
+              offsetof(FileChangeAggregationEndReport, object) == 92 &&
+              offsetof(FileChangeAggregationEndReport, detail) == 124 &&
+              offsetof(FileChangeAggregationEndReport, totals) == 128);
 
 struct ObjectsNotFoundReport : ReportHeader {
     static constexpr ozra::serid_t kSerId = 0xf3da422c;
@@ -90,7 +106,8 @@ struct ObjectsNotFoundReport : ReportHeader {
     ozra::wstring_t ruleScopes;
     ozra::wstring_t objects;  ///< The event's second list, ";", and its first.
 };
-static_assert(sizeof(ObjectsNotFoundReport) == 120);
+static_assert(sizeof(ObjectsNotFoundReport) == 120 && offsetof(ObjectsNotFoundReport, ruleScopes) == 56 &&
+              offsetof(ObjectsNotFoundReport, objects) == 88);
 
 struct FileChangeInfo {
     ozra::string_t object;  ///< UTF-8.

@@ -31,7 +31,12 @@ struct FirewallEvent {
     uint32_t thirdWord = 0;
     ozra::wstring_t secondText;
 };
-static_assert(sizeof(FirewallEvent) == 160 && offsetof(FirewallEvent, addressA) == 64);
+static_assert(sizeof(FirewallEvent) == 160 && offsetof(FirewallEvent, value) == 32 &&
+              offsetof(FirewallEvent, pid) == 40 && offsetof(FirewallEvent, protocol) == 48 &&
+              offsetof(FirewallEvent, firstByte) == 52 && offsetof(FirewallEvent, secondWord) == 56 &&
+              offsetof(FirewallEvent, addressA) == 64 && offsetof(FirewallEvent, addressB) == 88 &&
+              offsetof(FirewallEvent, portA) == 112 && offsetof(FirewallEvent, firstFlag) == 116 &&
+              offsetof(FirewallEvent, ruleType) == 120 && offsetof(FirewallEvent, secondText) == 128);
 
 struct FirewallReportEvent : TesselRecord<FirewallReportEvent, 0xbf8d1800, ReportEventBase> {
     static constexpr uint32_t kFirstFlag = 1;
@@ -61,10 +66,18 @@ struct FirewallReportEvent : TesselRecord<FirewallReportEvent, 0xbf8d1800, Repor
     uint32_t flags = 0;
     TesselVector<ApplicationReportPart> applications;
 };
-static_assert(sizeof(FirewallReportEvent) == 312 && offsetof(FirewallReportEvent, value) == 80 &&
-              offsetof(FirewallReportEvent, protocol) == 112 && offsetof(FirewallReportEvent, addressA) == 120 &&
+static_assert(sizeof(FirewallReportEvent) == 312 && offsetof(FirewallReportEvent, firstText) == 56 &&
+              offsetof(FirewallReportEvent, secondText) == 68 && offsetof(FirewallReportEvent, value) == 80 &&
+              offsetof(FirewallReportEvent, firstWord) == 88 && offsetof(FirewallReportEvent, thirdWord) == 92 &&
+              offsetof(FirewallReportEvent, secondWord) == 96 && offsetof(FirewallReportEvent, ruleKind) == 100 &&
+              offsetof(FirewallReportEvent, unusedWord) == 104 && offsetof(FirewallReportEvent, action) == 108 &&
+              offsetof(FirewallReportEvent, protocol) == 112 && offsetof(FirewallReportEvent, firstByte) == 113 &&
+              offsetof(FirewallReportEvent, portB) == 114 && offsetof(FirewallReportEvent, index) == 116 &&
+              offsetof(FirewallReportEvent, addressA) == 120 && offsetof(FirewallReportEvent, addressB) == 176 &&
+              offsetof(FirewallReportEvent, secondByte) == 232 && offsetof(FirewallReportEvent, thirdByte) == 233 &&
               offsetof(FirewallReportEvent, portA) == 234 && offsetof(FirewallReportEvent, macA) == 240 &&
-              offsetof(FirewallReportEvent, flags) == 292);
+              offsetof(FirewallReportEvent, macB) == 264 && offsetof(FirewallReportEvent, shortWord) == 288 &&
+              offsetof(FirewallReportEvent, flags) == 292 && offsetof(FirewallReportEvent, applications) == 296);
 
 struct FirewallEndpoint {
     struct V4 {
@@ -83,7 +96,9 @@ struct FirewallEndpoint {
     };
     AddressFamily family = AddressFamily::kIPv4;
 };
-static_assert(sizeof(FirewallEndpoint) == 32 && offsetof(FirewallEndpoint, family) == 24);
+static_assert(sizeof(FirewallEndpoint) == 32 && offsetof(FirewallEndpoint, family) == 24 &&
+              offsetof(FirewallEndpoint::V4, port) == 4 && offsetof(FirewallEndpoint::V6, scopeId) == 16 &&
+              offsetof(FirewallEndpoint::V6, port) == 20);
 
 struct FirewallConnectionInfo {
     FirewallEndpoint endpointA;
@@ -94,7 +109,11 @@ struct FirewallConnectionInfo {
     ozra::string_t text;            ///< UTF-8.
     bool flag = false;
 };
-static_assert(sizeof(FirewallConnectionInfo) == 120 && offsetof(FirewallConnectionInfo, text) == 84);
+static_assert(sizeof(FirewallConnectionInfo) == 120 && offsetof(FirewallConnectionInfo, endpointB) == 32 &&
+              offsetof(FirewallConnectionInfo, protocol) == 64 &&
+              offsetof(FirewallConnectionInfo, processValue) == 72 &&
+              offsetof(FirewallConnectionInfo, processValueKind) == 80 &&
+              offsetof(FirewallConnectionInfo, text) == 84 && offsetof(FirewallConnectionInfo, flag) == 116);
 
 /// Gets each connection before it is reported.
 struct IFirewallConnectionSink : ozra::IObject {

@@ -26,7 +26,10 @@ struct HipsEvent {
     uint8_t firstFlag = 0;
     uint8_t secondFlag = 0;
 };
-static_assert(sizeof(HipsEvent) == 152 && offsetof(HipsEvent, application) == 112);
+static_assert(sizeof(HipsEvent) == 152 && offsetof(HipsEvent, secondHipsValue) == 16 &&
+              offsetof(HipsEvent, action) == 24 && offsetof(HipsEvent, objectName) == 32 &&
+              offsetof(HipsEvent, objectKind) == 96 && offsetof(HipsEvent, application) == 112 &&
+              offsetof(HipsEvent, firstFlag) == 144 && offsetof(HipsEvent, secondFlag) == 145);
 
 struct HipsReportEvent : TesselRecord<HipsReportEvent, 0xbf8d0900, DetectReportEventBase> {
     static constexpr uint32_t kFirstFlag = 4;
@@ -44,7 +47,10 @@ struct HipsReportEvent : TesselRecord<HipsReportEvent, 0xbf8d0900, DetectReportE
     std::array<uint32_t, 3> lastHipsWords = {};
 };
 static_assert(sizeof(HipsReportEvent) == 1032 && offsetof(HipsReportEvent, secondHipsValue) == 944 &&
-              offsetof(HipsReportEvent, applications) == 964 && offsetof(HipsReportEvent, hipsText) == 988 &&
-              offsetof(HipsReportEvent, flags) == 1000 && offsetof(HipsReportEvent, secondFlag) == 1016);
+              offsetof(HipsReportEvent, firstHipsWord) == 952 && offsetof(HipsReportEvent, secondHipsWord) == 956 &&
+              offsetof(HipsReportEvent, thirdHipsWord) == 960 && offsetof(HipsReportEvent, applications) == 964 &&
+              offsetof(HipsReportEvent, otherApplications) == 976 && offsetof(HipsReportEvent, hipsText) == 988 &&
+              offsetof(HipsReportEvent, flags) == 1000 && offsetof(HipsReportEvent, firstHipsValue) == 1008 &&
+              offsetof(HipsReportEvent, secondFlag) == 1016 && offsetof(HipsReportEvent, lastHipsWords) == 1020);
 
 }  // namespace product

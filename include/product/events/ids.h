@@ -24,8 +24,11 @@ struct IdsEvent {
     std::optional<uint16_t> secondPort;
     std::array<uint8_t, 6> mac = {};
 };
-static_assert(sizeof(IdsEvent) == 112 && offsetof(IdsEvent, address) == 24 && offsetof(IdsEvent, firstPort) == 80 &&
-              offsetof(IdsEvent, secondPort) == 100 && offsetof(IdsEvent, mac) == 104);
+static_assert(sizeof(IdsEvent) == 112 && offsetof(IdsEvent, outcome) == 4 && offsetof(IdsEvent, protocol) == 8 &&
+              offsetof(IdsEvent, value) == 16 && offsetof(IdsEvent, address) == 24 &&
+              offsetof(IdsEvent, attackName) == 48 && offsetof(IdsEvent, firstPort) == 80 &&
+              offsetof(IdsEvent, furtherAddresses) == 84 && offsetof(IdsEvent, secondPort) == 100 &&
+              offsetof(IdsEvent, mac) == 104);
 
 struct IdsReportEvent : TesselRecord<IdsReportEvent, 0xee4f7000, ReportEventBase> {
     /// For its field, rebuilds `address` from `legacyAddress`.
@@ -52,10 +55,17 @@ struct IdsReportEvent : TesselRecord<IdsReportEvent, 0xee4f7000, ReportEventBase
     uint16_t secondPort = 0;
     uint32_t modeIsOne = 0;
 };
-static_assert(sizeof(IdsReportEvent) == 232 && offsetof(IdsReportEvent, attackName) == 80 &&
-              offsetof(IdsReportEvent, firstPort) == 100 && offsetof(IdsReportEvent, address) == 112 &&
-              offsetof(IdsReportEvent, mac) == 168 && offsetof(IdsReportEvent, secondOutcome) == 196 &&
-              offsetof(IdsReportEvent, furtherAddresses) == 208 && offsetof(IdsReportEvent, modeIsOne) == 224);
+static_assert(sizeof(IdsReportEvent) == 232 && offsetof(IdsReportEvent, origin) == 56 &&
+              offsetof(IdsReportEvent, action) == 60 && offsetof(IdsReportEvent, objectKind) == 64 &&
+              offsetof(IdsReportEvent, detectKind) == 68 && offsetof(IdsReportEvent, value) == 72 &&
+              offsetof(IdsReportEvent, attackName) == 80 && offsetof(IdsReportEvent, protocol) == 92 &&
+              offsetof(IdsReportEvent, legacyAddress) == 96 && offsetof(IdsReportEvent, firstPort) == 100 &&
+              offsetof(IdsReportEvent, word) == 104 && offsetof(IdsReportEvent, index) == 108 &&
+              offsetof(IdsReportEvent, address) == 112 && offsetof(IdsReportEvent, mac) == 168 &&
+              offsetof(IdsReportEvent, shortWord) == 192 && offsetof(IdsReportEvent, secondOutcome) == 196 &&
+              offsetof(IdsReportEvent, firstOutcome) == 200 && offsetof(IdsReportEvent, thirdOutcome) == 204 &&
+              offsetof(IdsReportEvent, furtherAddresses) == 208 && offsetof(IdsReportEvent, secondPort) == 220 &&
+              offsetof(IdsReportEvent, modeIsOne) == 224);
 
 /// Optional. Gets the address of each event that was reported.
 struct IIdsAddressSink : ozra::IObject {

@@ -15,7 +15,10 @@ struct MacSpoofingEntry {
 
     friend bool operator==(const MacSpoofingEntry&, const MacSpoofingEntry&) = default;
 };
-static_assert(sizeof(MacSpoofingEntry) == 64 && offsetof(MacSpoofingEntry, thirdWord) == 40 &&
+// The presence byte of the optional value stands at 32.
+static_assert(sizeof(MacSpoofingEntry) == 64 && offsetof(MacSpoofingEntry, secondWord) == 4 &&
+              offsetof(MacSpoofingEntry, value) == 8 && sizeof(MacSpoofingEntry::value) == 32 &&
+              offsetof(MacSpoofingEntry, thirdWord) == 40 && offsetof(MacSpoofingEntry, shortWord) == 44 &&
               offsetof(MacSpoofingEntry, bytes) == 46);
 
 struct MacSpoofingEvent {
@@ -25,13 +28,16 @@ struct MacSpoofingEvent {
     ozra::vector_t<MacSpoofingEntry> entries;
     uint32_t lastWord = 0;
 };
-static_assert(sizeof(MacSpoofingEvent) == 24);
+static_assert(sizeof(MacSpoofingEvent) == 24 && offsetof(MacSpoofingEvent, entries) == 4 &&
+              offsetof(MacSpoofingEvent, lastWord) == 20);
 
 struct MacSpoofingReportEvent : TesselRecord<MacSpoofingReportEvent, 0xb86b3027, ReportEventBase> {
     void* OZRA_CALL GetDataPtr() override { return &event; }
 
     MacSpoofingEvent event;
 };
-static_assert(sizeof(MacSpoofingReportEvent) == 80 && offsetof(MacSpoofingReportEvent, event.entries) == 60);
+static_assert(sizeof(MacSpoofingReportEvent) == 80 && offsetof(MacSpoofingReportEvent, event) == 56 &&
+              offsetof(MacSpoofingReportEvent, event.entries) == 60 &&
+              offsetof(MacSpoofingReportEvent, event.lastWord) == 76);
 
 }  // namespace product

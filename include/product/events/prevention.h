@@ -27,8 +27,11 @@ struct PreventionEvent {
     std::array<uint8_t, 2> flags = {};
     bool balloon = false;
 };
-static_assert(sizeof(PreventionEvent) == 168 && offsetof(PreventionEvent, digest16) == 44 &&
+static_assert(sizeof(PreventionEvent) == 168 && offsetof(PreventionEvent, processId) == 8 &&
+              offsetof(PreventionEvent, path) == 12 && offsetof(PreventionEvent, digest16) == 44 &&
+              offsetof(PreventionEvent, digest32) == 60 && offsetof(PreventionEvent, name) == 92 &&
               offsetof(PreventionEvent, user) == 124 && offsetof(PreventionEvent, auditMode) == 160 &&
+              offsetof(PreventionEvent, notBlocked) == 161 && offsetof(PreventionEvent, flags) == 162 &&
               offsetof(PreventionEvent, balloon) == 164);
 
 struct DocumentPreventionEvent : PreventionEvent {
@@ -37,6 +40,7 @@ struct DocumentPreventionEvent : PreventionEvent {
     Digest32 documentDigest32 = {};
 };
 static_assert(sizeof(DocumentPreventionEvent) == 248 && offsetof(DocumentPreventionEvent, documentPath) == 168 &&
+              offsetof(DocumentPreventionEvent, documentDigest16) == 200 &&
               offsetof(DocumentPreventionEvent, documentDigest32) == 216);
 
 using StartProcessBlockedEvent = Tagged<PreventionEvent, 0x81d1f256>;
@@ -64,9 +68,17 @@ struct StartProcessBlockedReport : ReportHeader {
     PreventedApplication application;
     std::array<uint8_t, 2> flags = {};
 };
-static_assert(sizeof(StartProcessBlockedReport) == 312 &&
+static_assert(sizeof(StartProcessBlockedReport) == 312 && offsetof(StartProcessBlockedReport, application.user) == 24 &&
               offsetof(StartProcessBlockedReport, application.userKind) == 56 &&
+              offsetof(StartProcessBlockedReport, application.displayName) == 60 &&
+              offsetof(StartProcessBlockedReport, application.folder) == 92 &&
+              offsetof(StartProcessBlockedReport, application.reserved) == 124 &&
               offsetof(StartProcessBlockedReport, application.processId) == 144 &&
+              offsetof(StartProcessBlockedReport, application.path) == 148 &&
+              offsetof(StartProcessBlockedReport, application.fileName) == 180 &&
+              offsetof(StartProcessBlockedReport, application.name) == 212 &&
+              offsetof(StartProcessBlockedReport, application.digest16) == 244 &&
+              offsetof(StartProcessBlockedReport, application.digest32) == 276 &&
               offsetof(StartProcessBlockedReport, flags) == 308);
 
 struct DocumentPreventionReport : ReportHeader {
@@ -76,7 +88,10 @@ struct DocumentPreventionReport : ReportHeader {
     ozra::wstring_t documentPath;
     std::array<uint8_t, 2> flags = {};
 };
-static_assert(sizeof(DocumentPreventionReport) == 408 && offsetof(DocumentPreventionReport, documentDigest32) == 308 &&
+static_assert(sizeof(DocumentPreventionReport) == 408 && offsetof(DocumentPreventionReport, application) == 24 &&
+              offsetof(DocumentPreventionReport, documentDigest32) == 308 &&
+              offsetof(DocumentPreventionReport, documentDigest16) == 340 &&
+              offsetof(DocumentPreventionReport, documentPath) == 372 &&
               offsetof(DocumentPreventionReport, flags) == 404);
 
 using OpenDocumentBlockedReport = Tagged<DocumentPreventionReport, 0x2680c41a>;

@@ -20,7 +20,8 @@ struct QuarantineObjectInfo {
     std::optional<Digest16> digest16;
     std::optional<Digest32> digest32;
 };
-static_assert(sizeof(QuarantineObjectInfo) == 84);
+static_assert(sizeof(QuarantineObjectInfo) == 84 && offsetof(QuarantineObjectInfo, digest16) == 32 &&
+              offsetof(QuarantineObjectInfo, digest32) == 49);
 
 struct QuarantineDetail {
     uint32_t number = 0;
@@ -36,7 +37,9 @@ struct QuarantineSuccessEvent {
     bool needsRestart = false;  ///< The removal waits for the next restart.
     QuarantineDetail detail;
 };
-static_assert(sizeof(QuarantineSuccessEvent) == 128 && offsetof(QuarantineSuccessEvent, deleted) == 88);
+static_assert(sizeof(QuarantineSuccessEvent) == 128 && offsetof(QuarantineSuccessEvent, object) == 4 &&
+              offsetof(QuarantineSuccessEvent, deleted) == 88 && offsetof(QuarantineSuccessEvent, needsRestart) == 89 &&
+              offsetof(QuarantineSuccessEvent, detail) == 92);
 
 struct QuarantineFailureEvent {
     static constexpr ozra::serid_t kSerId = 0x1a9a6760;
@@ -47,7 +50,8 @@ struct QuarantineFailureEvent {
     ozra::result_t result = ozra::sOk;
     QuarantineDetail detail;
 };
-static_assert(sizeof(QuarantineFailureEvent) == 132 && offsetof(QuarantineFailureEvent, result) == 92);
+static_assert(sizeof(QuarantineFailureEvent) == 132 && offsetof(QuarantineFailureEvent, deleted) == 88 &&
+              offsetof(QuarantineFailureEvent, result) == 92 && offsetof(QuarantineFailureEvent, detail) == 96);
 
 struct QuarantineReportRecord : ReportHeader {
     ozra::wstring_t objectPath;
@@ -57,7 +61,11 @@ struct QuarantineReportRecord : ReportHeader {
     uint32_t detailNumber = 0;
     ozra::wstring_t taskDescription;
 };
-static_assert(sizeof(QuarantineReportRecord) == 192 && offsetof(QuarantineReportRecord, taskDescription) == 156);
+static_assert(sizeof(QuarantineReportRecord) == 192 && offsetof(QuarantineReportRecord, objectPath) == 24 &&
+              offsetof(QuarantineReportRecord, digest16) == 56 && offsetof(QuarantineReportRecord, digest32) == 88 &&
+              offsetof(QuarantineReportRecord, detailText) == 120 &&
+              offsetof(QuarantineReportRecord, detailNumber) == 152 &&
+              offsetof(QuarantineReportRecord, taskDescription) == 156);
 
 struct QuarantineFailureRecord : QuarantineReportRecord {
     /// Stands for `ozra::eProhibited`.

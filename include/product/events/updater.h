@@ -20,7 +20,8 @@ struct PatchEvent {
     uint64_t value = 0;
     uint64_t utcTime = 0;  ///< In the framework's scale.
 };
-static_assert(sizeof(PatchEvent) == 128);
+static_assert(sizeof(PatchEvent) == 128 && offsetof(PatchEvent, texts) == 8 && offsetof(PatchEvent, fileTime) == 104 &&
+              offsetof(PatchEvent, value) == 112 && offsetof(PatchEvent, utcTime) == 120);
 
 using PatchOperationEvent = Tagged<PatchEvent, 0xbe1f4300>;
 
@@ -39,7 +40,10 @@ struct PatchOperationReportEvent : TesselRecord<PatchOperationReportEvent, 0x41e
     uint64_t value = 0;
     uint64_t utcTime = 0;
 };
-static_assert(sizeof(PatchOperationReportEvent) == 184 && offsetof(PatchOperationReportEvent, fileTimeLow) == 160);
+static_assert(sizeof(PatchOperationReportEvent) == 184 && offsetof(PatchOperationReportEvent, operation) == 56 &&
+              offsetof(PatchOperationReportEvent, status) == 60 && offsetof(PatchOperationReportEvent, texts) == 64 &&
+              offsetof(PatchOperationReportEvent, fileTimeLow) == 160 &&
+              offsetof(PatchOperationReportEvent, value) == 168 && offsetof(PatchOperationReportEvent, utcTime) == 176);
 
 /// Both times are in the Tessel scale.
 struct UpdateResultReport : TesselRecord<UpdateResultReport, 0xc7ccdf52, ReportEventBase> {
@@ -49,7 +53,8 @@ struct UpdateResultReport : TesselRecord<UpdateResultReport, 0xc7ccdf52, ReportE
     uint64_t patchTime = 0;  ///< From the event's `fileTime`.
     std::array<uint32_t, 4> words = {};
 };
-static_assert(sizeof(UpdateResultReport) == 128 && offsetof(UpdateResultReport, eventTime) == 60 &&
-              offsetof(UpdateResultReport, texts) == 68 && offsetof(UpdateResultReport, patchTime) == 104);
+static_assert(sizeof(UpdateResultReport) == 128 && offsetof(UpdateResultReport, eventId) == 56 &&
+              offsetof(UpdateResultReport, eventTime) == 60 && offsetof(UpdateResultReport, texts) == 68 &&
+              offsetof(UpdateResultReport, patchTime) == 104 && offsetof(UpdateResultReport, words) == 112);
 
 }  // namespace product

@@ -22,7 +22,8 @@ struct ObjectDetectEvent {
     ozra::wstring_t url;
     ozra::wstring_t secondText;
 };
-static_assert(sizeof(ObjectDetectEvent) == 80);
+static_assert(sizeof(ObjectDetectEvent) == 80 && offsetof(ObjectDetectEvent, processId) == 8 &&
+              offsetof(ObjectDetectEvent, url) == 16 && offsetof(ObjectDetectEvent, secondText) == 48);
 
 struct LinkDetectEvent {
     static constexpr ozra::serid_t kSerId = 0xec1db404;
@@ -34,13 +35,14 @@ struct LinkDetectEvent {
     bool hasAddress = false;
     NetworkAddress address;
 };
-static_assert(sizeof(LinkDetectEvent) == 80 && offsetof(LinkDetectEvent, address) == 56);
+static_assert(sizeof(LinkDetectEvent) == 80 && offsetof(LinkDetectEvent, url) == 16 &&
+              offsetof(LinkDetectEvent, hasAddress) == 48 && offsetof(LinkDetectEvent, address) == 56);
 
 struct UrlEvent {
     uint64_t processId = 0;
     ozra::wstring_t url;
 };
-static_assert(sizeof(UrlEvent) == 40);
+static_assert(sizeof(UrlEvent) == 40 && offsetof(UrlEvent, url) == 8);
 
 using ObjectVerdictEvent = Tagged<UrlEvent, 0x761ce7fe>;
 using LinkVerdictEvent = Tagged<UrlEvent, 0x56bf1675>;
@@ -51,7 +53,8 @@ struct WebAvReportEvent : TesselRecord<WebAvReportEvent, 0x69846b21, DetectRepor
     uint32_t detectCode = 0;
     uint64_t value = 0;
 };
-static_assert(sizeof(WebAvReportEvent) == 960 && offsetof(WebAvReportEvent, detectCode) == 944);
+static_assert(sizeof(WebAvReportEvent) == 960 && offsetof(WebAvReportEvent, detectCode) == 944 &&
+              offsetof(WebAvReportEvent, value) == 952);
 
 struct WebAvReportEventB : TesselRecord<WebAvReportEventB, 0x7723bb67, DetectReportEventBase> {
     TesselString text;
@@ -62,7 +65,8 @@ struct WebAvReportEventC : TesselRecord<WebAvReportEventC, 0xfb80200, DetectRepo
     TesselString text;
     std::array<uint32_t, 2> words = {};
 };
-static_assert(sizeof(WebAvReportEventC) == 968 && offsetof(WebAvReportEventC, text) == 944);
+static_assert(sizeof(WebAvReportEventC) == 968 && offsetof(WebAvReportEventC, text) == 944 &&
+              offsetof(WebAvReportEventC, words) == 956);
 
 struct WebAvReportEventD : TesselRecord<WebAvReportEventD, 0xfb80100, DetectReportEventBase> {
     uint32_t detectCode = 1;
@@ -70,13 +74,16 @@ struct WebAvReportEventD : TesselRecord<WebAvReportEventD, 0xfb80100, DetectRepo
     ozra::wstring_t secondText;
     uint32_t word = 0;
 };
-static_assert(sizeof(WebAvReportEventD) == 992 && offsetof(WebAvReportEventD, secondText) == 952);
+static_assert(sizeof(WebAvReportEventD) == 992 && offsetof(WebAvReportEventD, detectCode) == 944 &&
+              offsetof(WebAvReportEventD, pid) == 948 && offsetof(WebAvReportEventD, secondText) == 952 &&
+              offsetof(WebAvReportEventD, word) == 984);
 
 struct WebAvReportEventE : TesselRecord<WebAvReportEventE, 0xc8568ab7, DetectReportEventBase> {
     uint32_t pid = 0;
     TesselString url;
 };
-static_assert(sizeof(WebAvReportEventE) == 960 && offsetof(WebAvReportEventE, url) == 948);
+static_assert(sizeof(WebAvReportEventE) == 960 && offsetof(WebAvReportEventE, pid) == 944 &&
+              offsetof(WebAvReportEventE, url) == 948);
 
 /// Gets a code for each detection that was reported.
 struct IDetectCodeSink : ozra::IObject {

@@ -68,9 +68,18 @@ struct WebControlReportEvent : TesselRecord<WebControlReportEvent, 0x40ed0100, R
     uint64_t pid = 0;
     uint32_t sessionMarker = 0;
 };
-static_assert(sizeof(WebControlReportEvent) == 232 && offsetof(WebControlReportEvent, time) == 72 &&
-              offsetof(WebControlReportEvent, user) == 168 && offsetof(WebControlReportEvent, secondSwitch) == 184 &&
-              offsetof(WebControlReportEvent, firstSwitch) == 196 && offsetof(WebControlReportEvent, pid) == 216);
+static_assert(
+    sizeof(WebControlReportEvent) == 232 && offsetof(WebControlReportEvent, word) == 56 &&
+    offsetof(WebControlReportEvent, firstByte) == 60 && offsetof(WebControlReportEvent, value) == 64 &&
+    offsetof(WebControlReportEvent, time) == 72 && offsetof(WebControlReportEvent, firstText) == 76 &&
+    offsetof(WebControlReportEvent, number) == 88 && offsetof(WebControlReportEvent, secondText) == 92 &&
+    offsetof(WebControlReportEvent, firstNumbers) == 104 && offsetof(WebControlReportEvent, flag) == 116 &&
+    offsetof(WebControlReportEvent, secondNumbers) == 120 && offsetof(WebControlReportEvent, unusedTexts) == 132 &&
+    offsetof(WebControlReportEvent, firstTexts) == 144 && offsetof(WebControlReportEvent, secondTexts) == 156 &&
+    offsetof(WebControlReportEvent, user) == 168 && offsetof(WebControlReportEvent, secondByte) == 180 &&
+    offsetof(WebControlReportEvent, secondSwitch) == 184 && offsetof(WebControlReportEvent, middleSwitches) == 188 &&
+    offsetof(WebControlReportEvent, firstSwitch) == 196 && offsetof(WebControlReportEvent, lastSwitches) == 200 &&
+    offsetof(WebControlReportEvent, pid) == 216 && offsetof(WebControlReportEvent, sessionMarker) == 224);
 
 struct WebControlComplaintReport : ReportHeader {
     static constexpr ozra::serid_t kSerId = 0xafb7a4a8;

@@ -28,7 +28,9 @@ static_assert(sizeof(WipeStatisticsEvent) == 48);
 struct WipeObjectReportEvent : TesselRecord<WipeObjectReportEvent, 0x5fd0241e, ReportEventBase> {
     WipeObjectEvent event;
 };
-static_assert(sizeof(WipeObjectReportEvent) == 96 && offsetof(WipeObjectReportEvent, event.text) == 64);
+static_assert(sizeof(WipeObjectReportEvent) == 96 && offsetof(WipeObjectReportEvent, event.firstWord) == 56 &&
+              offsetof(WipeObjectReportEvent, event.secondWord) == 60 &&
+              offsetof(WipeObjectReportEvent, event.text) == 64);
 
 struct WipeStatisticsReportEvent : TesselRecord<WipeStatisticsReportEvent, 0x4bdde9a3, ReportEventBase> {
     /// Unlike the other reports, it does not pass for its base, so the report base is skipped on purpose.
@@ -38,6 +40,6 @@ struct WipeStatisticsReportEvent : TesselRecord<WipeStatisticsReportEvent, 0x4bd
 
     WipeStatisticsEvent event;
 };
-static_assert(sizeof(WipeStatisticsReportEvent) == 104);
+static_assert(sizeof(WipeStatisticsReportEvent) == 104 && offsetof(WipeStatisticsReportEvent, event) == 56);
 
 }  // namespace product::wipe

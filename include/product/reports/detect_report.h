@@ -16,7 +16,10 @@ struct WebAvSmallPartB : TesselRecord<WebAvSmallPartB, 0x300> {
     uint32_t word = 0;
     TesselString text;
 };
-static_assert(sizeof(WebAvSmallPartA) == 24 && sizeof(WebAvSmallPartB) == 24);
+static_assert(sizeof(WebAvSmallPartA) == 24 && offsetof(WebAvSmallPartA, text) == 8 &&
+              offsetof(WebAvSmallPartA, word) == 20);
+static_assert(sizeof(WebAvSmallPartB) == 24 && offsetof(WebAvSmallPartB, word) == 8 &&
+              offsetof(WebAvSmallPartB, text) == 12);
 
 /// Only the root makes and copies these; their fields are the host's.
 struct WebAvObjectExtension : TesselRecord<WebAvObjectExtension, 0xf1a00> {};
@@ -26,7 +29,9 @@ struct WebAvObjectReportPartBase : TesselRecord<WebAvObjectReportPartBase, 0xf52
     std::array<uint8_t, 4> switchBytes = {1, 0, 0, 0};
     std::array<uint32_t, 2> lastSwitches = {1, 0};
 };
-static_assert(sizeof(WebAvObjectReportPartBase) == 84 && offsetof(WebAvObjectReportPartBase, switchBytes) == 72);
+static_assert(sizeof(WebAvObjectReportPartBase) == 84 && offsetof(WebAvObjectReportPartBase, switches) == 48 &&
+              offsetof(WebAvObjectReportPartBase, switchBytes) == 72 &&
+              offsetof(WebAvObjectReportPartBase, lastSwitches) == 76);
 
 struct WebAvObjectReportPart : TesselRecord<WebAvObjectReportPart, 0xf5100, WebAvObjectReportPartBase> {
     using WordGroup = std::array<uint32_t, 5>;
@@ -54,10 +59,19 @@ struct WebAvObjectReportPart : TesselRecord<WebAvObjectReportPart, 0xf5100, WebA
     std::array<uint32_t, 3> lastWords = {0, 1, 0};
     std::array<uint8_t, 5> lastBytes = {0, 0, 0, 0, 1};
 };
-static_assert(sizeof(WebAvObjectReportPart) == 364 && offsetof(WebAvObjectReportPart, modes) == 84 &&
-              offsetof(WebAvObjectReportPart, firstList) == 160 && offsetof(WebAvObjectReportPart, extension) == 216 &&
-              offsetof(WebAvObjectReportPart, text) == 252 && offsetof(WebAvObjectReportPart, numbers) == 328 &&
-              offsetof(WebAvObjectReportPart, lastBytes) == 356);
+static_assert(
+    sizeof(WebAvObjectReportPart) == 364 && offsetof(WebAvObjectReportPart, modes) == 84 &&
+    offsetof(WebAvObjectReportPart, firstWordGroup) == 96 && offsetof(WebAvObjectReportPart, secondWordGroup) == 116 &&
+    offsetof(WebAvObjectReportPart, limits) == 136 && offsetof(WebAvObjectReportPart, firstListWord) == 156 &&
+    offsetof(WebAvObjectReportPart, firstList) == 160 && offsetof(WebAvObjectReportPart, secondListWord) == 172 &&
+    offsetof(WebAvObjectReportPart, secondList) == 176 && offsetof(WebAvObjectReportPart, thirdListWord) == 188 &&
+    offsetof(WebAvObjectReportPart, thirdList) == 192 && offsetof(WebAvObjectReportPart, wordsBeforeExtension) == 204 &&
+    offsetof(WebAvObjectReportPart, extension) == 216 && offsetof(WebAvObjectReportPart, index) == 220 &&
+    offsetof(WebAvObjectReportPart, wordsBeforeText) == 224 && offsetof(WebAvObjectReportPart, text) == 252 &&
+    offsetof(WebAvObjectReportPart, wordsAfterText) == 264 && offsetof(WebAvObjectReportPart, options) == 308 &&
+    offsetof(WebAvObjectReportPart, bytesBeforeNumbers) == 324 && offsetof(WebAvObjectReportPart, numbers) == 328 &&
+    offsetof(WebAvObjectReportPart, bytesAfterNumbers) == 340 && offsetof(WebAvObjectReportPart, lastWords) == 344 &&
+    offsetof(WebAvObjectReportPart, lastBytes) == 356);
 
 struct WebAvReportHead : TesselRecord<WebAvReportHead, 0xf2500, ReportEventBase> {
     uint32_t headWord = 0;
@@ -68,8 +82,10 @@ struct WebAvReportHead : TesselRecord<WebAvReportHead, 0xf2500, ReportEventBase>
     std::array<TesselString, 2> headTexts;
     uint32_t lastHeadWord = 0;
 };
-static_assert(sizeof(WebAvReportHead) == 112 && offsetof(WebAvReportHead, origin) == 60 &&
-              offsetof(WebAvReportHead, objectName) == 72);
+static_assert(sizeof(WebAvReportHead) == 112 && offsetof(WebAvReportHead, headWord) == 56 &&
+              offsetof(WebAvReportHead, origin) == 60 && offsetof(WebAvReportHead, action) == 64 &&
+              offsetof(WebAvReportHead, headIndex) == 68 && offsetof(WebAvReportHead, objectName) == 72 &&
+              offsetof(WebAvReportHead, headTexts) == 84 && offsetof(WebAvReportHead, lastHeadWord) == 108);
 
 /// A 64-bit value with a 32-bit presence flag. An absent value is not copied.
 struct OptionalReportValue {
@@ -84,6 +100,7 @@ struct OptionalReportValue {
     uint64_t value = 0;
     uint32_t present = 0;
 };
+static_assert(sizeof(OptionalReportValue) == 16 && offsetof(OptionalReportValue, present) == 8);
 
 struct WebAvReportPartBase : TesselRecord<WebAvReportPartBase, 0xf2400, WebAvReportHead> {
     TesselString detectName;
@@ -109,11 +126,21 @@ struct WebAvReportPartBase : TesselRecord<WebAvReportPartBase, 0xf2400, WebAvRep
     std::array<TesselString, 2> trailingTexts;
     std::array<uint32_t, 7> trailingWords = {};
 };
-static_assert(sizeof(WebAvReportPartBase) == 400 && offsetof(WebAvReportPartBase, objectKind) == 124 &&
-              offsetof(WebAvReportPartBase, sourceText) == 196 && offsetof(WebAvReportPartBase, firstValue) == 216 &&
-              offsetof(WebAvReportPartBase, thirdValue) == 264 && offsetof(WebAvReportPartBase, listKind) == 308 &&
-              offsetof(WebAvReportPartBase, optionalValue.present) == 336 &&
-              offsetof(WebAvReportPartBase, trailingTexts) == 344);
+static_assert(sizeof(WebAvReportPartBase) == 400 && offsetof(WebAvReportPartBase, detectName) == 112 &&
+              offsetof(WebAvReportPartBase, objectKind) == 124 && offsetof(WebAvReportPartBase, detectKind) == 128 &&
+              offsetof(WebAvReportPartBase, detectGrade) == 132 && offsetof(WebAvReportPartBase, detectWords) == 136 &&
+              offsetof(WebAvReportPartBase, detectTexts) == 148 && offsetof(WebAvReportPartBase, sourceWords) == 172 &&
+              offsetof(WebAvReportPartBase, sourceText) == 196 &&
+              offsetof(WebAvReportPartBase, wordAfterSource) == 208 &&
+              offsetof(WebAvReportPartBase, firstValue) == 216 &&
+              offsetof(WebAvReportPartBase, firstValueWords) == 224 &&
+              offsetof(WebAvReportPartBase, secondValue) == 232 &&
+              offsetof(WebAvReportPartBase, secondValueWords) == 240 && offsetof(WebAvReportPartBase, numbers) == 248 &&
+              offsetof(WebAvReportPartBase, thirdValue) == 264 && offsetof(WebAvReportPartBase, blobs) == 272 &&
+              offsetof(WebAvReportPartBase, listKind) == 308 && offsetof(WebAvReportPartBase, listSource) == 312 &&
+              offsetof(WebAvReportPartBase, listWords) == 316 && offsetof(WebAvReportPartBase, optionalValue) == 328 &&
+              offsetof(WebAvReportPartBase, trailingTexts) == 344 &&
+              offsetof(WebAvReportPartBase, trailingWords) == 368);
 
 struct WebAvReportPart : TesselRecord<WebAvReportPart, 0xf2300, WebAvReportPartBase> {
     uint32_t scanKind = 1;
@@ -129,8 +156,11 @@ struct WebAvReportPart : TesselRecord<WebAvReportPart, 0xf2300, WebAvReportPartB
     ozra::wstring_t objectText;
 };
 static_assert(sizeof(WebAvReportPart) == 904 && offsetof(WebAvReportPart, scanKind) == 400 &&
-              offsetof(WebAvReportPart, scanValues) == 432 && offsetof(WebAvReportPart, object) == 476 &&
-              offsetof(WebAvReportPart, objectValue) == 840 && offsetof(WebAvReportPart, objectText) == 868);
+              offsetof(WebAvReportPart, scanTexts) == 404 && offsetof(WebAvReportPart, scanValues) == 432 &&
+              offsetof(WebAvReportPart, scanBlob) == 448 && offsetof(WebAvReportPart, scanIndex) == 460 &&
+              offsetof(WebAvReportPart, scanWords) == 464 && offsetof(WebAvReportPart, object) == 476 &&
+              offsetof(WebAvReportPart, objectValue) == 840 && offsetof(WebAvReportPart, objectWord) == 848 &&
+              offsetof(WebAvReportPart, objectBytes) == 852 && offsetof(WebAvReportPart, objectText) == 868);
 
 struct DetectReportEventBase : TesselRecord<DetectReportEventBase, 0xf0800, WebAvReportPart> {
     static constexpr uint32_t kNoDecision = 512;
@@ -145,7 +175,12 @@ struct DetectReportEventBase : TesselRecord<DetectReportEventBase, 0xf0800, WebA
     uint32_t scale = 10000;
     uint32_t lastEventWord = 1;
 };
-static_assert(sizeof(DetectReportEventBase) == 944 && offsetof(DetectReportEventBase, decision) == 908 &&
-              offsetof(DetectReportEventBase, scale) == 932);
+static_assert(sizeof(DetectReportEventBase) == 944 && offsetof(DetectReportEventBase, eventWord) == 904 &&
+              offsetof(DetectReportEventBase, decision) == 908 &&
+              offsetof(DetectReportEventBase, decisionSource) == 912 &&
+              offsetof(DetectReportEventBase, status) == 916 && offsetof(DetectReportEventBase, finalStatus) == 920 &&
+              offsetof(DetectReportEventBase, finalDecision) == 924 &&
+              offsetof(DetectReportEventBase, decisionWord) == 928 && offsetof(DetectReportEventBase, scale) == 932 &&
+              offsetof(DetectReportEventBase, lastEventWord) == 936);
 
 }  // namespace product

@@ -14,7 +14,8 @@ struct NetworkEndpoint : TesselRecord<NetworkEndpoint, 0xa100> {
     uint32_t scopeId = 0;
     TesselString scopeText;
 };
-static_assert(sizeof(NetworkEndpoint) == 40 && offsetof(NetworkEndpoint, scopeId) == 24);
+static_assert(sizeof(NetworkEndpoint) == 40 && offsetof(NetworkEndpoint, address) == 8 &&
+              offsetof(NetworkEndpoint, scopeId) == 24 && offsetof(NetworkEndpoint, scopeText) == 28);
 
 struct NetworkAddressRecord : TesselRecord<NetworkAddressRecord, 0xa000> {
     NetworkAddressRecord() noexcept = default;
@@ -33,7 +34,8 @@ struct NetworkAddressRecord : TesselRecord<NetworkAddressRecord, 0xa000> {
     IPv4Address ipv4;
     NetworkEndpoint ipv6;
 };
-static_assert(sizeof(NetworkAddressRecord) == 56 && offsetof(NetworkAddressRecord, ipv6) == 16);
+static_assert(sizeof(NetworkAddressRecord) == 56 && offsetof(NetworkAddressRecord, family) == 8 &&
+              offsetof(NetworkAddressRecord, ipv4) == 12 && offsetof(NetworkAddressRecord, ipv6) == 16);
 
 /// A hardware address.
 struct NetworkReportPart : TesselRecord<NetworkReportPart, 0xa300> {
@@ -41,12 +43,14 @@ struct NetworkReportPart : TesselRecord<NetworkReportPart, 0xa300> {
     uint32_t lastBytes = 0;
     uint32_t length = 0;
 };
-static_assert(sizeof(NetworkReportPart) == 24 && offsetof(NetworkReportPart, length) == 16);
+static_assert(sizeof(NetworkReportPart) == 24 && offsetof(NetworkReportPart, firstBytes) == 8 &&
+              offsetof(NetworkReportPart, lastBytes) == 12 && offsetof(NetworkReportPart, length) == 16);
 
 struct ApplicationReportPart : TesselRecord<ApplicationReportPart, 0xbf8d1900> {
     uint64_t value = 0;
     TesselString text;
 };
-static_assert(sizeof(ApplicationReportPart) == 32 && offsetof(ApplicationReportPart, text) == 16);
+static_assert(sizeof(ApplicationReportPart) == 32 && offsetof(ApplicationReportPart, value) == 8 &&
+              offsetof(ApplicationReportPart, text) == 16);
 
 }  // namespace product

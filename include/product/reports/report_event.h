@@ -20,8 +20,10 @@ struct ReportEventBase : TesselRecord<ReportEventBase, 0x161600> {
     TesselString taskName;
     uint32_t baseWord = 0;
 };
-static_assert(sizeof(ReportEventBase) == 56 && offsetof(ReportEventBase, sessionId) == 20 &&
-              offsetof(ReportEventBase, componentName) == 28 && offsetof(ReportEventBase, taskName) == 40);
+static_assert(sizeof(ReportEventBase) == 56 && offsetof(ReportEventBase, processId) == 8 &&
+              offsetof(ReportEventBase, taskId) == 16 && offsetof(ReportEventBase, sessionId) == 20 &&
+              offsetof(ReportEventBase, taskSessionId) == 24 && offsetof(ReportEventBase, componentName) == 28 &&
+              offsetof(ReportEventBase, taskName) == 40 && offsetof(ReportEventBase, baseWord) == 52);
 
 struct ReportMessageSender : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0xef9425bb;
