@@ -8,6 +8,7 @@
 #include "product/watchdog/common_services.h"
 #include "tests/support/counter.h"
 #include "tests/support/host_test.h"
+#include "tests/support/poll.h"
 
 namespace {
 
@@ -18,18 +19,28 @@ using enum TraceLevel;
 
 #define WATCHDOG_KEY R"(HKLM\Software\VeltaroLab\protected\ZMT.21.17\watchdog)"
 
-/// Runs a function once, between the module's fetching of the product's settings and its applying them.
+/// Runs a function once, between the module's fetching of the product's, or the agent's, settings and its applying
+/// them.
 class SlowSource : public host::ProxySettingsSource {
 public:
     result_t OZRA_CALL GetProductProxySettings(ProductProxySettings* settings) override {
-        const result_t result = ProxySettingsSource::GetProductProxySettings(settings);
-        if (const auto action = std::exchange(afterFetch, {})) {
-            action();
-        }
-        return result;
+        return Then(ProxySettingsSource::GetProductProxySettings(settings), afterFetch);
+    }
+
+    result_t OZRA_CALL GetCourierProxySettings(CourierProxySettings* settings) override {
+        return Then(ProxySettingsSource::GetCourierProxySettings(settings), afterCourierFetch);
     }
 
     std::function<void()> afterFetch;
+    std::function<void()> afterCourierFetch;
+
+private:
+    static result_t Then(result_t result, std::function<void()>& action) {
+        if (const auto once = std::exchange(action, {})) {
+            once();
+        }
+        return result;
+    }
 };
 
 ProductProxySettings Manual(const char16_t* address) {
@@ -195,6 +206,19 @@ TEST_F(ProxySettingsHolder, ASecondStartDoesNotOvertakeARunningHandler) {
     ASSERT_OK(subsystem_->Start());
     EXPECT_EQ(NextHost(), u"old");
     EXPECT_EQ(NextHost(), u"new");
+}
+
+TEST_F(ProxySettingsHolder, AHandlerThatWaitedForAFailedStartAppliesNothing) {
+    CourierProxySettings damaged = Agent(u"damaged");
+    damaged.password = u"not base64!";
+    source_->PublishCourierSettings(damaged);
+    source_->afterCourierFetch = [&] {
+        source_->PublishProductSettings(Manual(u"during the start"));
+        test::PollUntil([&] { return Traced(kFlow, R"(\ProductReadyKey' has been modified)"); });
+    };
+    EXPECT_RESULT(subsystem_->Start(), eInvalidArgument);
+    EXPECT_TRUE(Traced(kFlow, R"(\ProductReadyKey' has been modified)"));
+    EXPECT_FALSE(provider_.HasSettings());
 }
 
 TEST_F(ProxySettingsHolder, AStartThatRunsOutOfMemoryAppliesNothing) {

@@ -36,6 +36,7 @@ public:
         productObserver_.emplace(Locator(), product::registry::kProductProxyReadyKey,
                                  [this] { OnProductProxySettingsChanged(); });
         UpdateProxySettingsProviderSettings();
+        started_ = true;
     }
 
     ~ProxySettingsProviderHolderImpl() { HOLDER_TRACE(kFlow) << "entered"; }
@@ -50,6 +51,9 @@ private:
 
     void OnProductProxySettingsChanged() {
         const std::lock_guard lock(applying_);
+        if (!started_) {
+            return;
+        }
         HOLDER_TRACE(kFlow) << "Product proxy settings were changed...";
         if (IsB2bCloudMode()) {
             HOLDER_TRACE(kFlow) << "Courier works in B2bCloud mode. Product proxy settings were ignored...";
@@ -60,6 +64,9 @@ private:
 
     void OnCourierProxySettingsChanged() {
         const std::lock_guard lock(applying_);
+        if (!started_) {
+            return;
+        }
         HOLDER_TRACE(kFlow) << "Courier proxy settings were changed...";
         if (!IsB2bCloudMode()) {
             HOLDER_TRACE(kFlow) << "Courier doesn't work in B2bCloud mode. Courier proxy settings were ignored...";
@@ -143,6 +150,9 @@ private:
     /// Held from fetch to apply, so that older settings never win. Shared, since a second start has two holders at
     /// once.
     static inline ozra::sync::CriticalSection applying_;
+    /// Set under that lock once the first settings are applied. A handler that was waiting for a start that failed
+    /// finds it unset, and leaves the provider alone.
+    bool started_ = false;
     // Last, so that they go first: each waits for a running handler, which uses the members above.
     std::optional<helpers::SettingsReadyFlagObserver> courierObserver_;
     std::optional<helpers::SettingsReadyFlagObserver> productObserver_;
