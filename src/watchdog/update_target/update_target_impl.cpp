@@ -33,6 +33,7 @@ ozra::result_t UpdateTarget::GetHarborUpdateTarget(uint32_t* target) try {
     return ozra::sOk;
 } catch (...) {
     OZRA_TRACE(Tracer(), kError) << "Failed to get harbor update target, set target to maximum value.";
+    *target = kMaxUpdateTarget;
     ozra::ManageExceptionWithLocator(Locator(), kPrefix, "GetHarborUpdateTarget: ");
     return ozra::sOk;
 }
