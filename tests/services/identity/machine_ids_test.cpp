@@ -5,6 +5,7 @@
 #include "host/storage/registry_storage.h"
 #include "services/identity/machine_digest.h"
 #include "services/identity/sensorid_provider_impl.h"
+#include "services/identity/smbios_facade.h"
 #include "services/identity/vm_id_info.h"
 #include "tests/services/identity/firmware.h"
 #include "tests/support/host_test.h"
@@ -57,6 +58,16 @@ TEST_F(SensorId, TheFlagsChooseTheSource) {
     EXPECT_TRUE(Id(eNotReady).empty());
     facts_.uniqueId = ParseGuidText(kC);
     EXPECT_EQ(Id(), facts_.uniqueId);
+}
+
+TEST_F(SensorId, OnThisMachineItIsTheFirmwaresUuid) {
+    // The module behind its real firmware call, with no flag set and no hypervisor reported by the host.
+    const guid_t uuid = smbios::GetSmbiosSysId();
+    ASSERT_FALSE(uuid.empty() || uuid == ParseGuidText("ffffffff-ffff-ffff-ffff-ffffffffffff"))
+        << "This machine's firmware has no usable UUID.";
+    guid_t id;
+    EXPECT_OK(Create<ISensorIdProvider>(product::clsid::kSensorIdProvider)->GetSensorId(&id));
+    EXPECT_EQ(id, uuid);
 }
 
 TEST_F(SensorId, AHyperVGuestKeepsItsIdUntilAnotherIsPublished) {
@@ -145,6 +156,12 @@ TEST_F(MachineId, DependsOnTheHypervisor) {
         EXPECT_EQ(id, machine.id);
     }
     EXPECT_GE(Cpuid(0).eax, 1U);
+
+    // A computer without a hypervisor is known by its firmware's UUID, whichever walker reads the real table.
+    guid_t id;
+    const auto bare = [](uint32_t /*leaf*/) { return CpuidRegisters{}; };
+    EXPECT_OK(MakeObject<CurrentDevice>(&locator(), Hardware{.cpuid = bare})->MachineId(&id));
+    EXPECT_EQ(id, smbios::GetSmbiosSysId());
 }
 
 }  // namespace

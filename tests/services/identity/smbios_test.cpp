@@ -12,13 +12,20 @@ using namespace vestra::virtual_machine;
 TEST(Smbios, EveryTruncationGivesTheIdOrAnError) {
     const bytes_t whole = SmbiosData();
     for (size_t size = 0; size <= whole.size(); ++size) {
-        SCOPED_TRACE(size);
-        const auto firmware = Firmware({whole.begin(), whole.begin() + size});
-        EXPECT_EQ(ThrownResult([&] { EXPECT_EQ(smbios::GetSmbiosSysId(firmware), kFirmwareId); }) == sOk,
-                  size >= kSystemStructure + 24);
-        EXPECT_EQ(ThrownResult([&] { EXPECT_EQ(GetSmbiosUuid(firmware)[0], 0x33); }) == sOk,
-                  size >= kSystemStructure + 25);
-        ThrownResult([&] { EXPECT_TRUE(std::string_view("Maker").starts_with(GetSystemManufacturer(firmware))); });
+        // The bytes end early, first under the header's full length and then under a length that says so.
+        for (const bool lengthFits : {false, true}) {
+            SCOPED_TRACE(testing::Message() << size << (lengthFits ? " bytes, with their length" : " bytes"));
+            bytes_t data(whole.begin(), whole.begin() + size);
+            if (lengthFits && size >= 8) {
+                data[4] = size - 8;
+            }
+            const auto firmware = Firmware(data);
+            EXPECT_EQ(ThrownResult([&] { EXPECT_EQ(smbios::GetSmbiosSysId(firmware), kFirmwareId); }) == sOk,
+                      size >= kSystemStructure + 24);
+            EXPECT_EQ(ThrownResult([&] { EXPECT_EQ(GetSmbiosUuid(firmware)[0], 0x33); }) == sOk,
+                      size >= kSystemStructure + 25);
+            ThrownResult([&] { EXPECT_TRUE(std::string_view("Maker").starts_with(GetSystemManufacturer(firmware))); });
+        }
     }
 }
 
@@ -53,7 +60,23 @@ TEST(Smbios, TheFirmwareCallIsRepeatedWithMoreRoom) {
     EXPECT_RESULT(
         smbios::ReadFirmwareTable([](DWORD, DWORD, PVOID, DWORD size) WINAPI -> UINT { return size + 1; }, data),
         eInvalidSize);
-    EXPECT_EQ(GetSmbiosUuid(smbios::GetRawSmbiosData).size(), 16U);
+}
+
+TEST(Smbios, EveryReaderOfThisMachinesTableFindsTheSameId) {
+    const guid_t id = smbios::GetSmbiosSysId();
+    const bytes_t uuid = GetSmbiosUuid(smbios::GetRawSmbiosData);
+    ASSERT_EQ(uuid.size(), 16U);
+    EXPECT_EQ(GuidFromPlatform(std::span<const uint8_t, 16>(uuid.data(), 16)), id);
+
+    // A privileged service on a system without the firmware call may map physical memory; anything else is
+    // refused by the system, which must come back as that exception and nothing worse.
+    bytes_t fromMemory;
+    try {
+        ASSERT_OK(smbios::ReadSmbiosFromPhysicalMemory(fromMemory));
+        EXPECT_EQ(smbios::GetSmbiosSysId(Firmware(fromMemory)), id);
+    } catch (const windows_helpers::WindowsErrorException& refused) {
+        EXPECT_TRUE(std::string_view(refused.what()).find("ntOpenSection") != std::string_view::npos) << refused.what();
+    }
 }
 
 TEST(Smbios, TheEntryPointIsFoundInTheBiosArea) {
