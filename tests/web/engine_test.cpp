@@ -56,6 +56,7 @@ TEST(TemplateProcessor, ValuesAreTemplateTextExceptInASinglePass) {
     EXPECT_EQ(Processed("$%A%$ %A% $B$ %% %C%", {{"A", "Key"}, {"B", "b"}, {"Key", "text"}}), "text Key $B$ %% %C%");
     EXPECT_EQ(Processed("%A% 5%off%A%", {{"A", "a"}}), "a 5%offa");
     EXPECT_EQ(Processed("%A%%B%", {{"A", "x%B%y"}, {"B", "z"}}), "xzyz");
+    EXPECT_EQ(Processed("%A%B% %B%", {{"A", "x%"}, {"B", "b"}}), "xb b");
     EXPECT_EQ(Processed("%A%%B%", {{"A", "x%B%y"}, {"B", "%B%"}}, Mode::kSinglePass), "x%B%y%B%");
 }
 

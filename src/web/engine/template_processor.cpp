@@ -1,6 +1,7 @@
 #include "web/engine/template_processor.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_set>
 #include <vector>
 
@@ -30,17 +31,43 @@ TemplateProcessor::Replacements ResolveAll(const std::set<Placeholder>& placehol
     return replacements;
 }
 
-/// Within a pass, a value is subject to the keys that order after its own. Settling that in the values first spares
-/// the text one scan for each key.
-void ApplyLaterKeysToValues(TemplateProcessor::Replacements& replacements, const PlaceholderPattern& pattern) {
-    std::set<std::string_view, std::greater<>> lastFirst;
+void CheckSize(uint64_t size) {
+    if (size > TemplateProcessor::kMaxTextSize) {
+        throw ozra::ResultCodeException(OZRA_HERE, "The text grows too long", ozra::eInvalidSize);
+    }
+}
+
+/// Every occurrence of `key`, from left to right, without overlap.
+ozra::string_t ReplaceAll(std::string_view text, std::string_view key, std::string_view value) {
+    std::vector<size_t> found;
+    for (size_t position = text.find(key); position != std::string_view::npos;
+         position = text.find(key, position + key.size())) {
+        found.push_back(position);
+    }
+    const uint64_t size = text.size() - found.size() * key.size() + uint64_t{found.size()} * value.size();
+    CheckSize(size);
+    ozra::string_t replaced;
+    replaced.reserve(static_cast<size_t>(size));
+    size_t copied = 0;
+    for (const size_t position : found) {
+        replaced.append(text.substr(copied, position - copied)).append(value);
+        copied = position + key.size();
+    }
+    return std::move(replaced.append(text.substr(copied)));
+}
+
+/// One key after the other, in the order of their bytes, each over the text that the keys before it left: a value
+/// is subject to the keys that order after its own.
+ozra::string_t ReplaceInKeyOrder(std::string_view text, const TemplateProcessor::Replacements& replacements) {
+    std::map<std::string_view, std::string_view> inOrder;
     for (const auto& [key, value] : replacements) {
-        lastFirst.insert(key);
+        inOrder.emplace(key, value);
     }
-    for (const std::string_view key : lastFirst) {
-        ozra::string_t& value = replacements.at(key);
-        value = TemplateProcessor::Replace(value, pattern, replacements, key);
+    ozra::string_t replaced(text);
+    for (const auto& [key, value] : inOrder) {
+        replaced = ReplaceAll(replaced, key, value);
     }
+    return replaced;
 }
 
 }  // namespace
@@ -67,8 +94,7 @@ void TemplateProcessor::Process(ozra::string_t& text, IPlaceholderResolver* reso
         if (pass == kMaxPasses) {
             throw ozra::ResultCodeException(OZRA_HERE, "Placeholders do not come to an end", ozra::eOutOfRange);
         }
-        ApplyLaterKeysToValues(replacements, pattern);
-        text = Replace(text, pattern, replacements);
+        text = ReplaceInKeyOrder(text, replacements);
     }
 }
 
@@ -85,13 +111,13 @@ std::set<Placeholder> TemplateProcessor::CollectPlaceholders(std::string_view te
 }
 
 ozra::string_t TemplateProcessor::Replace(std::string_view text, const PlaceholderPattern& pattern,
-                                          const Replacements& replacements, std::string_view after) {
+                                          const Replacements& replacements) {
     std::vector<std::string_view> pieces;
     size_t copied = 0;
     for (size_t position = 0; const auto found = pattern.Find(text, position);) {
         const size_t start = OffsetIn(text, found->text);
         const auto entry = replacements.find(found->text);
-        if (entry == replacements.end() || entry->first <= after) {
+        if (entry == replacements.end()) {
             // Its closing tag may still open a placeholder that has a value.
             position = start + 1;
             continue;
@@ -106,9 +132,7 @@ ozra::string_t TemplateProcessor::Replace(std::string_view text, const Placehold
     for (const std::string_view piece : pieces) {
         size += piece.size();
     }
-    if (size > kMaxTextSize) {
-        throw ozra::ResultCodeException(OZRA_HERE, "The text grows too long", ozra::eInvalidSize);
-    }
+    CheckSize(size);
     ozra::string_t replaced;
     replaced.reserve(static_cast<size_t>(size));
     for (const std::string_view piece : pieces) {

@@ -7,7 +7,7 @@
 
 namespace product::web {
 
-/// Replaces the placeholders of a text. Every pass takes time in proportion to the text.
+/// Replaces the placeholders of a text. A pass scans the text once for placeholders and once for each that it resolves.
 class TemplateProcessor {
 public:
     enum class Mode {
@@ -31,9 +31,9 @@ public:
     /// Each distinct placeholder, in the order of the names. Matches do not overlap.
     static std::set<Placeholder> CollectPlaceholders(std::string_view text, const PlaceholderPattern& pattern);
 
-    /// One scan from left to right that puts in the values of the keys after `after`, without looking at them.
+    /// One scan from left to right that puts in the values without looking at them.
     static ozra::string_t Replace(std::string_view text, const PlaceholderPattern& pattern,
-                                  const Replacements& replacements, std::string_view after = {});
+                                  const Replacements& replacements);
 };
 
 }  // namespace product::web
