@@ -67,14 +67,14 @@ constexpr LocaleRow kLocaleByRegionTable[] = {
 class TimestampParameterProvider : public ozra::Implements<ILocalizerParameterProvider> {
 public:
     TimestampParameterProvider(ozra::intrusive_ptr<ozra::ITracer> tracer, const LocalizationInfo& info)
-        : tracer_(std::move(tracer)), localeId_(FindLocaleId(info.languageIndex, info.region)) {}
+        : tracer_(std::move(tracer)), info_(info) {}
 
     ozra::result_t OZRA_CALL GetParameter(const ozra::wstring_t& name, ozra::wstring_t* value) override try {
         if (!value) {
             return ozra::eInvalidArgument;
         }
         if (name == u"Timestamp") {
-            value->assign(FormatLocalTime(localeId_));
+            value->assign(FormatLocalTime(FindLocaleId(info_.languageIndex, info_.region)));
         } else {
             OZRA_TRACE(tracer_, kWarning) << "Unsupported parameter " << name;
             value->assign(name);
@@ -86,7 +86,7 @@ public:
 
 private:
     const ozra::intrusive_ptr<ozra::ITracer> tracer_;
-    const uint32_t localeId_;
+    const LocalizationInfo info_;  ///< Of which the language's name is not needed.
 };
 
 }  // namespace

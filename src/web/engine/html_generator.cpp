@@ -30,12 +30,14 @@ public:
 HtmlGenerator::HtmlGenerator(ozra::IServiceLocator* locator, const LocalizationInfo& info,
                              std::span<const ozra::wstring_t> sections, ozra::string_t templateText,
                              const Resources& resources, IPlaceholderResolver* extraResolver)
-    : template_(std::move(templateText)), resolvers_(MakeObject<CompositeResolver>()) {
-    const auto tracer = ozra::MakePrefixTracer(ozra::GetInterface<ozra::ITracer>(locator).get(), "htmlg\t");
-    resolvers_->Add(MakeObject<ProductNameResolver>(locator, tracer.get()));
+    : locator_(locator),
+      tracer_(ozra::MakePrefixTracer(ozra::GetInterface<ozra::ITracer>(locator).get(), "htmlg\t")),
+      template_(std::move(templateText)),
+      resolvers_(MakeObject<CompositeResolver>()) {
+    resolvers_->Add(MakeObject<ProductNameResolver>(locator, tracer_.get()));
     resolvers_->Add(MakeObject<ImageResourceResolver>(locator, resources.images));
     resolvers_->Add(MakeObject<EnvironmentResolver>(locator));
-    resolvers_->Add(MakeObject<UiThemeResolver>(locator, tracer.get()));
+    resolvers_->Add(MakeObject<UiThemeResolver>(locator, tracer_.get()));
     resolvers_->Add(extraResolver);
     resolvers_->Add(MakeObject<LocalizedTextResolver>(locator, sections, info));
     resolvers_->Add(MakeObject<ResourceResolver>(locator, '?', resources.query));

@@ -39,6 +39,8 @@ public:
                                IPlaceholderResolver* urlParams) const;
 
 private:
+    ozra::intrusive_ptr<ozra::IServiceLocator> locator_;
+    ozra::intrusive_ptr<ozra::ITracer> tracer_;  ///< Its lines start with "htmlg".
     ozra::string_t template_;
     ozra::intrusive_ptr<CompositeResolver> resolvers_;
 };

@@ -14,7 +14,7 @@ constexpr uint32_t kPersian = 10;
 
 LocalizedTextResolver::LocalizedTextResolver(ozra::IServiceLocator* locator, std::span<const ozra::wstring_t> sections,
                                              const LocalizationInfo& info)
-    : TaggedResolver('$', '$'), tracer_(ozra::GetInterface<ozra::ITracer>(locator)) {
+    : TaggedResolver('$', '$'), tracer_(ozra::GetInterface<ozra::ITracer>(locator)), locator_(locator) {
     ozra::intrusive_ptr<ILanguageNameProvider> languages;
     OZRA_CHECK_RESULT(ozra::QueryService(locator, languages));
     OZRA_CHECK_RESULT(languages->GetLanguageName(info.languageIndex, &fixedTexts_["Language"]));
@@ -35,6 +35,8 @@ bool LocalizedTextResolver::ResolveName(std::string_view name, ozra::string_t& v
         value.assign(fixed->second);
         return true;
     }
+    ozra::intrusive_ptr<ozra::ITracer> tracer;
+    OZRA_CHECK_RESULT(ozra::QueryService(locator_.get(), tracer));
     const ozra::wstring_t key = platform::util::Utf8ToWide(name);
     for (const auto& [section, localizer] : sources_) {
         if (ozra::wstring_t text; ozra::Succeeded(localizer->GetText(key, &text))) {
@@ -45,7 +47,7 @@ bool LocalizedTextResolver::ResolveName(std::string_view name, ozra::string_t& v
             return true;
         }
     }
-    OZRA_TRACE(tracer_, kWarning) << "Cannot find localized value for " << name;
+    OZRA_TRACE(tracer, kWarning) << "Cannot find localized value for " << name;
     return false;
 }
 

@@ -27,6 +27,7 @@ private:
     const ozra::intrusive_ptr<ozra::ITracer> tracer_;
     std::map<std::string_view, ozra::string_t> fixedTexts_;
     std::vector<Source> sources_;
+    const ozra::intrusive_ptr<ozra::IServiceLocator> locator_;  ///< For the tracer of the moment.
     ozra::intrusive_ptr<IResourceUseObserver> observer_;
 };
 
