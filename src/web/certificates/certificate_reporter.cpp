@@ -39,14 +39,15 @@ CertificateReporter::CertificateReporter(ozra::IServiceLocator* locator, ozra::I
     : locator_(locator),
       tracer_(tracer),
       clock_(clock),
-      broken_{"ReportSslConnectionBroken", ", reason: ", Deadlines(locator, clock)},
-      invalid_{"ReportInvalidSslCertificate", kStatusLabel, Deadlines(locator, clock)},
-      ignored_{"ReportInvalidCertificateIgnoredByUser", kStatusLabel, Deadlines(locator, clock)},
-      excluded_{"ReportIncompatibleWebsiteExcluded", nullptr, Deadlines(locator, clock)} {}
+      broken_{"ReportSslConnectionBroken", ", reason: ", Deadlines<InvalidCertificateReportKey>(locator, clock)},
+      invalid_{"ReportInvalidSslCertificate", kStatusLabel, Deadlines<InvalidCertificateReportKey>(locator, clock)},
+      ignored_{"ReportInvalidCertificateIgnoredByUser", kStatusLabel,
+               Deadlines<InvalidCertificateReportKey>(locator, clock)},
+      excluded_{"ReportIncompatibleWebsiteExcluded", nullptr, Deadlines<DomainProcessKey>(locator, clock)} {}
 
-bool CertificateReporter::IsDue(Kind& kind, uint32_t number, const ozra::wstring_t& domain, uint32_t pid) {
-    const InvalidCertificateReportKey key{number, domain, static_cast<int32_t>(pid)};
-    const Subject subject{domain, kind.numberLabel, number, key.pid};
+template <class Key>
+bool CertificateReporter::IsDue(Kind<Key>& kind, const Key& key, uint32_t number) {
+    const Subject subject{key.domain, kind.numberLabel, number, key.pid};
     {
         const std::lock_guard lock(lock_);
         const uint64_t now = clock_();
@@ -72,14 +73,15 @@ void CertificateReporter::Write(Event event, const ozra::wstring_t& domain, uint
 
 void CertificateReporter::ReportSslConnectionBroken(SslBrokenReason reason, const ozra::wstring_t& domain,
                                                     uint32_t pid) {
-    if (IsDue(broken_, static_cast<uint32_t>(reason), domain, pid)) {
+    const auto number = static_cast<uint32_t>(reason);
+    if (IsDue(broken_, {number, domain, static_cast<int32_t>(pid)}, number)) {
         OZRA_CHECK_RESULT(
             ozra::GetInterface<ISslConnectionBrokenReporter>(locator_)->ReportConnectionBroken(reason, domain, pid));
     }
 }
 
 void CertificateReporter::ReportInvalidSslCertificate(const ozra::wstring_t& domain, uint32_t status, uint32_t pid) {
-    if (IsDue(invalid_, status, domain, pid)) {
+    if (IsDue(invalid_, {status, domain, static_cast<int32_t>(pid)}, status)) {
         Write(MakeStatusEvent<InvalidSslCertificateEvent>(eNotify_Product_InvalidSslCertificate, ReportLevel::kCritical,
                                                           status),
               domain, pid);
@@ -88,7 +90,7 @@ void CertificateReporter::ReportInvalidSslCertificate(const ozra::wstring_t& dom
 
 void CertificateReporter::ReportInvalidCertificateIgnoredByUser(const ozra::wstring_t& domain, uint32_t status,
                                                                 uint32_t pid) {
-    if (IsDue(ignored_, status, domain, pid)) {
+    if (IsDue(ignored_, {status, domain, static_cast<int32_t>(pid)}, status)) {
         Write(MakeStatusEvent<InvalidCertificateIgnoredByUserEvent>(eNotify_Product_InvalidCertificateIgnoredByUser,
                                                                     ReportLevel::kWarning, status),
               domain, pid);
@@ -96,7 +98,7 @@ void CertificateReporter::ReportInvalidCertificateIgnoredByUser(const ozra::wstr
 }
 
 void CertificateReporter::ReportIncompatibleWebsiteExcluded(const ozra::wstring_t& domain, uint32_t pid) {
-    if (IsDue(excluded_, 0, domain, pid)) {
+    if (IsDue(excluded_, {domain, static_cast<int32_t>(pid)}, 0)) {
         Write(MakeReport<IncompatibleWebsiteExcludedEvent>(eNotify_Product_IncompatibleWebsiteExcluded,
                                                            ReportLevel::kCritical),
               domain, pid);

@@ -23,23 +23,33 @@ public:
 
 private:
     struct InvalidCertificateReportKey {
-        uint32_t number;  ///< The reason or the certificate's status; 0 for a kind with neither.
+        uint32_t number;  ///< The reason or the certificate's status.
         ozra::wstring_t domain;
         int32_t pid;
 
         friend auto operator<=>(const InvalidCertificateReportKey&, const InvalidCertificateReportKey&) = default;
     };
 
-    using Deadlines = LimitedMap<InvalidCertificateReportKey, Timeout>;
+    struct DomainProcessKey {
+        ozra::wstring_t domain;
+        int32_t pid;
 
+        friend auto operator<=>(const DomainProcessKey&, const DomainProcessKey&) = default;
+    };
+
+    template <class Key>
+    using Deadlines = LimitedMap<Key, Timeout>;
+
+    template <class Key>
     struct Kind {
         const char* operation;
         const char* numberLabel;  ///< Null for a kind without a number.
-        Deadlines deadlines;
+        Deadlines<Key> deadlines;
     };
 
     /// Whether the report is to be written now. If so, its hour starts.
-    bool IsDue(Kind& kind, uint32_t number, const ozra::wstring_t& domain, uint32_t pid);
+    template <class Key>
+    bool IsDue(Kind<Key>& kind, const Key& key, uint32_t number);
     template <class Event>
     void Write(Event event, const ozra::wstring_t& domain, uint32_t pid) const;
 
@@ -47,10 +57,10 @@ private:
     ozra::ITracer* const tracer_;
     const MillisecondClock clock_;
     ozra::sync::CriticalSection lock_;  ///< Guards the deadlines, and is not held while a report is written.
-    Kind broken_;
-    Kind invalid_;
-    Kind ignored_;
-    Kind excluded_;
+    Kind<InvalidCertificateReportKey> broken_;
+    Kind<InvalidCertificateReportKey> invalid_;
+    Kind<InvalidCertificateReportKey> ignored_;
+    Kind<DomainProcessKey> excluded_;
 };
 
 }  // namespace product::web

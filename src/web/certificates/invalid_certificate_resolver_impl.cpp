@@ -217,14 +217,14 @@ ozra::result_t InvalidCertificateResolverImpl::GetCertificate(uint64_t processId
 bool InvalidCertificateResolverImpl::IsBrowser(uint32_t pid) const {
     ozra::intrusive_ptr<IBrowserDetector> detector;
     OZRA_CHECK(ozra::Succeeded(ozra::QueryService(Locator(), detector)) && detector);
-    ozra::intrusive_ptr<IProcess> process;
-    OZRA_CHECK_RESULT(processMonitor_->GetProcessByPid(pid, process.Ref()));
+    const ozra::intrusive_ptr<IProcess> process = ProcessByPid(*processMonitor_, pid);
 
     uint32_t browserKind = 0;
     const ozra::result_t result = detector->DetectBrowser(process.get(), &browserKind);
     if (ozra::Failed(result) && result != ozra::eNotFound) {
-        OZRA_TRACE(Tracer(), kError) << kResolverTag << __func__
-                                     << "\tFailed to detect browser: " << ozra::trace::FormatHex{result};
+        // A step of the verdict, whose name the line bears.
+        OZRA_TRACE(Tracer(), kError) << kResolverTag
+                                     << "Resolve\tFailed to detect browser: " << ozra::trace::FormatHex{result};
     }
     return result == ozra::sOk;
 }
