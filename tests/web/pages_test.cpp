@@ -48,9 +48,12 @@ TEST_F(Pages, EverySampleIsFilledCompletely) {
 }
 
 TEST_F(Pages, HostileTextAddsNoMarkupAndReadsNoVariable) {
+    /// What refuses the text, if anything: the parser of the warning page's links, or the threat's search link,
+    /// which takes UTF-8 only.
     struct Case {
         std::string text;
         bool parses = true;
+        bool utf8 = true;
     };
     const Case kCases[] = {
         {"http://h/<script>alert(1)</script>"},
@@ -63,8 +66,8 @@ TEST_F(Pages, HostileTextAddsNoMarkupAndReadsNoVariable) {
         {"http://h/"
          "%TargetUrl%%WebAddress%%UrlToReport%%CANONIC_REQUEST_URL%%USER_NAME%%VirusName%<CertName><DetectName>"},
         {"http://h/%COMPLAIN_EMAIL%%DENY_MESSAGE%%CONTINUE_PAGE%%IgnoreLinkVisibility%%ProductNameFull%"},
-        {std::string("http://h/\xff\xc0<\xe2\x82\"\xf0\x9f>\0<i>", 22)},
-        {"http://h/\xed\xa0\x80<\xed\xb0\x80\xf4\x90\x80\x80\xf8\x88\x80\x80\x80"},
+        {std::string("http://h/\xff\xc0<\xe2\x82\"\xf0\x9f>\0<i>", 22), true, false},
+        {"http://h/\xed\xa0\x80<\xed\xb0\x80\xf4\x90\x80\x80\xf8\x88\x80\x80\x80", true, false},
         {"http://h/" + std::string(30, 'x') + "\xf0\x9f\x98\x80<u>"},
         {"http://" + std::string(1 << 19, 'a') + "/" + std::string(1 << 19, '%')},
         {"http://[::1/<b>", false},
@@ -77,14 +80,19 @@ TEST_F(Pages, HostileTextAddsNoMarkupAndReadsNoVariable) {
     for (const host::SamplePage& sample : host::SamplePages()) {
         ASSERT_OK(sample.build(*this, {}, &page_));
         const std::string harmless = Markup(page_);
-        for (const auto& [text, parses] : kCases) {
+        const std::string_view name = sample.name;
+        for (const auto& [text, parses, utf8] : kCases) {
             SCOPED_TRACE(sample.name + (": " + text.substr(0, 80)));
             const string_t hostile(text);
             const string_t others(text.substr(0, 1000));
             page_ = "untouched";
             const result_t result = sample.build(*this, {hostile, others, others, others}, &page_);
-            if (!parses && sample.name == std::string_view("web_control_warning")) {
-                EXPECT_RESULT(result, eExceptionWithoutResult);
+            const std::optional<result_t> refusal =
+                !parses && name == "web_control_warning"                     ? std::optional(eExceptionWithoutResult)
+                : !utf8 && (name == "malware" || name == "unwanted_program") ? std::optional(eInvalidArgument)
+                                                                             : std::nullopt;
+            if (refusal) {
+                EXPECT_RESULT(result, *refusal);
                 EXPECT_EQ(page_, "untouched");
                 continue;
             }

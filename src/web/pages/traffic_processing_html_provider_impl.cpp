@@ -203,12 +203,10 @@ ozra::string_t TrafficProcessingHtmlProviderImpl::GetCustomRootCaInfoUrl(std::st
 }
 
 ozra::string_t TrafficProcessingHtmlProviderImpl::GetSearchThreatLink(std::string_view threatName) const {
-    // A name that is not UTF-8 must not cost the page. The decoder lets lone surrogates pass, which a link refuses.
-    ozra::wstring_t decoded;
-    ozra::text::Utf8ToUtf16(threatName, decoded);
-    const ozra::wstring_t name = platform::util::Utf8ToWide(ToPageText(decoded));
+    // A name that is not UTF-8 would lead to another threat's description, so it fails the page.
     ozra::wstring_t link;
-    OZRA_CHECK_RESULT(ozra::GetInterface<IHelpLinkProvider>(Locator())->GetSearchThreatLink(name, &link));
+    OZRA_CHECK_RESULT(ozra::GetInterface<IHelpLinkProvider>(Locator())->GetSearchThreatLink(
+        platform::util::Utf8ToWide(threatName), &link));
     return ToPageText(link);
 }
 
