@@ -16,6 +16,17 @@ struct Package {
 OZRA_DESCRIBE(Package, "Package", OZRA_FIELD("ready", ready), OZRA_FIELD("main", main), OZRA_FIELD("files", files),
               OZRA_FIELD("extra", extra));
 
+/// Its move copies, and so can fail.
+struct Fragile {
+    static constexpr ozra::serid_t kSerId = 0x1235;
+
+    Fragile() = default;
+    Fragile(const Fragile&) = default;
+    Fragile& operator=(const Fragile&) = default;
+    Fragile& operator=(Fragile&& /*other*/) { throw std::bad_alloc(); }
+};
+OZRA_DESCRIBE(Fragile, "Fragile");
+
 namespace {
 
 using namespace ozra;
@@ -54,6 +65,11 @@ TEST_F(Values, FieldTablesHaveTheWordsThatAHostReads) {
     EXPECT_EQ(element, &package.files[1]);
     EXPECT_RESULT(ops.Resize(&package.files, UINT32_MAX), eInvalidSize);
     EXPECT_RESULT(product::update::GetFileInfoDescriptor(nullptr), eInvalidArgument);
+
+    Fragile source;
+    Fragile target;
+    EXPECT_FALSE(SerObjDescriptorImpl<Fragile>::GetDescriptor()->ops->Move(&source, &target));
+    EXPECT_TRUE(fileInfo_->ops->Move(&package.main, &package.files[0]));
 }
 
 TEST_F(Values, DescriptorsComeFromEitherProvider) {

@@ -121,9 +121,12 @@ public:
     } catch (...) {
         return ManageException(nullptr);
     }
-    bool OZRA_CALL Move(void* source, void* target) override {
+    /// False when the type's move throws, which leaves both instances valid but unspecified.
+    bool OZRA_CALL Move(void* source, void* target) override try {
         *static_cast<T*>(target) = std::move(*static_cast<T*>(source));
         return true;
+    } catch (...) {
+        return false;
     }
 };
 
