@@ -13,7 +13,7 @@ result_t EventBroadcaster::Subscribe(IBroadcastNotification* subscriber) try {
     current_->push_back(std::move(held));
     return sOk;
 } catch (const std::exception&) {
-    return ManageException(nullptr);
+    return ManageException(Tracer());
 }
 
 result_t EventBroadcaster::Unsubscribe(IBroadcastNotification* subscriber) try {
@@ -30,7 +30,7 @@ result_t EventBroadcaster::Unsubscribe(IBroadcastNotification* subscriber) try {
     current_->erase(current_->begin() + index);
     return sOk;
 } catch (const std::exception&) {
-    return ManageException(nullptr);
+    return ManageException(Tracer());
 }
 
 result_t EventBroadcaster::Notify(uint32_t event) {
