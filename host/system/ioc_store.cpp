@@ -8,10 +8,11 @@ using ozra::result_t;
 
 class IocStore::File : public ozra::Implements<product::IIocFile> {
 public:
-    File(IocStore& store, const ozra::wstring_t& name) : store_(&store), stored_{name, {}} {}
+    File(IocStore& store, StoredIoc stored) : store_(&store), stored_(std::move(stored)) {}
 
     result_t OZRA_CALL Write(const void* buffer, uint32_t size, uint32_t* written) override {
         stored_.writes.emplace_back(static_cast<const char*>(buffer), size);
+        stored_.buffers.insert(buffer);
         *written = size;
         return ozra::sOk;
     }
@@ -41,9 +42,12 @@ result_t IocStore::GetFolder(product::IIocFolder** folder) {
     return ozra::sOk;
 }
 
-result_t IocStore::CreateIocFile(const ozra::wstring_t& name, uint32_t /*mode*/, uint32_t /*flags*/,
-                                 product::IIocFile** file) {
-    *file = ozra::MakeObject<File>(*this, name).Detach();
+result_t IocStore::CreateIocFile(const ozra::wstring_t& name, uint32_t mode, uint32_t flags, product::IIocFile** file) {
+    StoredIoc stored;
+    stored.name = name;
+    stored.mode = mode;
+    stored.flags = flags;
+    *file = ozra::MakeObject<File>(*this, std::move(stored)).Detach();
     return ozra::sOk;
 }
 

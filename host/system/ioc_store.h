@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include "host/core/call_log.h"
 #include "ozra/object/object.h"
 #include "product/system/yara_ioc.h"
@@ -8,8 +10,11 @@ namespace host {
 
 struct StoredIoc {
     ozra::wstring_t name;
+    uint32_t mode = 0;
+    uint32_t flags = 0;
     std::vector<std::string> writes;
-    bool impersonated = false;  ///< Whether the thread acted as a user when it completed the file.
+    std::set<const void*> buffers;  ///< Where the writes came from.
+    bool impersonated = false;      ///< Whether the thread acted as a user when it completed the file.
 };
 
 /// Keeps each file once it is completed.

@@ -98,6 +98,16 @@ TEST_F(Providers, TrafficIsLimitedOnlyOnAMeteredConnection) {
     EXPECT_EQ(cost.references + profile.references + network.references, 0U);
 }
 
+// Wine's runtime has no network information class, so the real calls end at the activation factory.
+TEST_F(Providers, TheRealRuntimeIsAskedAndItsRefusalMeansNoLimit) {
+    host::SetRegistryValue(R"(HKLM\Software\VeltaroLab\protected\ZMT.21.17\watchdog\ApplicationSettings)",
+                           "TrafficLimit", uint32_t{1});
+    bool active = true;
+    EXPECT_OK(Create<ICostAwareNetworking>(clsid::kCostAwareNetworking)->IsTrafficLimitActive(&active));
+    EXPECT_FALSE(active);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "INetworkInformationStatics"));
+}
+
 TEST_F(Providers, TheNetworkIsSwitchedOnlyForAnAuthorizedClient) {
     const auto switcher = Create<IOrbisNetworkSwitcherAuth>(clsid::kOrbisNetworkSwitcherAuth);
     auto& authorization = Get<host::AuthorizationService>();
@@ -160,6 +170,8 @@ TEST_F(Providers, IndicatorsAreStoredAsTheServiceThroughOneBuffer) {
     EXPECT_THAT(std::wcstol(AsWide(name.c_str() + 7), nullptr, 10),
                 testing::AllOf(testing::Ge(before), testing::Le(std::time(nullptr))));
     EXPECT_THAT(stored.writes, ElementsAre(std::string(32768, 'r'), std::string(32768, 'r'), std::string(4464, 'r')));
+    EXPECT_EQ(stored.buffers.size(), 1U);
+    EXPECT_EQ(std::pair(stored.mode, stored.flags), std::pair(2U, 0U));
     EXPECT_FALSE(stored.impersonated);
 
     store.AnswerWith(eOutOfSpace);
