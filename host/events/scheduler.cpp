@@ -65,6 +65,11 @@ ozra::result_t StopNotifier::Unregister(product::IGoingToStopListener* listener)
     return std::erase(listeners_, listener) != 0 ? ozra::sOk : ozra::eNotFound;
 }
 
+size_t StopNotifier::ListenerCount() {
+    const std::lock_guard lock(mutex_);
+    return listeners_.size();
+}
+
 void StopNotifier::Notify() {
     std::unique_lock lock(mutex_);
     const auto listeners = listeners_;

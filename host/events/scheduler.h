@@ -42,6 +42,7 @@ public:
 
     /// Tells every listener that the product is going to stop.
     void Notify();
+    size_t ListenerCount();
 
 private:
     std::mutex mutex_;

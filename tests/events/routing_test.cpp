@@ -121,6 +121,24 @@ TEST_F(Routing, AnUnknownOrMismatchedEventIsTracedAndHarmsNothing) {
     EXPECT_THAT(Messages(), IsEmpty());
 }
 
+TEST_F(Routing, OneMissingServiceFailsTheWholeSinkAndLeavesNothingBehind) {
+    // The first processors and aggregators are built, and registered with the host, before each of these is asked for.
+    const ozra::iid_t kServices[] = {
+        CatchAllEventProcessor::kIid, IEventScheduler::kIid,     IGoingToStopNotifier::kIid,
+        IReportWriter::kIid,          ReportMessageSender::kIid, IYaraScanResultSink::kIid,
+    };
+    for (const ozra::iid_t iid : kServices) {
+        SCOPED_TRACE(testing::Message() << std::hex << iid);
+        locator().Withhold(iid);
+        EXPECT_TRUE(ozra::Failed(ThrownResult([this] { Create<IEventSink>(clsid::kEventSink); })));
+        EXPECT_EQ(Get<host::StopNotifier>().ListenerCount(), 0U);
+        locator().Restore(iid);
+    }
+    EXPECT_OK(ThrownResult([this] { Sink(); }));
+    // One aggregator for the log inspector, two for the file integrity monitor.
+    EXPECT_EQ(Get<host::StopNotifier>().ListenerCount(), 3U);
+}
+
 TEST_F(Routing, TheSinkNeedsTheEdrOrTheSandboxProfile) {
     tessel().taskManager().RemoveProfile("Edr");
     EXPECT_TRUE(ozra::Failed(ThrownResult([this] { Sink(); })));
