@@ -88,9 +88,14 @@ TEST_F(Product, InstallerValuesAreReadOnEveryCall) {
     EXPECT_RESULT(instance->GetId(&id), eFileNotFound);
     EXPECT_TRUE(Traced(TraceLevel::kError,
                        "result = system result code: 2product::ProductInstanceIdImpl::GetId: Failed to open"));
-    host::SetRegistryValue((kProductKey + "environment").c_str(), "DriversInstanceId", wstring_t(u"K-1"));
-    EXPECT_OK(instance->GetId(&id));
-    EXPECT_EQ(id, u"K-1");
+    host::SetRegistryValue((kProductKey + "environment").c_str(), "Other", wstring_t(u"K-0"));
+    EXPECT_RESULT(instance->GetId(&id), eFileNotFound);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "GetId: Failed to read value of DriversInstanceId"));
+    for (const char16_t* stored : {u"K-1", u""}) {
+        host::SetRegistryValue((kProductKey + "environment").c_str(), "DriversInstanceId", wstring_t(stored));
+        EXPECT_OK(instance->GetId(&id));
+        EXPECT_EQ(id, stored);
+    }
 }
 
 TEST_F(Product, TheProcessingModeIsReadOnceAndAnUnknownEditionIsRefused) {

@@ -41,6 +41,7 @@ TEST_F(VirtualMachineInfo, ACopyIsToldFromTheOriginalUntilItIsReset) {
     EXPECT_EQ(Type(), VmType::kDynamicOriginal);
     EXPECT_EQ(host::GetRegistryValue(kDataKey, "BaseMachineId").get<string_t>(),
               "AB000000-0000-0000-0000-000000000000");
+    EXPECT_TRUE(host::GetRegistryValue(kDataKey, "DynamicVM").get<bool>());
 
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{0});
     machine_.id = {{0xcd}};
@@ -52,6 +53,20 @@ TEST_F(VirtualMachineInfo, ACopyIsToldFromTheOriginalUntilItIsReset) {
     EXPECT_OK(query_interface_cast<IVirtualMachineIdReset>(info_.get())->ResetId());
     Restart();
     EXPECT_EQ(Type(), VmType::kDynamicOriginal);
+}
+
+TEST_F(VirtualMachineInfo, AFlagOfZeroIsKeptAsTheAnswer) {
+    host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{0});
+    Restart();
+    EXPECT_EQ(Type(), VmType::kNotDynamic);
+    guid_t id;
+    EXPECT_RESULT(info_->GetVmUniqueId(&id), eUnspecified);
+    EXPECT_FALSE(host::GetRegistryValue(kDataKey, "DynamicVM").get<bool>());
+
+    // Once stored, the flag is the product's own and the agent's key is not read again.
+    host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{1});
+    Restart();
+    EXPECT_EQ(Type(), VmType::kNotDynamic);
 }
 
 TEST_F(VirtualMachineInfo, ALateFlagArrivesThroughTheMonitor) {

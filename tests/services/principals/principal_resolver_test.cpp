@@ -74,6 +74,19 @@ TEST_F(Principals, AResolvedNameIsRenewedOnlyByRefreshAndNeverLost) {
     EXPECT_RESULT(Resolve(u"d\\KNOWN"), sFalse);
 }
 
+TEST_F(Principals, ATimeToLiveThatIsNoNumberKeepsItsDefault) {
+    environment().Set(u"TtlOfRefreshUsers", u"60 seconds");
+    Restart();
+    EXPECT_TRUE(Traced(TraceLevel::kFlow, "m_ttlRefreshForExistingUser = 604800 seconds"));
+    EXPECT_OK(Resolve(u"D\\known"));
+    Wait(604800);
+    EXPECT_OK(resolver_->Refresh(u"D\\known"));
+    EXPECT_EQ(lookups_, 1);
+    Wait(1);
+    EXPECT_OK(resolver_->Refresh(u"D\\known"));
+    EXPECT_EQ(lookups_, 2);
+}
+
 TEST_F(Principals, AnUnresolvedNameIsLeftAloneForTwoDays) {
     Restart();
     EXPECT_RESULT(Resolve(u"new@D"), sFalse);
@@ -107,6 +120,15 @@ TEST_F(Principals, ADamagedStoredCacheIsIgnored) {
         EXPECT_OK(Resolve(u"D\\known"));
         EXPECT_EQ(lookups_, 1);
     }
+    // Half a code unit at the end is dropped, and the rest still reads.
+    resolver_.reset();
+    bytes_t odd = saved;
+    odd.push_back('<');
+    blocks.SetValue(kStorageKey, odd, 0);
+    lookups_ = 0;
+    Restart();
+    EXPECT_OK(Resolve(u"D\\known"));
+    EXPECT_EQ(lookups_, 0);
     EXPECT_TRUE(Traced(TraceLevel::kError, "): Cannot create XML storage, error code = 0x80000310"));
 }
 

@@ -32,13 +32,21 @@ TEST_F(StorageCopies, ASavedStorageComesBackDetached) {
     loaded->SetValue("more", true, 0);
     EXPECT_EQ(Sub(Get<MemoryStorage>(), "Tree").ToXml(), xml);
 
-    for (const char* index : {"3", "99999999999999999999999"}) {
+    // With the new one, the tree holds three items, so indexes go up to 2.
+    for (const auto& [index, expected] :
+         {std::pair{"2", sOk}, {"3", eOutOfRange}, {"99999999999999999999999", eOutOfRange}}) {
         Sub(*loaded, index);
-        EXPECT_RESULT(product->SaveStorage(loaded.get()), eOutOfRange);
+        EXPECT_RESULT(product->SaveStorage(loaded.get()), expected) << index;
         loaded->DeleteSubStorage(index);
     }
     EXPECT_OK(product->DeleteStorage("Tree"));
     EXPECT_RESULT(product->DeleteStorage("Tree"), eNotFound);
+
+    // An empty unnamed value is not copied.
+    ASSERT_OK(product->CreateStorage("Empty", saved.Ref()));
+    saved->SetValue("", string_t(), 0);
+    ASSERT_OK(product->SaveStorage(saved.get()));
+    EXPECT_TRUE(Sub(Get<MemoryStorage>(), "Empty").Value("").empty());
 }
 
 TEST_F(StorageCopies, ValuesGoStraightToTheHostsStorageButNullsDoNot) {
