@@ -235,6 +235,36 @@ TEST_F(CertificateResolver, AClientCertificateIsChosenInTheSessionOfTheProcess) 
     EXPECT_RESULT(provider->GetCertificate(kProgramId + 1, u"site", rules, words, words, words, words), eNotFound);
 }
 
+TEST(TrafficMonitorSettings, KnowTheirKindsAndFallBackToTheTaskSettings) {
+    TrafficMonitorSettings settings;
+    EXPECT_EQ(std::tuple(settings.GetSize(), settings.invalidCertificateAction, settings.exclusionsAllowed),
+              std::tuple(160U, InvalidCertificateAction::kAllow, 1U));
+    for (const serid_t kind : {0x9c4c5000U, 0x200U, 0x600U, kAnySerId}) {
+        EXPECT_TRUE(settings.IsKindOf(kind)) << kind;
+    }
+    TrafficMonitorPortEntry ports;
+    TrafficMonitorNumberedPair pairs;
+    TrafficMonitorNumberedText texts;
+    TrafficMonitorTextPair textPairs;
+    const std::tuple<cSerObj&, serid_t, uint32_t> kElements[] = {
+        {ports, 0x9c4c0000, 28}, {pairs, 0x9c4c0200, 36}, {texts, 0x9c4c0300, 24}, {textPairs, 0x9c4c0500, 32}};
+    for (const auto& [element, kind, size] : kElements) {
+        EXPECT_TRUE(element.GetSerId() == kind && element.IsKindOf(kAnySerId) && !element.IsKindOf(0x200));
+        EXPECT_EQ(element.GetSize(), size);
+        EXPECT_RESULT(element.AssignFrom(settings, true, false), tessel::eKindMismatch);
+        EXPECT_RESULT(element.AssignFrom(settings, false, false), eInvalidType);
+    }
+
+    TaskSettingsBase base;
+    base.word = 0;
+    settings.exclusionsAllowed = 0;
+    EXPECT_RESULT(settings.AssignFrom(base, true, false), tessel::eKindMismatch);
+    ASSERT_OK(settings.AssignFrom(base, false, false));
+    EXPECT_EQ(std::tuple(settings.word, settings.exclusionsAllowed), std::tuple(0U, 0U));
+    ASSERT_OK(settings.AssignFrom(TrafficMonitorSettings(), true, true));
+    EXPECT_EQ(settings.exclusionsAllowed, 0U);
+}
+
 TEST_F(CertificateResolver, SettingsAreCopiedWholeOrNotAtAll) {
     TrafficMonitorSettings source;
     source.invalidCertificateAction = InvalidCertificateAction::kBlock;
