@@ -31,6 +31,19 @@ TEST_F(Records, AnAddressIsReadFromTextAndARefusedTextChangesNothing) {
                  {U32(8, 6), U32(12, 0), U64(24, 1), U64(32, 0xfe80000000000000), Text(44, u"fifteen-letters")});
 }
 
+TEST_F(Records, AFullAddressVectorGrowsToTwiceItsCountAndTwoAndKeepsItsElements) {
+    TesselVector<NetworkAddressRecord> addresses;
+    NetworkAddressRecord scoped;
+    ASSERT_TRUE(scoped.SetFromText("fe80::1%eth0"));
+    addresses.push_back(scoped);
+    addresses.push_back(NetworkAddressRecord(IPv4Address{7}));
+    EXPECT_EQ(addresses.capacity(), 2U);
+    addresses.push_back(NetworkAddressRecord());
+    EXPECT_EQ(addresses.capacity(), 6U);
+    ASSERT_EQ(addresses.size(), 3U);
+    ExpectFields(addresses.data(), {U32(8, 6), Text(44, u"eth0"), U32(56 + 8, 4), U32(56 + 12, 7), U32(112 + 8, 0)});
+}
+
 TEST_F(Records, FieldHooksRebuildTheScopeTextAndTheLegacyAddress) {
     IdsReportEvent report;
     ASSERT_TRUE(report.address.SetFromText("::1%eth0"));
