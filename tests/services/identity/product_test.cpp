@@ -4,6 +4,7 @@
 #include "platform/guid.h"
 #include "product/identity/fixed_values.h"
 #include "product/identity/modes.h"
+#include "product/update/update_target.h"
 #include "tests/support/host_test.h"
 
 namespace {
@@ -29,8 +30,11 @@ TEST_F(Product, InformationComesFromVariablesAndAFailureLeavesTheResult) {
     EXPECT_EQ(folder, u"C:\\\u4e2d");
 
     guid_t id;
-    environment().Set(u"PCID", u"{01000000-0000-0000-0000-000000000000}");
-    EXPECT_OK(information->GetPCID(&id));
+    for (const char16_t* text : {u"{02000000-0000-0000-0000-000000000000}", u"01000000-0000-0000-0000-000000000000"}) {
+        environment().Set(u"PCID", text);
+        EXPECT_OK(information->GetPCID(&id));
+        EXPECT_EQ(id, ParseGuidText(std::u16string_view(text)));
+    }
     environment().Set(u"PCID", u"bad");
     EXPECT_RESULT(information->GetPCID(&id), eExceptionWithoutResult);
     EXPECT_EQ(id, guid_t{{1}});
@@ -52,6 +56,17 @@ TEST_F(Product, InformationComesFromVariablesAndAFailureLeavesTheResult) {
     EXPECT_EQ(application, 0U);
 }
 
+class UpdateTarget : public Implements<update::IUpdateTarget> {
+public:
+    result_t OZRA_CALL GetUpdateTarget(uint32_t* target) override {
+        *target = 0x1f;
+        return sOk;
+    }
+    result_t OZRA_CALL GetHarborUpdateTarget(uint32_t* /*target*/) override { return eNotImplemented; }
+    result_t OZRA_CALL GetCommonUpdateTarget(uint32_t* /*target*/) override { return eNotImplemented; }
+    result_t OZRA_CALL GetStandaloneUpdateTarget(uint32_t* /*target*/) override { return eNotImplemented; }
+};
+
 TEST_F(Product, TheAgentIsListedWithAFourPartVersion) {
     const auto provider = Create<IProductInfoProvider>(clsid::kProductInfoProvider);
     vector_t<AdditionalModuleInfo> modules;
@@ -68,8 +83,12 @@ TEST_F(Product, TheAgentIsListedWithAFourPartVersion) {
     Get<host::InstallerInformation>().patches = {guid_t{{0xab}}};
     EXPECT_OK(provider->GetPatches(&patches));
     EXPECT_TRUE(Traced(TraceLevel::kFlow, "GetPatches: Patch 'AB000000-0000-0000-0000-000000000000'"));
-    locator().Withhold(0xac4ef3f1);
     uint32_t target = 0;
+    Add<UpdateTarget>();
+    EXPECT_OK(provider->GetUpdateTarget(&target));
+    EXPECT_EQ(target, 0x1fU);
+    EXPECT_TRUE(Traced(TraceLevel::kFlow, "GetUpdateTarget: \tUpdate target = 0x0000001f"));
+    locator().Withhold(update::IUpdateTarget::kIid);
     EXPECT_RESULT(provider->GetUpdateTarget(&target), eNotFound);
 }
 
