@@ -22,9 +22,14 @@ TEST_F(Records, AnAddressIsReadFromTextAndARefusedTextChangesNothing) {
     NetworkAddressRecord record;
     ASSERT_TRUE(record.SetFromText("::ffff:10.0.0.1"));
     ExpectFields(&record, {U32(8, 6), U64(24, 0xffff0a000001), U64(32, 0), Text(44, u"")});
+    ASSERT_TRUE(record.SetFromText("1:2:3:4:5:6:7:8"));
+    ExpectFields(&record, {U32(8, 6), U64(24, 0x0005000600070008), U64(32, 0x0001000200030004)});
+    ASSERT_TRUE(record.SetFromText("::1"));
+    ExpectFields(&record, {U64(24, 1), U64(32, 0)});
     ASSERT_TRUE(record.SetFromText("fe80::1%fifteen-letters"));
-    for (const char* text : {"", "1.2.3", "1.2.3.4.5", "1.2.3.256", "1..2.3", "08.1.1.1", "4294967296", "1.2.3.4:80",
-                             "1:2:3:4:5:6:7", "1::2::3", "12345::", "::2%", "::2%sixteen--letters", "1.2.3.4%a"}) {
+    for (const char* text :
+         {"", "1.2.3", "1.2.3.4.5", "1.2.3.256", "1..2.3", "08.1.1.1", "4294967296", "1.2.3.4:80", "1:2:3:4:5:6:7",
+          "1:2:3:4:5:6:7:8:9", "1::2:3:4:5:6:7:8", "1::2::3", "12345::", "::2%", "::2%sixteen--letters", "1.2.3.4%a"}) {
         EXPECT_FALSE(record.SetFromText(text)) << text;
     }
     ExpectFields(&record,
