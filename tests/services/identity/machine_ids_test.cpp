@@ -60,14 +60,20 @@ TEST_F(SensorId, TheFlagsChooseTheSource) {
     EXPECT_EQ(Id(), facts_.uniqueId);
 }
 
-TEST_F(SensorId, OnThisMachineItIsTheFirmwaresUuid) {
-    // The module behind its real firmware call, with no flag set and no hypervisor reported by the host.
+TEST_F(SensorId, OnThisMachineItIsTheFirmwaresUuidWhenItHasOne) {
+    // The module behind its real firmware call, with no flag set and no hypervisor reported by the host. Some
+    // machines' firmware has no usable UUID; there the id is the digest of the computer's account and name.
     const guid_t uuid = smbios::GetSmbiosSysId();
-    ASSERT_FALSE(uuid.empty() || uuid == ParseGuidText("ffffffff-ffff-ffff-ffff-ffffffffffff"))
-        << "This machine's firmware has no usable UUID.";
+    const bool usable = !uuid.empty() && uuid != ParseGuidText("ffffffff-ffff-ffff-ffff-ffffffffffff");
+    const std::array<uint8_t, 16> sid = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    bytes_t record(sid.begin(), sid.begin() + 12);
+    record.insert(record.begin(), 300, 0x55);
+    host::SetRegistryValue(R"(HKLM\SAM\SAM\Domains\Account)", "V", record);
+
     guid_t id;
     EXPECT_OK(Create<ISensorIdProvider>(product::clsid::kSensorIdProvider)->GetSensorId(&id));
-    EXPECT_EQ(id, uuid);
+    EXPECT_EQ(id, usable ? uuid : DigestMachineIdentity(sid, GetComputerNameDnsFullyQualified()))
+        << (usable ? "from the firmware's UUID" : "from the digest, since the firmware has no usable UUID");
 }
 
 TEST_F(SensorId, AHyperVGuestKeepsItsIdUntilAnotherIsPublished) {
