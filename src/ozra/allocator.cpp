@@ -4,13 +4,13 @@
 
 namespace ozra {
 
-void* abi_v1_allocator::allocate(size_t size) const noexcept {
-    return allocator_ ? allocator_->Allocate(size) : ::HeapAlloc(::GetProcessHeap(), 0, size);
+void* abi_v1_allocator::Allocate(IAllocator* allocator, size_t size) noexcept {
+    return allocator ? allocator->Allocate(size) : ::HeapAlloc(::GetProcessHeap(), 0, size);
 }
 
-void abi_v1_allocator::deallocate(void* block) const noexcept {
-    if (allocator_) {
-        allocator_->Free(block);
+void abi_v1_allocator::Free(IAllocator* allocator, void* block) noexcept {
+    if (allocator) {
+        allocator->Free(block);
     } else {
         ::HeapFree(::GetProcessHeap(), 0, block);
     }

@@ -137,6 +137,11 @@ TEST_F(Vectors, AFailedGrowthChangesNothing) {
         EXPECT_THROW(texts.insert(texts.begin() + 1, 2, texts[0]), std::bad_alloc);
         EXPECT_THAT(texts, ElementsAre(text, text));
     }
+    vector_t<int> numbers(4, 1, HostMemory());
+    allocator().FailRequest(1);
+    EXPECT_THROW(numbers.push_back(numbers[0]), std::bad_alloc);
+    EXPECT_THAT(numbers, ElementsAre(1, 1, 1, 1));
+    EXPECT_EQ(numbers.capacity(), 4U);
 }
 
 TEST_F(Vectors, TheSensitiveOneReturnsOnlyZeros) {

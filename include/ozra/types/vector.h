@@ -51,12 +51,7 @@ public:
     ~vector_t() {
         static_assert(sizeof(vector_t) == 16 && offsetof(vector_t, end_) == 4 && offsetof(vector_t, allocator_) == 12);
         std::destroy(begin_, end_);
-        if (begin_) {
-            if constexpr (kWipe == Wipe::kOnFree) {
-                SecureZero(begin_, capacity() * sizeof(T));
-            }
-            allocator_.deallocate(begin_);
-        }
+        FreeBlock();
     }
 
     /// Both assignments also hand over the source's allocator.
@@ -99,8 +94,12 @@ public:
             end_ = element + 1;
             return *element;
         }
-        return *GrowAndBuild(size(), 1, kAppend,
-                             [&](T* place) { std::construct_at(place, std::forward<Args>(args)...); });
+        if constexpr (kCopiedAsBlock<Args...>) {
+            return GrowAndPlace(std::forward<Args>(args)...);
+        } else {
+            return *GrowAndBuild(size(), 1, kAppend,
+                                 [&](T* place) { std::construct_at(place, std::forward<Args>(args)...); });
+        }
     }
     void push_back(const T& value) { emplace_back(value); }
     void push_back(T&& value) { emplace_back(std::move(value)); }
@@ -162,6 +161,17 @@ private:
     static constexpr const char* kAppend = "vector::append";
     static constexpr size_t kFirstCapacity = 4;
 
+    /// Elements that block copies relocate, built from arguments that cannot throw.
+    template <class... Args>
+    static constexpr bool kCopiedAsBlock =
+        std::is_trivially_copyable_v<T>&& std::is_nothrow_constructible_v<T, Args...>;
+
+    struct Block {
+        T* begin;
+        T* end;
+        T* capacityEnd;
+    };
+
     void SwapBlocks(vector_t& other) noexcept {
         std::swap(begin_, other.begin_);
         std::swap(end_, other.end_);
@@ -170,6 +180,14 @@ private:
     void Truncate(T* newEnd) noexcept {
         std::destroy(newEnd, end_);
         end_ = newEnd;
+    }
+    void FreeBlock() noexcept {
+        if (begin_) {
+            if constexpr (kWipe == Wipe::kOnFree) {
+                SecureZero(begin_, capacity() * sizeof(T));
+            }
+            allocator_.deallocate(begin_);
+        }
     }
 
     /// An empty vector with a block of `capacity` elements and this one's allocator.
@@ -220,15 +238,19 @@ private:
         return begin_ + index;
     }
 
+    /// The capacity for `count` more elements than `size`.
+    static size_t GrownCapacity(size_t size, size_t count, const char* operation) {
+        if (count > max_size() - size) {
+            throw std::length_error(operation);
+        }
+        const size_t doubled = size > max_size() / 2 ? max_size() : 2 * size;
+        return std::max(size < count ? size + count : doubled, kFirstCapacity);
+    }
+
     /// The new elements are built first, while whatever they are made from is still in the old block.
     template <class Construct>
     [[gnu::noinline]] T* GrowAndBuild(size_t index, size_t count, const char* operation, Construct construct) {
-        const size_t oldSize = size();
-        if (count > max_size() - oldSize) {
-            throw std::length_error(operation);
-        }
-        const size_t doubled = oldSize > max_size() / 2 ? max_size() : 2 * oldSize;
-        vector_t grown = WithBlock(std::max(oldSize < count ? oldSize + count : doubled, kFirstCapacity));
+        vector_t grown = WithBlock(GrownCapacity(size(), count, operation));
 
         T* built = grown.begin_ + index;
         construct(built);
@@ -238,6 +260,33 @@ private:
         undo.Dismiss();
         SwapBlocks(grown);
         return built;
+    }
+
+    /// Growth by one element that cannot fail once there is room. Only the copy of the old elements is out of
+    /// line, and it is given values, not this vector or the arguments: in a loop of appends the compiler can
+    /// then keep the vector's pointers and the arguments in registers.
+    template <class... Args>
+    T& GrowAndPlace(Args&&... args) {
+        const Block grown = WithGap({begin_, end_, capacityEnd_}, allocator_.get());
+        // Whatever the element is made from may lie in the old block, which is freed only afterwards.
+        T* element = std::construct_at(grown.end - 1, std::forward<Args>(args)...);
+        FreeBlock();
+        begin_ = grown.begin;
+        end_ = grown.end;
+        capacityEnd_ = grown.capacityEnd;
+        return *element;
+    }
+
+    /// A grown block holding copies of the old elements and room for one more at the end.
+    [[gnu::noinline]] static Block WithGap(Block old, IAllocator* allocator) {
+        const size_t oldSize = old.end - old.begin;
+        const size_t capacity = GrownCapacity(oldSize, 1, kAppend);
+        T* block = static_cast<T*>(abi_v1_allocator::Allocate(allocator, capacity * sizeof(T)));
+        if (!block) {
+            throw std::bad_alloc();
+        }
+        std::uninitialized_copy(old.begin, old.end, block);
+        return {block, block + oldSize + 1, block + capacity};
     }
 
     T* begin_ = nullptr;
