@@ -60,6 +60,19 @@ TEST(TemplateProcessor, ValuesAreTemplateTextExceptInASinglePass) {
     EXPECT_EQ(Processed("%A%%B%", {{"A", "x%B%y"}, {"B", "%B%"}}, Mode::kSinglePass), "x%B%y%B%");
 }
 
+TEST(TemplateProcessor, ReplacesEveryOccurrenceByAShorterOrLongerValue) {
+    const std::string_view text = "%A%%A%-%BB%%A%";
+    const std::pair<std::map<std::string, std::string>, std::string_view> cases[] = {
+        {{{"A", ""}, {"BB", ""}}, "-"},
+        {{{"A", "a"}, {"BB", "bbbbbb"}}, "aa-bbbbbba"},
+        {{{"A", "aaaaaaa"}, {"BB", "b"}}, "aaaaaaaaaaaaaa-baaaaaaa"},
+        {{{"A", "%BB%"}, {"BB", "bb"}}, "bbbb-bbbb"},
+    };
+    for (const auto& [values, expected] : cases) {
+        EXPECT_EQ(Processed(string_t(text), values), expected) << expected;
+    }
+}
+
 TEST(TemplateProcessor, RefusesAmbiguousAndEndlessTemplates) {
     EXPECT_THROW(Processed("%A% $A$", {}), RuntimeError);
     EXPECT_RESULT(test::ThrownResult([] { Processed("%A%", {{"A", "%B%"}, {"B", "x%A%"}}); }), eOutOfRange);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -37,37 +38,64 @@ void CheckSize(uint64_t size) {
     }
 }
 
-/// Every occurrence of `key`, from left to right, without overlap.
-ozra::string_t ReplaceAll(std::string_view text, std::string_view key, std::string_view value) {
+/// Every occurrence of `key`, from left to right without overlap, in place: a text can be large, and a new one for
+/// each key would cost fresh memory each time.
+void ReplaceAll(ozra::string_t& text, std::string_view key, std::string_view value) {
+    using Traits = std::char_traits<char>;
     std::vector<size_t> found;
-    for (size_t position = text.find(key); position != std::string_view::npos;
-         position = text.find(key, position + key.size())) {
+    const std::string_view original = text;
+    for (size_t position = original.find(key); position != std::string_view::npos;
+         position = original.find(key, position + key.size())) {
         found.push_back(position);
     }
-    const uint64_t size = text.size() - found.size() * key.size() + uint64_t{found.size()} * value.size();
-    CheckSize(size);
-    ozra::string_t replaced;
-    replaced.reserve(static_cast<size_t>(size));
-    size_t copied = 0;
-    for (const size_t position : found) {
-        replaced.append(text.substr(copied, position - copied)).append(value);
-        copied = position + key.size();
+    if (found.empty()) {
+        return;
     }
-    return std::move(replaced.append(text.substr(copied)));
+    const size_t oldSize = text.size();
+    const uint64_t size = oldSize - found.size() * key.size() + uint64_t{found.size()} * value.size();
+    CheckSize(size);
+    if (value.size() <= key.size()) {
+        // The pieces between the keys move left, so a pass from the front never overwrites what it still has to read.
+        char* data = text.data();
+        size_t to = found.front();
+        size_t from = found.front();
+        for (const size_t position : found) {
+            Traits::move(data + to, data + from, position - from);
+            to += position - from;
+            Traits::copy(data + to, value.data(), value.size());
+            to += value.size();
+            from = position + key.size();
+        }
+        Traits::move(data + to, data + from, oldSize - from);
+        text.resize(static_cast<size_t>(size));
+        return;
+    }
+    // The pieces move right, so the pass goes from the back. Growth doubles the room, so later keys fit.
+    text.resize(static_cast<size_t>(size));
+    char* data = text.data();
+    size_t to = text.size();
+    size_t from = oldSize;
+    for (auto position = found.rbegin(); position != found.rend(); ++position) {
+        const size_t tail = *position + key.size();
+        to -= from - tail;
+        Traits::move(data + to, data + tail, from - tail);
+        to -= value.size();
+        Traits::copy(data + to, value.data(), value.size());
+        from = *position;
+    }
 }
 
 /// One key after the other, in the order of their bytes, each over the text that the keys before it left: a value
 /// is subject to the keys that order after its own.
-ozra::string_t ReplaceInKeyOrder(std::string_view text, const TemplateProcessor::Replacements& replacements) {
-    std::map<std::string_view, std::string_view> inOrder;
+void ReplaceInKeyOrder(ozra::string_t& text, const TemplateProcessor::Replacements& replacements) {
+    // The keys are views into the text, which changes under them.
+    std::map<std::string, std::string_view> inOrder;
     for (const auto& [key, value] : replacements) {
         inOrder.emplace(key, value);
     }
-    ozra::string_t replaced(text);
     for (const auto& [key, value] : inOrder) {
-        replaced = ReplaceAll(replaced, key, value);
+        ReplaceAll(text, key, value);
     }
-    return replaced;
 }
 
 }  // namespace
@@ -94,7 +122,7 @@ void TemplateProcessor::Process(ozra::string_t& text, IPlaceholderResolver* reso
         if (pass == kMaxPasses) {
             throw ozra::ResultCodeException(OZRA_HERE, "Placeholders do not come to an end", ozra::eOutOfRange);
         }
-        text = ReplaceInKeyOrder(text, replacements);
+        ReplaceInKeyOrder(text, replacements);
     }
 }
 
