@@ -190,13 +190,19 @@ private:
         }
     }
 
+    /// A block of `capacity` elements, none of them built yet.
+    static T* AllocateElements(IAllocator* allocator, size_t capacity) {
+        T* block = static_cast<T*>(abi_v1_allocator::Allocate(allocator, capacity * sizeof(T)));
+        if (!block) {
+            throw std::bad_alloc();
+        }
+        return block;
+    }
+
     /// An empty vector with a block of `capacity` elements and this one's allocator.
     vector_t WithBlock(size_t capacity) const {
         vector_t result(allocator_);
-        result.begin_ = result.end_ = static_cast<T*>(allocator_.allocate(capacity * sizeof(T)));
-        if (!result.begin_) {
-            throw std::bad_alloc();
-        }
+        result.begin_ = result.end_ = AllocateElements(allocator_.get(), capacity);
         result.capacityEnd_ = result.begin_ + capacity;
         return result;
     }
@@ -281,10 +287,7 @@ private:
     [[gnu::noinline]] static Block WithGap(Block old, IAllocator* allocator) {
         const size_t oldSize = old.end - old.begin;
         const size_t capacity = GrownCapacity(oldSize, 1, kAppend);
-        T* block = static_cast<T*>(abi_v1_allocator::Allocate(allocator, capacity * sizeof(T)));
-        if (!block) {
-            throw std::bad_alloc();
-        }
+        T* block = AllocateElements(allocator, capacity);
         std::uninitialized_copy(old.begin, old.end, block);
         return {block, block + oldSize + 1, block + capacity};
     }
