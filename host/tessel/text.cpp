@@ -1,5 +1,8 @@
 #include "host/tessel/text.h"
 
+#include <mutex>
+#include <sstream>
+
 #include "ozra/text/string_ops.h"
 #include "tessel/root.h"
 #include "tessel/string.h"
@@ -19,6 +22,25 @@ bool IsWholeText(uint32_t start, uint32_t count) {
     return start == 0 && count == tessel::kWholeText;
 }
 
+// Every host shares the text functions, so they share what the comparison was given.
+std::mutex comparisonsMutex;
+std::vector<std::string> comparisons;
+
+void KeepComparison(const TesselString& string, uint32_t start, uint32_t count, std::u16string_view text, uint32_t size,
+                    CodePage codePage, uint32_t flags, const uint32_t* difference) {
+    std::ostringstream call;
+    call << EncodeText(string.view(), CodePage::kNarrow) << ' ' << start << ' ' << count << ' '
+         << EncodeText(text, CodePage::kNarrow) << ' ' << size << ' ' << static_cast<int32_t>(codePage) << " 0x"
+         << std::hex << flags << std::dec << ' ';
+    if (difference) {
+        call << *difference;
+    } else {
+        call << '-';
+    }
+    const std::lock_guard lock(comparisonsMutex);
+    comparisons.push_back(std::move(call).str());
+}
+
 ozra::result_t OZRA_CALL SetString(TesselString* string, uint32_t start, uint32_t count, const void* text,
                                    uint32_t size, CodePage codePage) {
     return IsWholeText(start, count) ? string->Assign(DecodeText(text, size, codePage)) : tessel::eBadRange;
@@ -30,11 +52,13 @@ ozra::result_t OZRA_CALL ConvertText(void* target, uint32_t capacity, CodePage t
 }
 
 ozra::result_t OZRA_CALL CompareString(const TesselString* string, uint32_t start, uint32_t count, const void* text,
-                                       uint32_t size, CodePage codePage, uint32_t, uint32_t* difference) {
+                                       uint32_t size, CodePage codePage, uint32_t flags, uint32_t* difference) {
+    const std::u16string other = DecodeText(text, size, codePage);
+    KeepComparison(*string, start, count, other, size, codePage, flags, difference);
     if (!IsWholeText(start, count)) {
         return tessel::eBadRange;
     }
-    const bool equal = string->view() == DecodeText(text, size, codePage);
+    const bool equal = string->view() == other;
     if (difference) {
         *difference = equal ? 0 : 1;
     }
@@ -71,6 +95,11 @@ ozra::result_t CopyOut(std::string_view bytes, void* buffer, uint32_t capacity, 
     }
     bytes.copy(static_cast<char*>(buffer), bytes.size());
     return ozra::sOk;
+}
+
+std::vector<std::string> TakeComparisons() {
+    const std::lock_guard lock(comparisonsMutex);
+    return std::exchange(comparisons, {});
 }
 
 void* FindTextFunction(uint32_t id) {

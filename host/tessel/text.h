@@ -3,6 +3,7 @@
 // The host's side of Tessel texts. Every narrow code page is UTF-8 here.
 
 #include <string>
+#include <vector>
 
 #include "tessel/object.h"
 
@@ -17,5 +18,10 @@ ozra::result_t CopyOut(std::string_view bytes, void* buffer, uint32_t capacity, 
 
 /// One of the text functions of tessel/root.h, or null.
 void* FindTextFunction(uint32_t id);
+
+/// The comparisons made since the last call, in order, each as what it was given: the string's text, start,
+/// count, the other text, its size, code page, flags (in hexadecimal) and the difference word on entry ("-" for
+/// none), as in "Updater 0 65535 Updater 0 -12 0x6000000 2". The comparison itself looks at none but the texts.
+std::vector<std::string> TakeComparisons();
 
 }  // namespace host

@@ -1,4 +1,5 @@
 #include "host/tessel/tessel.h"
+#include "host/tessel/text.h"
 #include "tessel/object_holder.h"
 #include "tessel/serializer.h"
 #include "tests/support/host_test.h"
@@ -35,6 +36,24 @@ TEST_F(TesselContainers, AStringGrowsByHalfAndSurvivesAFailingHeap) {
     ASSERT_OK(text.Assign(TesselString()));
     EXPECT_TRUE(text.empty());
     EXPECT_EQ(text.capacity(), 18U);
+}
+
+// The root's comparison decides by what it is given; its stand-in only keeps that.
+TEST_F(TesselContainers, ComparisonsTellTheRootHowToCompare) {
+    TesselSerializableStrings record;
+    record.type = TesselString::FromNative("ods");
+    record.name = TesselString::FromNative("Updater");
+    host::TakeComparisons();
+    EXPECT_TRUE(record.name.EqualsText("Updater"));
+    EXPECT_FALSE(record.type.EqualsText("Updater"));
+    EXPECT_TRUE(record.NameMatches("Updater"));
+    EXPECT_FALSE(record.NameMatches("ods"));
+    EXPECT_TRUE(record.NameMatches(""));
+    EXPECT_TRUE(record.NameMatches(nullptr));
+    EXPECT_THAT(
+        host::TakeComparisons(),
+        testing::ElementsAre("Updater 0 65535 Updater 0 -12 0x0 -", "ods 0 65535 Updater 0 -12 0x0 -",
+                             "Updater 0 65535 Updater 0 -12 0x6000000 2", "Updater 0 65535 ods 0 -12 0x6000000 2"));
 }
 
 TEST_F(TesselContainers, ANarrowCopyMayOutgrowTheInlineBuffer) {
