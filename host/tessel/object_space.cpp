@@ -58,6 +58,11 @@ size_t TesselObjectSpace::RouteCount() const {
     return routes_.size();
 }
 
+std::vector<TesselObjectSpace::RouteChange> TesselObjectSpace::TakeRouteChanges() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(routeChanges_, {});
+}
+
 void TesselObjectSpace::BreakProperty(uint32_t id) {
     const std::lock_guard lock(mutex_);
     brokenProperties_.push_back(id);
@@ -124,13 +129,18 @@ ozra::result_t TesselObjectSpace::AddRoute(TesselObject* object, uint32_t messag
     if (std::ranges::count(routes_, route) == 0) {
         routes_.push_back(route);
     }
+    routeChanges_.push_back({true, route});
     return ozra::sOk;
 }
 
 ozra::result_t TesselObjectSpace::RemoveRoute(TesselObject* object, uint32_t messageClass, TesselObject* other) {
     const Route route = RouteBetween(object, messageClass, other);
     const std::lock_guard lock(mutex_);
-    return std::erase(routes_, route) != 0 ? ozra::sOk : ozra::eTesselNotFound;
+    if (std::erase(routes_, route) == 0) {
+        return ozra::eTesselNotFound;
+    }
+    routeChanges_.push_back({false, route});
+    return ozra::sOk;
 }
 
 ozra::result_t TesselObjectSpace::Record(uint32_t messageClass, uint32_t messageId, void* parameter, uint32_t size) {

@@ -34,12 +34,28 @@ public:
     /// Sees the live parameter before any receiver does. A failure becomes the result of the send.
     using MessageObserver = std::function<ozra::result_t(uint32_t messageClass, uint32_t messageId, void* parameter)>;
 
+    /// A registration for messages: the receiver's callback gets those of the class that the sender sends.
+    struct Route {
+        TesselObject* sender;
+        uint32_t messageClass;
+        TesselObject* receiver;
+        bool operator==(const Route&) const = default;
+    };
+    /// A registration made (`added`) or removed through an object's operations.
+    struct RouteChange {
+        bool added;
+        Route route;
+    };
+
     Allocator& heap() noexcept { return *heap_; }
     std::vector<TesselMessage> TakeMessages();
     void ObserveMessages(MessageObserver observer);
     /// The objects that were created and not yet released.
     std::vector<TesselObject*> LiveObjects() const;
     size_t RouteCount() const;
+    /// The registrations made and removed since the last call, in order. Those that end with the release of one
+    /// of their objects are not among them.
+    std::vector<RouteChange> TakeRouteChanges();
     /// Makes reading or writing a property fail from now on.
     void BreakProperty(uint32_t id);
 
@@ -60,13 +76,6 @@ public:
     uint64_t Time() const;
 
 private:
-    struct Route {
-        TesselObject* sender;
-        uint32_t messageClass;
-        TesselObject* receiver;
-        bool operator==(const Route&) const = default;
-    };
-
     template <class T>
     T* Create();
     Route RouteBetween(TesselObject* object, uint32_t messageClass, TesselObject* other) const;
@@ -78,6 +87,7 @@ private:
     std::map<TesselObject*, std::map<uint32_t, std::string>> properties_;
     std::vector<uint32_t> brokenProperties_;
     std::vector<Route> routes_;
+    std::vector<RouteChange> routeChanges_;
     std::vector<TesselMessage> messages_;
     MessageObserver observer_;
 };

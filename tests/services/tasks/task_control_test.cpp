@@ -103,6 +103,23 @@ TEST_F(ScopedStopper, ActsOnlyWhenItIsReleased) {
     EXPECT_TRUE(Traced(TraceLevel::kError, "bl\tproduct::ScopedTaskStopperImpl::~ScopedTaskStopperImpl0x8000004c"));
 }
 
+// A release ends the registration too, so only the changes that were asked for show whether it was removed.
+TEST_F(ScopedStopper, RemovesItsRegistrationWhenItIsDoneOrHasFailed) {
+    TesselObject* const taskManager = &tasks_;
+    for (const char16_t* name : {u"Scan_My_Computer", u"Unknown"}) {
+        tessel_.objects().TakeRouteChanges();
+        NewStopper(name, StopMode::kWait);
+        const auto changes = tessel_.objects().TakeRouteChanges();
+        ASSERT_EQ(changes.size(), 2U);
+        EXPECT_TRUE(changes[0].added);
+        EXPECT_EQ(changes[0].route.sender, taskManager);
+        EXPECT_EQ(changes[0].route.messageClass, 0xc5f5a72e);
+        EXPECT_FALSE(changes[1].added);
+        EXPECT_EQ(changes[1].route, changes[0].route);
+    }
+    EXPECT_TRUE(Traced(TraceLevel::kError, "bl\tproduct::ScopedTaskStopperImpl::~ScopedTaskStopperImpl0x8000004c"));
+}
+
 TEST_F(ScopedStopper, SleepsUntilItsTaskHasEnded) {
     const std::future<void> released = StartWaiting();
     EXPECT_OK(tasks_.SetActive(kScan, true));
