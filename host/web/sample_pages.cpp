@@ -38,7 +38,8 @@ result_t CertificatePage(ReferenceHost& host, const Visit& visit, string_t* page
 }
 
 result_t CloudControlPage(ReferenceHost& host, const Visit& visit, string_t* page) {
-    return CreateCloudControlPage(host)->GetDenyPage("File sharing", "Example Drive", {{}, visit.url}, page);
+    return CreateCloudControlPage(host)->GetDenyPage(visit.cloudGroupName, visit.cloudServiceName, {{}, visit.url},
+                                                     page);
 }
 
 /// The deny page's complaint link is a mail; the others have a form.

@@ -27,6 +27,8 @@ struct Visit {
     ozra::string_t actionUrl = "https://alerts.example.org/action?id=4711";  ///< Where the page's own links lead.
     ozra::string_t userName = "OFFICE\\m.keller";
     ozra::string_t threatName = "Trojan.Win32.Sample.a";
+    ozra::string_t cloudGroupName = "File sharing";  ///< Names that the cloud control was given for a service.
+    ozra::string_t cloudServiceName = "Example Drive";
 };
 
 struct SamplePage {

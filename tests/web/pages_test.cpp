@@ -1,3 +1,5 @@
+#include <regex>
+
 #include "host/localization/localization.h"
 #include "host/web/sample_pages.h"
 #include "host/web/traffic.h"
@@ -86,7 +88,7 @@ TEST_F(Pages, HostileTextAddsNoMarkupAndReadsNoVariable) {
             const string_t hostile(text);
             const string_t others(text.substr(0, 1000));
             page_ = "untouched";
-            const result_t result = sample.build(*this, {hostile, others, others, others}, &page_);
+            const result_t result = sample.build(*this, {hostile, others, others, others, others, others}, &page_);
             const std::optional<result_t> refusal =
                 !parses && name == "web_control_warning"                     ? std::optional(eExceptionWithoutResult)
                 : !utf8 && (name == "malware" || name == "unwanted_program") ? std::optional(eInvalidArgument)
@@ -120,6 +122,34 @@ TEST_F(Pages, CertificatePagesNameTheReason) {
     EXPECT_TRUE(Traced(kFlow, "Deny page is generated for a<'. SSLResult: 2148663299"));
     ASSERT_OK(pages->GetWarningPage({0, "a", "go", ""}, &page_));
     EXPECT_EQ(page_, "SslResult_CertVerifyUnknownError a go<!-- VL-TP-ResponseTemplate InvalidCertificate-Warning -->");
+}
+
+TEST_F(Pages, TheCloudServiceAndItsGroupAreShownAsText) {
+    const auto build = [this](const host::Visit& visit) {
+        string_t page;
+        EXPECT_OK(host::CreateCloudControlPage(*this)->GetDenyPage(visit.cloudGroupName, visit.cloudServiceName,
+                                                                   {{}, visit.url}, &page));
+        // The time has seconds, so it is not compared.
+        return std::regex_replace(std::string(page.view()), std::regex("Time</dt><dd>[^<]+"), "Time</dt><dd>");
+    };
+    const auto showing = [](std::string page, const std::string& shown, const std::string& instead) {
+        page.replace(page.find(shown), shown.size(), instead);
+        return page;
+    };
+    environment().Set(u"Secret", u"LEAKED");
+    host::Visit visit;
+    const std::string harmless = build(visit);
+
+    visit.cloudGroupName = "<img src=x onerror=\"alert(1)\">A & B</td>";
+    visit.cloudServiceName =
+        "%ProductName%%WebAddress%%CloudServiceGroupName%%MessageGeneratedTimestamp%$Heading$@Secret@&UiTheme&"
+        "#shield.png#?alert.css?!top.html!<ProductVersion>";
+    EXPECT_EQ(build(visit),
+              showing(showing(harmless, "<dd>File sharing</dd>",
+                              "<dd>&lt;img src=x onerror=&quot;alert(1)&quot;&gt;A &amp; B&lt;/td&gt;</dd>"),
+                      "<dd>Example Drive</dd>",
+                      "<dd>%ProductName%%WebAddress%%CloudServiceGroupName%%MessageGeneratedTimestamp%$Heading$"
+                      "@Secret@&amp;UiTheme&amp;#shield.png#?alert.css?!top.html!&lt;ProductVersion&gt;</dd>"));
 }
 
 TEST_F(Pages, TheCertificateStubShowsTheBlocksOfItsCase) {

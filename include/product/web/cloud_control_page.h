@@ -19,7 +19,8 @@ struct CloudControlPageConfig {
 struct ICloudControlDenyPage : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0x323ca418;
 
-    /// The two names are the product's own, and enter the page as template text.
+    /// The two names enter the page as text, escaped for HTML, like the address: markup or placeholders in them are
+    /// shown as they are.
     virtual ozra::result_t OZRA_CALL GetDenyPage(const ozra::string_t& groupName, const ozra::string_t& serviceName,
                                                  const CloudControlRequest& request, ozra::string_t* page) = 0;
 };

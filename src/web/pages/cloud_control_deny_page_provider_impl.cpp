@@ -14,10 +14,11 @@ ozra::result_t CloudControlDenyPageProviderImpl::GetDenyPage(const ozra::string_
         const Params params = ParamMapResolver::Create();
         params->SetParam("ProductName", kProductNameKey);
         params->SetParam("MessageGeneratedTimestamp", ToPageText(FormatLocalTime(LOCALE_USER_DEFAULT)));
-        params->SetParam("CloudServiceGroupName", groupName);
-        params->SetParam("CloudServiceName", serviceName);
+        // The names come from outside, like the address: they go in last, as text.
         const Params urls = ParamMapResolver::Create();
         urls->SetUrlParam("WebAddress", request.webAddress);
+        urls->SetParam("CloudServiceGroupName", HtmlEscape(groupName.view()));
+        urls->SetParam("CloudServiceName", HtmlEscape(serviceName.view()));
 
         ozra::string_t text = CreateGenerator(config().deny, "<!-- VL-CF-ResponseTemplate CloudControl -->")
                                   .GenerateThenApplyUrlParams(params.get(), urls.get());
