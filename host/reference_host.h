@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "host/core/allocator.h"
@@ -89,7 +90,9 @@ private:
     ozra::intrusive_ptr<Allocator> allocator_ = ozra::MakeObject<Allocator>();
     ozra::intrusive_ptr<Tracer> tracer_ = ozra::MakeObject<Tracer>();
     ozra::intrusive_ptr<Locator> locator_ = ozra::MakeObject<Locator>();
-    std::map<std::type_index, std::any> services_;
+    /// Not ordered: with this runtime, `type_index` does not order the types of an unnamed namespace consistently
+    /// with the others, so a map would lose a test's own service and never release it.
+    std::unordered_map<std::type_index, std::any> services_;
     std::mutex moduleServicesMutex_;
     std::map<ozra::clsid_t, ozra::intrusive_ptr<ozra::IObject>> moduleServices_;
     std::vector<std::function<void()>> shutdownActions_;

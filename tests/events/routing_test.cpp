@@ -147,5 +147,31 @@ TEST_F(Routing, TheSinkNeedsTheEdrOrTheSandboxProfile) {
     EXPECT_OK(ThrownResult([this] { Sink(); }));
 }
 
+/// Services of a test's own, whose types have no name outside this file.
+struct CountingProcessor : ozra::Implements<CatchAllEventProcessor> {
+    ozra::result_t OZRA_CALL Process(const TaskDescriptor& /*task*/, const ozra::anyptr_t& /*event*/) override {
+        ++calls;
+        return ozra::sOk;
+    }
+    size_t calls = 0;
+};
+
+struct CountingScheduler : host::Scheduler {
+    ozra::result_t OZRA_CALL Register(IScheduledTaskCallback* callback, IScheduleController** controller) override {
+        ++registered;
+        return Scheduler::Register(callback, controller);
+    }
+    size_t registered = 0;
+};
+
+// The fixture's check of what is left behind fails when the host loses track of a service that replaced another.
+TEST_F(SinkTest, ServicesOfTheTestsOwnAreFoundAndReleasedLikeTheHosts) {
+    Add<CountingProcessor>();
+    Add<CountingScheduler>();
+    Publish(u"nobody", IdsEvent());
+    EXPECT_EQ(Get<CountingProcessor>().calls, 1U);
+    EXPECT_NE(Get<CountingScheduler>().registered, 0U);
+}
+
 }  // namespace
 }  // namespace test
