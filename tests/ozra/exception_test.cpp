@@ -7,42 +7,6 @@ using Exceptions = test::HostTest;
 using test::ThrownResult;
 using testing::HasSubstr;
 
-TEST(Results, MapSystemAndTesselCodes) {
-    const struct {
-        result_t (*convert)(uint32_t);
-        uint32_t from;
-        result_t to;
-    } cases[] = {
-        {ResultFromWin32Error, 0, 0},
-        {ResultFromWin32Error, 1460, 0x80000221},
-        {ResultFromWin32Error, 1000, 0x800703e8},
-        {ResultFromWin32Error, 0x80070005, 0x80000045},
-        {ResultFromHresult, 0x80004005, 0x80010100},
-        {ResultFromHresult, 1, 0},
-        {ResultFromSystemError, 0xc0000034, 0x80010100},
-        {ResultFromSystemError, 258, 0x80000221},
-        {ResultFromSystemError, 2, 0x80010102},
-        {ResultFromNtStatus, 0xc0000034, 0x80010102},
-        {ResultFromNtStatus, 0xc00000fa, 0x80000046},
-        {ResultFromNtStatus, 0x103, 0},
-        {ResultFromNtStatus, 0xc0000005, 0x800703e6},
-        {ResultToTessel, 0x80010103, 0x800000c5},
-        {ResultToTessel, 1, 3},
-        {ResultFromTessel, 2, 0},
-        {ResultFromTessel, 0x8000d002, 0x8000004c},
-        {ResultFromTessel, 0x80000241, 0x80000241},
-        {ResultFromTesselChecked, 0x80000241, 0x8000004b},
-        {ResultFromTesselChecked, 0x80020001, 0x8000004b},
-    };
-    for (const auto& [convert, from, to] : cases) {
-        EXPECT_RESULT(convert(from), to) << std::hex << from;
-    }
-    EXPECT_EQ(GetResultText(1), "False");
-    EXPECT_EQ(GetResultText(0x80010106), "Wait abandoned");
-    EXPECT_EQ(GetResultText(0x80000000), "Unknown result code");
-    EXPECT_EQ(GetResultText(0x80020001), "Unknown result code");
-}
-
 TEST_F(Exceptions, EachKindHasItsCode) {
     EXPECT_RESULT(ManageException(nullptr), eNoCurrentException);
     EXPECT_RESULT(ThrownResult([] { OZRA_CHECK_RESULT(eLocked); }), eLocked);

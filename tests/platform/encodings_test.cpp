@@ -44,6 +44,14 @@ TEST(Base64, TheUnpaddedFormKeepsZerosAndNeverReadsPastTheEnd) {
 TEST(Crc32, HasNoInversions) {
     EXPECT_EQ(Crc32Update(0, AsBytes("abc")), 0xca6598d0);
     EXPECT_EQ(~Crc32Update(~0U, AsBytes("123456789")), 0xcbf43926);
+    // From 0 one byte picks its table entry.
+    const uint8_t one[] = {0x01}, high[] = {0x80};
+    EXPECT_EQ(Crc32Update(0, one), 0x77073096);
+    EXPECT_EQ(Crc32Update(0, high), 0xedb88320);
+    // Callers go on from an earlier value, which is taken as it came out.
+    EXPECT_EQ(Crc32Update(0x12345678, {}), 0x12345678U);
+    EXPECT_EQ(Crc32Update(0x12345678, AsBytes("abc")), 0x5dd2af4d);
+    EXPECT_EQ(Crc32Update(Crc32Update(0, AsBytes("ab")), AsBytes("c")), 0xca6598d0);
 }
 
 TEST(Guids, AreInTextOrder) {

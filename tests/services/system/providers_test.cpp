@@ -153,6 +153,36 @@ TEST_F(Providers, ThreatBlocksHaveOneLineForEachField) {
               u"ThreatDanger=0\r\nThreatDanger=4\r\nObjectType=Thing\r\nObjectName=a b\r\nScanningBasesTime=\r\n");
 }
 
+TEST_F(Providers, EachObjectTypeHasItsName) {
+    const std::pair<uint32_t, std::u16string_view> types[] = {
+        {0x0000, u"ThreatObjectType_File"},          {0x2001, u"ThreatObjectType_LogicalDrive"},
+        {0x2002, u"ThreatObjectType_PhysicalDisk"},  {0x3001, u"ThreatObjectType_SystemMemory"},
+        {0x5001, u"ThreatObjectType_MemoryProcess"}, {0x5002, u"ThreatObjectType_MemoryModule"},
+        {0x5004, u"ThreatObjectType_Script"},        {0x6000, u"ThreatObjectType_MailMsg"},
+        {0x6001, u"ThreatObjectType_MailMsg"},       {0x6002, u"ThreatObjectType_MailMsg"},
+        {0x6003, u"ThreatObjectType_MailMsgAttach"}, {0x10001, u"ThreatObjectType_StartUp"},
+        {0x10002, u"ThreatObjectType_Folder"},       {0x10006, u"ThreatObjectType_URL"},
+        {0x1000B, u"ThreatObjectType_AmsiStream"},   {0x1000C, u"ThreatObjectType_OleStorage"},
+        {0x0001, u"ThreatObjectType_Unknown"},       {0x5003, u"ThreatObjectType_Unknown"},
+        {0x6004, u"ThreatObjectType_Unknown"},       {0x1000D, u"ThreatObjectType_Unknown"},
+        {0xffffffff, u"ThreatObjectType_Unknown"},
+    };
+    auto& texts = Get<host::Localization>();
+    texts.SetText(u"report\\detect_type", u"Unknown", u"Unknown");
+    for (const auto& [type, key] : types) {
+        texts.SetText(u"report\\object_type", key, u"Name of " + std::u16string(key));
+    }
+    const auto formatter = Create<IThreatInfoFormatter>(clsid::kThreatInfoFormatter);
+    for (const auto& [type, key] : types) {
+        Get<host::ThreatRecords>().threats[7] = {0, "", 0, type, u"", 0};
+        wstring_t block;
+        ASSERT_OK(formatter->FormatQBThreatInfo(7, &block)) << std::hex << type;
+        EXPECT_EQ(block,
+                  wstring_t(u"[General]\r\nThreatType=Unknown\r\nThreatName=\r\nThreatDanger=0\r\nObjectType=Name of " +
+                            std::u16string(key) + u"\r\nObjectName=\r\nScanningBasesTime=\r\n"));
+    }
+}
+
 TEST_F(Providers, IndicatorsAreStoredAsTheServiceThroughOneBuffer) {
     const wstring_t path(ScratchFolder() + u"\\apt.yar");
     std::ofstream(AsWide(path.c_str()), std::ios::binary) << std::string(70000, 'r');
