@@ -2,8 +2,9 @@
 
 #include "ozra/exception.h"
 #include "ozra/trace/trace.h"
+#include "platform/security_context.h"
 
-ScopedUnImpersonate::ScopedUnImpersonate(ozra::ITracer* tracer) {
+ScopedUnImpersonate::ScopedUnImpersonate(ozra::ITracer* tracer, Restore restore) : tracer_(tracer), restore_(restore) {
     if (!::OpenThreadToken(::GetCurrentThread(), TOKEN_IMPERSONATE, TRUE, token_.Ref())) {
         if (const DWORD error = ::GetLastError(); error != ERROR_SUCCESS && error != ERROR_NO_TOKEN) {
             OZRA_TRACE(tracer, kError) << "ScopedUnImpersonate::ScopedUnImpersonate\tUnexpected windows error: "
@@ -15,7 +16,7 @@ ScopedUnImpersonate::ScopedUnImpersonate(ozra::ITracer* tracer) {
 }
 
 ScopedUnImpersonate::~ScopedUnImpersonate() {
-    if (token_) {
-        ::SetThreadToken(nullptr, token_.get());
+    if (token_ && !restore_(nullptr, token_.get())) {
+        ozra::security::EndProcessForLostImpersonation(tracer_, "ScopedUnImpersonate::~ScopedUnImpersonate");
     }
 }

@@ -3,6 +3,7 @@
 #include <userenv.h>
 
 #include "ozra/exception.h"
+#include "ozra/trace/trace.h"
 
 namespace ozra::security {
 
@@ -18,13 +19,26 @@ SecurityContext::~SecurityContext() {
     }
 }
 
-RevertToSelfScope::RevertToSelfScope() {
+void EndProcessForLostImpersonation(ITracer* tracer, const char* where) noexcept {
+    const DWORD error = ::GetLastError();
+    try {
+        OZRA_TRACE(tracer, kError) << where << "\tCould not act as the client again, windows error: " << error
+                                   << "; ending the process";
+    } catch (...) {
+        // Nothing may keep the process from ending.
+    }
+    ::RaiseFailFastException(nullptr, nullptr, 0);
+    ::TerminateProcess(::GetCurrentProcess(), error);
+    __builtin_unreachable();
+}
+
+RevertToSelfScope::RevertToSelfScope(Restore restore) : restore_(restore) {
     ::RevertToSelf();
 }
 
 RevertToSelfScope::~RevertToSelfScope() {
-    if (context_.Token()) {
-        ::ImpersonateLoggedOnUser(context_.Token());
+    if (context_.Token() && !restore_(context_.Token())) {
+        EndProcessForLostImpersonation(nullptr, "ozra::security::RevertToSelfScope::~RevertToSelfScope");
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ozra/system/scoped_handle.h"
+#include "ozra/trace/tracer.h"
 
 namespace ozra::security {
 
@@ -22,16 +23,25 @@ private:
     HANDLE profile_ = nullptr;
 };
 
-/// Acts as the process for a scope, then as the captured user again. Must end on the thread that began it.
+/// Ends the process at once, after a line on `tracer` when there is one. For a thread that could not take back the
+/// identity of the client that it acts for: it must not go on as the service while its code believes otherwise.
+[[noreturn]] void EndProcessForLostImpersonation(ITracer* tracer, const char* where) noexcept;
+
+/// Acts as the process for a scope, then as the captured user again. Must end on the thread that began it. When the
+/// captured user cannot be taken back, the process ends.
 class RevertToSelfScope {
 public:
-    RevertToSelfScope();
+    /// How the captured token is put back on the thread.
+    using Restore = BOOL(WINAPI*)(HANDLE token);
+
+    explicit RevertToSelfScope(Restore restore = ::ImpersonateLoggedOnUser);
     RevertToSelfScope(const RevertToSelfScope&) = delete;
     RevertToSelfScope& operator=(const RevertToSelfScope&) = delete;
     ~RevertToSelfScope();
 
 private:
     SecurityContext context_;
+    Restore restore_;
 };
 
 }  // namespace ozra::security
