@@ -2,6 +2,7 @@
 
 #include "ozra/object/object.h"
 #include "ozra/system/ntdll.h"
+#include "platform/module.h"
 
 namespace ozra {
 namespace {
@@ -10,6 +11,12 @@ constexpr uint32_t kCopyBufferSize = 32768;
 
 result_t Outcome(BOOL succeeded) noexcept {
     return succeeded ? sOk : ResultFromLastError();
+}
+
+/// For questions about the file itself, which need no access right; a folder opens too.
+ScopedFileHandle OpenForQuery(const char16_t* path) noexcept {
+    return ScopedFileHandle(::CreateFileW(AsWide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 class FileIO : public Implements<IIO> {
@@ -119,9 +126,31 @@ result_t GetFileAttributesResult(const char16_t* path) noexcept {
 }
 
 result_t GetFileIdentity(const char16_t* path, BY_HANDLE_FILE_INFORMATION* information) noexcept {
-    const ScopedFileHandle file(::CreateFileW(AsWide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const ScopedFileHandle file = OpenForQuery(path);
     return Outcome(file && ::GetFileInformationByHandle(file.get(), information));
+}
+
+result_t GetFinalPath(const char16_t* path, wstring_t& finalPath) noexcept try {
+    const ScopedFileHandle file = OpenForQuery(path);
+    if (!file) {
+        return ResultFromLastError();
+    }
+    wstring_t resolved;
+    OZRA_RETURN_IF_FAILED(GetStringWithGrowingBuffer(resolved, [&](DWORD size, wchar_t* buffer) {
+        return ::GetFinalPathNameByHandleW(file.get(), buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    }));
+    // The long-path prefix goes, so that the path reads as the one that a process is started with.
+    constexpr std::u16string_view kSharePrefix = u"\\\\?\\UNC\\";
+    constexpr std::u16string_view kDrivePrefix = u"\\\\?\\";
+    if (resolved.view().starts_with(kSharePrefix)) {
+        resolved.erase(2, kSharePrefix.size() - 2);
+    } else if (resolved.view().starts_with(kDrivePrefix)) {
+        resolved.erase(0, kDrivePrefix.size());
+    }
+    finalPath = std::move(resolved);
+    return sOk;
+} catch (const std::bad_alloc&) {
+    return eOutOfMemory;
 }
 
 }  // namespace ozra

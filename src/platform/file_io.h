@@ -2,6 +2,7 @@
 
 #include "ozra/io.h"
 #include "ozra/system/windows.h"
+#include "ozra/types/string.h"
 
 namespace ozra {
 
@@ -28,5 +29,9 @@ enum Disposition : uint32_t { CreateAlways = 1, CreateNew, OpenAlways, OpenExist
 
 /// The volume serial number and the file index identify a file or folder, whatever path leads to it.
 [[nodiscard]] result_t GetFileIdentity(const char16_t* path, BY_HANDLE_FILE_INFORMATION* information) noexcept;
+
+/// The path of the file or folder as the file system resolves it, through every link and junction on the way: a drive
+/// path ("C:\...") or a share path ("\\server\share\..."). Leaves `finalPath` untouched on failure.
+[[nodiscard]] result_t GetFinalPath(const char16_t* path, wstring_t& finalPath) noexcept;
 
 }  // namespace ozra

@@ -141,7 +141,8 @@ result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sess
     OZRA_RETURN_IF_FAILED(TraceUnlessOk(Tracer(), OZRA_HERE, "product_platform::GetModuleFileNameA(process, 0, path)",
                                         ozra::text::GetModuleFileNameOfProcess(process.get(), nullptr, path)));
     process.reset();
-    OZRA_RETURN_IF_FAILED(AddSessionInfo(pid, sessionId, path));
+    const bool restartable = FindRestartableImage(Tracer(), path, resolve_).has_value();
+    OZRA_RETURN_IF_FAILED(AddSessionInfo(pid, sessionId, path, restartable));
 
     ozra::intrusive_ptr<IUiProcessVisibility> visibility;
     if (ozra::Succeeded(ozra::QueryService(Locator(), visibility)) &&
@@ -151,13 +152,14 @@ result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sess
     return ozra::sOk;
 }
 
-result_t RemoteTesselClientFactory::AddSessionInfo(uint32_t pid, uint32_t sessionId, const ozra::wstring_t& path) try {
+result_t RemoteTesselClientFactory::AddSessionInfo(uint32_t pid, uint32_t sessionId, const ozra::wstring_t& path,
+                                                   bool restartable) try {
     const std::lock_guard lock(lock_);
     if (std::ranges::any_of(sessions_, [&](const auto& entry) { return entry.second.sessionId == sessionId; })) {
         OZRA_TRACE(Tracer(), kWarning) << "Already has client " << pid << "in session " << sessionId;
         return ozra::eAlreadyExists;
     }
-    SessionInfoRecord record{sessionId, path, GetClientStartInfo(Locator(), Tracer(), pid, path)};
+    SessionInfoRecord record{sessionId, path, GetClientStartInfo(Locator(), Tracer(), pid, path), restartable};
     OZRA_TRACE(Tracer(), kFlow) << "Session info: pid " << Pid(pid) << "; process [" << record.commandLine
                                 << "]; sessionId = " << sessionId
                                 << "]; isUiModule = " << (IsUiModule(path) ? "yes" : "no");
@@ -167,15 +169,22 @@ result_t RemoteTesselClientFactory::AddSessionInfo(uint32_t pid, uint32_t sessio
     return ozra::ManageException(Tracer());
 }
 
-// The record goes in any case: a restarted process registers again.
+// The record goes in any case: a restarted process registers again. The executable is looked for again just before
+// the start, which takes the path found then, so that no link changed in between can lead it elsewhere.
 void RemoteTesselClientFactory::RestartClient(uint32_t pid) {
     std::unique_lock lock(lock_);
-    const auto record = sessions_.extract(pid);
+    auto record = sessions_.extract(pid);
     if (!record) {
         OZRA_TRACE(Tracer(), kError) << "Has no restart info for pid " << Pid(pid);
+    } else if (!record.mapped().restartable) {
+        OZRA_TRACE(Tracer(), kError) << "Will not restart client " << Pid(pid) << ": its executable "
+                                     << record.mapped().path << " did not lie in this module's folder";
     } else if (TakeRestart(pid)) {
         lock.unlock();
-        start_(Tracer(), record.mapped());
+        if (auto image = FindRestartableImage(Tracer(), record.mapped().path, resolve_)) {
+            record.mapped().path = std::move(*image);
+            start_(Tracer(), record.mapped());
+        }
     }
 }
 

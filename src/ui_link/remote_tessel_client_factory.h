@@ -6,6 +6,7 @@
 #include "ozra/object/object.h"
 #include "ozra/system/sync.h"
 #include "platform/datetime.h"
+#include "platform/file_io.h"
 #include "product/ui_link/remote_client.h"
 #include "ui_link/ui_process.h"
 
@@ -13,7 +14,8 @@ namespace product {
 
 enum class client_type : int32_t;
 
-/// Hands out facades, and starts a user-interface process again when it ends without unregistering.
+/// Hands out facades, and starts a user-interface process again when it ends without unregistering, if its executable
+/// lies in this module's folder.
 class RemoteTesselClientFactory
     : public ozra::Implements<IUiSessionTmFacadeFactory, IUiProcessTmFacadeFactory, IClientTmFacadeFactory,
                               IOwnProcessTmFacadeFactory, ITesselMessageReceiverFactory,
@@ -24,8 +26,8 @@ public:
 
     explicit RemoteTesselClientFactory(ozra::IServiceLocator* locator,
                                        ozra::datetime::Clock clock = ozra::datetime::Now,
-                                       Starter start = StartUiProcess)
-        : LocatorBoundBase(locator), clock_(clock), start_(std::move(start)) {}
+                                       Starter start = StartUiProcess, PathResolver resolve = ozra::GetFinalPath)
+        : LocatorBoundBase(locator), clock_(clock), start_(std::move(start)), resolve_(std::move(resolve)) {}
 
     ozra::result_t OZRA_CALL CreateUiTmFacadeForSession(IRemoteTesselClient** facade) override;
     ozra::result_t OZRA_CALL CreateUiTmFacadeForProcess(uint32_t pid, IRemoteTesselClient** facade) override;
@@ -44,13 +46,14 @@ private:
     bool AcceptsUi() const;
     ozra::result_t CreateTmFacade(client_type type, uint32_t pid, uint32_t sessionId, IRemoteTesselClient** facade);
     ozra::result_t RegisterUiClient(uint32_t pid, uint32_t sessionId);
-    ozra::result_t AddSessionInfo(uint32_t pid, uint32_t sessionId, const ozra::wstring_t& path);
+    ozra::result_t AddSessionInfo(uint32_t pid, uint32_t sessionId, const ozra::wstring_t& path, bool restartable);
     void RestartClient(uint32_t pid);
     /// Takes one restart from the budget that all sessions share, if one is left. Needs the lock.
     bool TakeRestart(uint32_t pid);
 
     const ozra::datetime::Clock clock_;
     const Starter start_;
+    const PathResolver resolve_;
     std::atomic<bool> enabled_ = true;
 
     ozra::sync::CriticalSection lock_;

@@ -2,6 +2,7 @@
 
 #include <wtsapi32.h>
 
+#include "ozra/manage_exception.h"
 #include "ozra/text/string_ops.h"
 #include "ozra/trace/trace.h"
 #include "platform/checks.h"
@@ -50,6 +51,12 @@ ozra::wstring_t ArgumentsFromTaskManager(ozra::IServiceLocator* locator) {
     return platform::util::Utf8ToWide(text.c_str());
 }
 
+/// As the file system compares names: without regard to case.
+bool IsSamePathName(std::u16string_view left, std::u16string_view right) noexcept {
+    return ::CompareStringOrdinal(ozra::AsWide(left.data()), static_cast<int>(left.size()), ozra::AsWide(right.data()),
+                                  static_cast<int>(right.size()), TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace
 
 ozra::wstring_t GetClientStartInfo(ozra::IServiceLocator* locator, ozra::ITracer* tracer, uint32_t pid,
@@ -61,6 +68,32 @@ ozra::wstring_t GetClientStartInfo(ozra::IServiceLocator* locator, ozra::ITracer
     }
     ozra::text::ReplaceAll(*commandLine, u"-splash", u"-hidden");
     return *commandLine;
+}
+
+std::optional<ozra::wstring_t> FindRestartableImage(ozra::ITracer* tracer, const ozra::wstring_t& path,
+                                                    const PathResolver& resolve) noexcept try {
+    const auto resolves = [&](const ozra::wstring_t& given, ozra::wstring_t& resolved) {
+        const ozra::result_t result = resolve(given.c_str(), resolved);
+        if (ozra::Failed(result)) {
+            OZRA_TRACE(tracer, kError) << "Will not restart " << path << ": " << given << " cannot be resolved, "
+                                       << ozra::trace::FormatResult{result};
+        }
+        return ozra::Succeeded(result);
+    };
+    ozra::wstring_t folder;
+    ozra::wstring_t image;
+    if (!resolves(ozra::GetModuleDirectory(), folder) || !resolves(path, image)) {
+        return std::nullopt;
+    }
+    if (!IsSamePathName(ozra::text::SplitPath(image).folder, folder)) {
+        OZRA_TRACE(tracer, kError) << "Will not restart " << path << ": it resolves to " << image
+                                   << ", outside this module's folder " << folder;
+        return std::nullopt;
+    }
+    return image;
+} catch (...) {
+    ozra::ManageException(tracer, "Will not restart ", path, ": ");
+    return std::nullopt;
 }
 
 bool IsUiModule(const ozra::wstring_t& path) {

@@ -1,5 +1,11 @@
 #include "host/events/process_monitor.h"
+#include "ozra/text/convert.h"
+#include "ozra/text/string_ops.h"
+#include "platform/file_io.h"
+#include "platform/filesystem.h"
 #include "platform/module.h"
+#include "platform/process.h"
+#include "tests/support/poll.h"
 #include "tests/ui_link/ui_link_test.h"
 #include "ui_link/remote_tessel_client_factory.h"
 
@@ -18,30 +24,111 @@ public:
     MOCK_OPERATION(SetInvisible, uint32_t, uint32_t);
 };
 
-/// This process plays the user interface, and a restart only notes its command line.
+/// A program of the system's folder, which lives until its input ends.
+class WaitingShell {
+public:
+    WaitingShell() {
+        SECURITY_ATTRIBUTES inheritable = {};
+        inheritable.nLength = sizeof(inheritable);
+        inheritable.bInheritHandle = TRUE;
+        ScopedHandle childInput;
+        OZRA_CHECK_WIN32(::CreatePipe(childInput.Ref(), input_.Ref(), &inheritable, 0));
+        OZRA_CHECK_WIN32(::SetHandleInformation(input_.get(), HANDLE_FLAG_INHERIT, 0));
+        path = win32_utils::GetSystemFilesDirectory();
+        text::AppendPath(path, u"cmd.exe");
+        wstring_t commandLine = QuoteCommandLine(path, u"");
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof(startup);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = childInput.get();
+        PROCESS_INFORMATION started = {};
+        OZRA_CHECK_WIN32(::CreateProcessW(AsWide(path.c_str()), AsWide(commandLine.data()), nullptr, nullptr, TRUE,
+                                          CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started));
+        process_.reset(started.hProcess);
+        ::CloseHandle(started.hThread);
+        pid = started.dwProcessId;
+        // The process can name its executable once it has loaded it.
+        OZRA_CHECK(test::PollUntil([&] {
+            wstring_t image;
+            return Succeeded(text::GetModuleFileNameOfProcess(process_.get(), nullptr, image));
+        }));
+    }
+    WaitingShell(const WaitingShell&) = delete;
+    WaitingShell& operator=(const WaitingShell&) = delete;
+    ~WaitingShell() {
+        input_.reset();
+        if (::WaitForSingleObject(process_.get(), 10'000) != WAIT_OBJECT_0) {
+            ADD_FAILURE() << "The shell did not end with its input";
+            ::TerminateProcess(process_.get(), EXIT_FAILURE);
+        }
+    }
+
+    wstring_t path;
+    uint32_t pid = 0;
+
+private:
+    ScopedHandle input_;
+    ScopedHandle process_;
+};
+
+/// This process plays the user interface, and a restart only notes its command line and its executable.
 class ClientFactory : public test::UiLinkTest {
 protected:
     ClientFactory() { now = datetime::Now(); }
 
-    void KnowProcess() {
-        Get<host::ProcessMonitor>().AddProcess({.pid = pid_, .info = {{}, u"ui -splash x-splash", {}}});
+    void KnowProcess(uint32_t pid) {
+        Get<host::ProcessMonitor>().AddProcess({.pid = pid, .info = {{}, u"ui -splash x-splash", {}}});
     }
-    result_t Register(Client& client) { return factory_->CreateUiTmFacadeForProcess(pid_, client.Ref()); }
+    void KnowProcess() { KnowProcess(pid_); }
+    result_t Register(Client& client, uint32_t pid) { return factory_->CreateUiTmFacadeForProcess(pid, client.Ref()); }
+    result_t Register(Client& client) { return Register(client, pid_); }
     /// Whether the process was started again.
-    bool Crash() {
+    bool Crash(uint32_t pid) {
         started_.clear();
+        startedFrom_.clear();
         Client client;
-        EXPECT_OK(Register(client));
+        EXPECT_OK(Register(client, pid));
         client.reset();
         return !started_.empty();
     }
+    bool Crash() { return Crash(pid_); }
 
     const uint32_t pid_ = ::GetCurrentProcessId();
     std::vector<wstring_t> started_;
+    std::vector<wstring_t> startedFrom_;
+    /// Where the file system takes a path in place of where it really leads.
+    std::map<std::u16string, wstring_t> links_;
     intrusive_ptr<RemoteTesselClientFactory> factory_ = MakeObject<RemoteTesselClientFactory>(
         &locator(), [] { return now; },
-        [this](ITracer*, const SessionInfoRecord& record) { started_.push_back(record.commandLine); });
+        [this](ITracer*, const SessionInfoRecord& record) {
+            started_.push_back(record.commandLine);
+            startedFrom_.push_back(record.path);
+        },
+        [this](const char16_t* path, wstring_t& resolved) {
+            const auto link = links_.find(path);
+            if (link == links_.end()) {
+                return GetFinalPath(path, resolved);
+            }
+            resolved = link->second;
+            return sOk;
+        });
 };
+
+wstring_t FinalPath(const wstring_t& path) {
+    wstring_t resolved;
+    OZRA_CHECK_RESULT(GetFinalPath(path.c_str(), resolved));
+    return resolved;
+}
+
+std::string Narrow(const wstring_t& text) {
+    return std::string(text::ToUtf8(text.view()).view());
+}
+
+wstring_t OwnPath() {
+    wstring_t path;
+    OZRA_CHECK_RESULT(GetModuleFileNameWide(nullptr, path));
+    return path;
+}
 
 TEST_F(ClientFactory, ThreeRestartsThenTenMinutesOfQuiet) {
     KnowProcess();
@@ -60,6 +147,63 @@ TEST_F(ClientFactory, ThreeRestartsThenTenMinutesOfQuiet) {
     EXPECT_TRUE(Traced(kError, "Has tried to restart 3 times. Will have to wait"));
     now = last + 10 * datetime::kTicksPerMinute + 1;
     EXPECT_TRUE(Crash());
+}
+
+TEST_F(ClientFactory, OnlyAnExecutableOfThisModulesFolderIsStartedAgain) {
+    const WaitingShell shell;
+    KnowProcess(shell.pid);
+    Client client;
+    ASSERT_OK(Register(client, shell.pid));
+    EXPECT_OK(client->RegisterClient());
+    EXPECT_TRUE(Traced(kError, ": it resolves to " + Narrow(FinalPath(shell.path)) + ", outside this module's folder " +
+                                   Narrow(FinalPath(GetModuleDirectory()))));
+    client.reset();
+    EXPECT_TRUE(Traced(kError, "Will not restart client " + std::to_string(shell.pid)));
+    EXPECT_TRUE(Traced(kError, "did not lie in this module's folder"));
+    EXPECT_THAT(started_, IsEmpty());
+
+    KnowProcess();
+    EXPECT_TRUE(Crash());
+    EXPECT_THAT(started_, ElementsAre(u"ui -hidden x-hidden"));
+    EXPECT_THAT(startedFrom_, ElementsAre(FinalPath(OwnPath())));
+    EXPECT_TRUE(Traced(kError, ", try number 0, "));
+}
+
+// Wine makes no junctions, so the file system's answer comes from the test.
+TEST_F(ClientFactory, ARestartStartsTheExecutableThatThePathLeadsToThen) {
+    KnowProcess();
+    const wstring_t own = OwnPath();
+    const wstring_t folder = FinalPath(GetModuleDirectory());
+    std::u16string otherCase(folder.view());
+    std::ranges::transform(otherCase, otherCase.begin(), [](char16_t c) {
+        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+    });
+    const auto in = [&](std::u16string_view path) {
+        wstring_t file(path);
+        text::AppendPath(file, text::PathFileName(own));
+        return file;
+    };
+    const struct {
+        wstring_t leadsTo;
+        bool started;
+    } rows[] = {
+        {in(otherCase), true},
+        {in(folder + u"x"), false},
+        {in(folder + u"\\sub"), false},
+        {in(u"C:\\elsewhere"), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(Narrow(row.leadsTo));
+        now += datetime::kTicksPerHour;
+        links_.clear();
+        Client client;
+        ASSERT_OK(Register(client));
+        links_[std::u16string(own.view())] = row.leadsTo;
+        startedFrom_.clear();
+        client.reset();
+        EXPECT_EQ(startedFrom_, row.started ? std::vector{row.leadsTo} : std::vector<wstring_t>{});
+        EXPECT_EQ(tracer().Contains(kError, ": it resolves to " + Narrow(row.leadsTo)), !row.started);
+    }
 }
 
 TEST_F(ClientFactory, ARefusedSecondClientLeavesTheFirstAlone) {
