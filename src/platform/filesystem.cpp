@@ -1,5 +1,6 @@
 #include "platform/filesystem.h"
 
+#include "ozra/text/string_ops.h"
 #include "platform/checks.h"
 #include "platform/module.h"
 
@@ -19,6 +20,13 @@ ozra::wstring_t GetTempDirectory() {
     ozra::wstring_t folder;
     OZRA_CHECK_RESULT(ozra::GetStringWithGrowingBuffer(folder, ::GetTempPathW));
     return folder;
+}
+
+ozra::ScopedLibrary LoadSystemLibrary(std::u16string_view name) {
+    ozra::wstring_t path = GetSystemFilesDirectory();
+    ozra::text::AppendPath(path, name);
+    // The flag has the library's own imports looked for beside it.
+    return ozra::ScopedLibrary(::LoadLibraryExW(ozra::AsWide(path.c_str()), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
 }
 
 }  // namespace win32_utils

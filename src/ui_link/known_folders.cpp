@@ -4,6 +4,7 @@
 
 #include "ozra/exception.h"
 #include "ozra/scope_exit.h"
+#include "platform/filesystem.h"
 
 namespace product {
 
@@ -23,7 +24,7 @@ ozra::wstring_t KnownFolderApi::GetKnownFolderPath(const GUID& folderId) const {
 
 KnownFolderApi LoadKnownFolderApi() {
     KnownFolderApi api;
-    api.shell.reset(::LoadLibraryW(L"shell32"));
+    api.shell = win32_utils::LoadSystemLibrary(u"shell32.dll");
     OZRA_CHECK_WIN32(api.shell);
     api.getKnownFolderPath =
         ozra::FindExport<decltype(api.getKnownFolderPath)>(api.shell.get(), "SHGetKnownFolderPath");

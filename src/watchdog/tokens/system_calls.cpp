@@ -1,6 +1,5 @@
 #include "watchdog/tokens/system_calls.h"
 
-#include "ozra/text/string_ops.h"
 #include "platform/filesystem.h"
 
 #define FIND_CALL(library, name) calls.name = ozra::FindExport<decltype(calls.name)>(library, #name)
@@ -8,15 +7,9 @@
 namespace watchdog::common_services {
 
 SystemCalls SystemCalls::Load() {
-    const ozra::wstring_t folder = win32_utils::GetSystemFilesDirectory();
     SystemCalls calls;
     const auto load = [&](std::u16string_view name) {
-        ozra::wstring_t path = folder;
-        ozra::text::AppendPath(path, name);
-        // The flag has the library's own imports looked for beside it.
-        ozra::ScopedLibrary library(
-            ::LoadLibraryExW(ozra::AsWide(path.c_str()), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-        return calls.libraries.emplace_back(std::move(library)).get();
+        return calls.libraries.emplace_back(win32_utils::LoadSystemLibrary(name)).get();
     };
 
     const HMODULE wtsapi = load(u"wtsapi32.dll");
