@@ -25,12 +25,14 @@ constexpr uint32_t kExitRequest = 21;
 constexpr uint32_t kExitReason = 1;
 
 /// Lowers the calling thread's priority while it starts the update task, unless updates are meant to be fast.
+/// What it gives back is one of the levels that a thread of any priority class may take, so that the restore cannot
+/// fail when the process has changed its class in the meantime.
 class UpdatePriorityScope {
 public:
     explicit UpdatePriorityScope(std::string_view name, uint32_t state = tessel::request::kRun) {
         if (state == tessel::request::kRun && name == "Updater" &&
             ozra::text::GetFastUpdateSetting(GetProductInfo()) == 0) {
-            saved_ = ::GetThreadPriority(::GetCurrentThread());
+            saved_ = ToCommonLevel(::GetThreadPriority(::GetCurrentThread()));
             SetPriority(THREAD_PRIORITY_BELOW_NORMAL);
         }
     }
@@ -39,6 +41,19 @@ public:
     ~UpdatePriorityScope() { SetPriority(saved_); }
 
 private:
+    /// Leaves a failed read as it is.
+    static int ToCommonLevel(int priority) noexcept {
+        if (priority == THREAD_PRIORITY_ERROR_RETURN) {
+            return priority;
+        }
+        if (priority < THREAD_PRIORITY_IDLE || priority > THREAD_PRIORITY_TIME_CRITICAL) {
+            return priority < 0 ? THREAD_PRIORITY_IDLE : THREAD_PRIORITY_TIME_CRITICAL;
+        }
+        if (priority > THREAD_PRIORITY_IDLE && priority < THREAD_PRIORITY_LOWEST) {
+            return THREAD_PRIORITY_LOWEST;
+        }
+        return priority > THREAD_PRIORITY_HIGHEST ? THREAD_PRIORITY_HIGHEST : priority;
+    }
     void SetPriority(int priority) const noexcept {
         if (saved_ != THREAD_PRIORITY_ERROR_RETURN) {
             ::SetThreadPriority(::GetCurrentThread(), priority);

@@ -276,7 +276,7 @@ TEST_F(RemoteClient, TheUpdaterStartsBelowNormalPriorityUnlessUpdatesAreFast) {
         return sOk;
     });
     const auto priorityOf = [&](result_t result) { return result == sOk ? during : INT_MAX; };
-    constexpr int kOwn = THREAD_PRIORITY_TIME_CRITICAL;
+    constexpr int kOwn = THREAD_PRIORITY_ABOVE_NORMAL;
     ASSERT_TRUE(::SetThreadPriority(::GetCurrentThread(), kOwn));
     const ScopeExitCall restore([] { ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_NORMAL); });
     EXPECT_EQ(priorityOf(client->SetProfileState("Updater", 1, 0, 0)), kOwn);
@@ -290,6 +290,36 @@ TEST_F(RemoteClient, TheUpdaterStartsBelowNormalPriorityUnlessUpdatesAreFast) {
     EXPECT_EQ(priorityOf(client->SetTaskState(task, 4, 0)), kOwn);
     EXPECT_EQ(priorityOf(client->SetProfileStateAsync("Updater", 1, 0)), kOwn);
     EXPECT_EQ(priorityOf(client->SetProfileState("Edr", 1, 0, 0)), kOwn);
+}
+
+// The levels between those of the normal classes are those of the real-time class.
+TEST_F(RemoteClient, TheUpdaterGivesBackALevelThatEveryPriorityClassTakes) {
+    host::SetRegistryValue(R"(HKLM\Software\VeltaroLab\protected\ZMT.21.17\environment)", "FastUpdate",
+                           wstring_t(u"0"));
+    const Client client = NewOwnClient();
+    const struct {
+        DWORD priorityClass;
+        int before;
+        int after;
+    } rows[] = {
+        {NORMAL_PRIORITY_CLASS, -15, -15}, {NORMAL_PRIORITY_CLASS, -2, -2},   {NORMAL_PRIORITY_CLASS, -1, -1},
+        {NORMAL_PRIORITY_CLASS, 0, 0},     {NORMAL_PRIORITY_CLASS, 1, 1},     {NORMAL_PRIORITY_CLASS, 2, 2},
+        {NORMAL_PRIORITY_CLASS, 15, 2},    {REALTIME_PRIORITY_CLASS, -7, -2}, {REALTIME_PRIORITY_CLASS, -3, -2},
+        {REALTIME_PRIORITY_CLASS, 3, 2},   {REALTIME_PRIORITY_CLASS, 6, 2},   {REALTIME_PRIORITY_CLASS, -15, -15},
+        {REALTIME_PRIORITY_CLASS, 15, 2},
+    };
+    const ScopeExitCall restore([] {
+        ::SetPriorityClass(::GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
+        ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_NORMAL);
+    });
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.before);
+        ASSERT_TRUE(::SetPriorityClass(::GetCurrentProcess(), row.priorityClass));
+        ASSERT_TRUE(::SetThreadPriority(::GetCurrentThread(), row.before));
+        ASSERT_EQ(::GetThreadPriority(::GetCurrentThread()), row.before);
+        EXPECT_OK(client->SetProfileState("Updater", 1, 0, 0));
+        EXPECT_EQ(::GetThreadPriority(::GetCurrentThread()), row.after);
+    }
 }
 
 }  // namespace
