@@ -36,8 +36,8 @@ public:
         return CopyOut(value + '\0', buffer, size, needed);
     }
 
-    result_t OZRA_CALL CreateChild(TesselObject** child, uint32_t kind, uint32_t, uint32_t) override {
-        *child = kind == tessel::kReceiverKind ? space_.CreateReceiver() : nullptr;
+    result_t OZRA_CALL CreateChild(TesselObject** child, uint32_t kind, uint32_t pid, uint32_t) override {
+        *child = kind == tessel::kReceiverKind ? space_.CreateReceiver(pid) : nullptr;
         return *child ? ozra::sOk : ozra::eNotImplemented;
     }
     result_t OZRA_CALL CreateString(TesselStringObject** string, uint32_t kind, uint32_t, uint32_t) override {

@@ -53,6 +53,12 @@ std::vector<TesselObject*> TesselObjectSpace::LiveObjects() const {
     return live;
 }
 
+uint32_t TesselObjectSpace::CreationPid(TesselObject* object) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = creationPids_.find(object);
+    return found != creationPids_.end() ? found->second : 0;
+}
+
 size_t TesselObjectSpace::RouteCount() const {
     const std::lock_guard lock(mutex_);
     return routes_.size();
@@ -76,8 +82,11 @@ T* TesselObjectSpace::Create() {
     return object.get();
 }
 
-TesselObject* TesselObjectSpace::CreateReceiver() {
-    return Create<TesselObjectImpl<TesselObject>>();
+TesselObject* TesselObjectSpace::CreateReceiver(uint32_t pid) {
+    TesselObject* object = Create<TesselObjectImpl<TesselObject>>();
+    const std::lock_guard lock(mutex_);
+    creationPids_[object] = pid;
+    return object;
 }
 
 TesselStringObject* TesselObjectSpace::CreateString() {
@@ -89,6 +98,7 @@ ozra::result_t TesselObjectSpace::Release(TesselObject* object) {
     if (objects_.erase(object) == 0) {
         return tessel::eNoObject;
     }
+    creationPids_.erase(object);
     properties_.erase(object);
     std::erase_if(routes_, [object](const Route& route) { return route.sender == object || route.receiver == object; });
     return ozra::sOk;

@@ -52,6 +52,8 @@ public:
     void ObserveMessages(MessageObserver observer);
     /// The objects that were created and not yet released.
     std::vector<TesselObject*> LiveObjects() const;
+    /// The pid that `CreateChild` was given for the live object; 0 for an object that was made otherwise.
+    uint32_t CreationPid(TesselObject* object) const;
     size_t RouteCount() const;
     /// The registrations made and removed since the last call, in order. Those that end with the release of one
     /// of their objects are not among them.
@@ -63,7 +65,7 @@ public:
     std::function<uint64_t()> clock;
 
     // The system table's operations, for `object`.
-    TesselObject* CreateReceiver();
+    TesselObject* CreateReceiver(uint32_t pid);
     TesselStringObject* CreateString();
     ozra::result_t Release(TesselObject* object);
     ozra::result_t GetProperty(TesselObject* object, uint32_t id, std::string* value) const;
@@ -84,6 +86,7 @@ private:
     ozra::intrusive_ptr<Allocator> heap_ = ozra::MakeObject<Allocator>();
     mutable std::mutex mutex_;
     std::map<TesselObject*, std::shared_ptr<TesselObject>> objects_;
+    std::map<TesselObject*, uint32_t> creationPids_;
     std::map<TesselObject*, std::map<uint32_t, std::string>> properties_;
     std::vector<uint32_t> brokenProperties_;
     std::vector<Route> routes_;

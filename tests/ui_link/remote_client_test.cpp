@@ -322,4 +322,23 @@ TEST_F(RemoteClient, TheUpdaterGivesBackALevelThatEveryPriorityClassTakes) {
     }
 }
 
+TEST_F(RemoteClient, TheTaskManagerLearnsWhichClientsAreUserInterfaces) {
+    const auto factory = Factory<IClientTmFacadeFactory>();
+    const auto client = [&](uint8_t flag) {
+        Client made;
+        OZRA_CHECK_RESULT(factory->CreateClientTmFacade(77, {.flag = flag}, made.Ref()));
+        return made;
+    };
+    const std::pair<std::function<Client()>, uint32_t> rows[] = {
+        {[&] { return NewUiClient(); }, 19},
+        {[&] { return NewOwnClient(); }, 2},
+        {[&] { return client(0); }, 2},
+        {[&] { return client(1); }, 2},
+    };
+    for (const auto& [make, pid] : rows) {
+        const Client made = make();
+        EXPECT_EQ(tessel_.objects().CreationPid(OwnObject()), pid);
+    }
+}
+
 }  // namespace
