@@ -220,6 +220,34 @@ TEST_F(CertificateResolver, ACertificateIsShownOnAnotherThreadInTheSessionOfTheP
     EXPECT_OK(show(pid));
 }
 
+/// Keeps the tasks that it is given, without running them.
+class KeepingRunner : public Implements<IAsyncTaskRunner> {
+public:
+    result_t OZRA_CALL RunAsync(IAsyncTask* task, uint32_t /*flags*/) override {
+        tasks.emplace_back(task);
+        return sOk;
+    }
+
+    std::vector<intrusive_ptr<IAsyncTask>> tasks;
+};
+
+TEST_F(CertificateResolver, TheViewTaskAnswersItsOwnIdsAndClearsTheAnswerToAnother) {
+    const KeepingRunner& runner = Add<KeepingRunner>();
+    ASSERT_OK(
+        As<ICertificateViewer>()->ShowCertificateAsync(MakeObject<host::Connection>(::GetCurrentProcessId()).get(),
+                                                       MakeObject<host::ServerCertificate>("site", 0).get()));
+    ASSERT_EQ(runner.tasks.size(), 1U);
+    IAsyncTask* task = runner.tasks[0].get();
+    for (const iid_t iid : {IObject::kIid, IAsyncTask::kIid}) {
+        intrusive_ptr<IObject> found;
+        EXPECT_OK(task->QueryInterface(iid, found.VoidRef()));
+        EXPECT_EQ(static_cast<void*>(found.get()), task);
+    }
+    void* out = task;
+    EXPECT_RESULT(task->QueryInterface(0x12345678, &out), eNoInterface);
+    EXPECT_EQ(out, nullptr);
+}
+
 TEST_F(CertificateResolver, AClientCertificateIsChosenInTheSessionOfTheProcess) {
     const auto chooser = MakeObject<UserInterface>();
     Get<host::SessionHost>().SetSessionObject(kSession, chooser->As<IObject>());

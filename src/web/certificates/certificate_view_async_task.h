@@ -16,6 +16,9 @@ struct CertificateViewParams {
 /// Shows a site's certificate to the user of a session. Nobody waits for it, so a failure is only traced.
 class CertificateViewAsyncTask : public ozra::Implements<IAsyncTask> {
 public:
+    /// It lives on the process heap, yet answers an unknown id with a null result.
+    static constexpr ozra::QueryForm kQueryForm = ozra::QueryForm::kCompare;
+
     CertificateViewAsyncTask(ozra::IServiceLocator* locator, CertificateViewParams params);
 
     void OZRA_CALL Run() override;
