@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ozra/object/object.h"
+#include "ozra/system/sync.h"
 #include "ozra/xml_io_storage.h"
 
 namespace host {
@@ -44,7 +45,8 @@ private:
     struct Xml;
 
     std::string name_;
-    std::recursive_mutex mutex_;
+    /// Not `std::recursive_mutex`, which leaves a handle behind once threads have met on it.
+    ozra::sync::CriticalSection mutex_;
     std::vector<std::pair<std::string, ozra::intrusive_ptr<MemoryStorage>>> children_;
     std::vector<std::pair<std::string, ozra::variant_t>> values_;
     ozra::variant_t unnamed_;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "host/tessel/object_impl.h"
+#include "ozra/system/sync.h"
 #include "product/tasks/task_manager.h"
 #include "tessel/profile.h"
 #include "tessel/task_manager.h"
@@ -73,7 +74,8 @@ private:
     ProfileTree BuildTree(const Profile& profile) const;
     std::string NameOfTask(uint32_t task);
 
-    std::recursive_mutex mutex_;
+    /// Not `std::recursive_mutex`, which leaves a handle behind once threads have met on it.
+    ozra::sync::CriticalSection mutex_;
     std::list<Profile> profiles_;
     uint32_t lastTask_ = 0;
     std::atomic<bool> delayStops_ = false;

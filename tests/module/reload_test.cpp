@@ -4,8 +4,12 @@
 
 #include <tlhelp32.h>
 
+#include <functional>
+#include <thread>
+
 #include "host/crypto/keyring.h"
 #include "host/events/process_monitor.h"
+#include "host/storage/memory_storage.h"
 #include "host/storage/registry_storage.h"
 #include "host/system/loopback_server.h"
 #include "host/tessel/tessel.h"
@@ -248,6 +252,37 @@ TEST(Reloading, LeavesNoObjectBlockHandleOrThreadBehind) {
         EXPECT_EQ(OpenHandles(), handles) << "round " << round;
         EXPECT_EQ(RunningThreads(), threads) << "round " << round;
     }
+}
+
+// Counts of handles measure the module only if the host's own locks leave none behind, also after threads met there.
+TEST(Reloading, TheHostsLocksLeaveNoHandleBehindOnceContended) {
+    const auto contend = [](const std::function<void()>& use) {
+        constexpr int kThreads = 4;
+        constexpr int kCalls = 2000;
+        std::vector<std::jthread> threads;
+        for (int thread = 0; thread < kThreads; ++thread) {
+            threads.emplace_back([&] {
+                for (int call = 0; call < kCalls; ++call) {
+                    use();
+                }
+            });
+        }
+    };
+    const auto round = [&] {
+        const auto storage = MakeObject<host::MemoryStorage>();
+        contend([&] { storage->SetValue("value", variant_t(1U), 0); });
+        host::TesselObjectSpace space;
+        host::TaskManager tasks(space);
+        contend([&] { tasks.TakeCalls(); });
+    };
+    // Threads open handles of their own when they are first used.
+    round();
+    const size_t handles = OpenHandles();
+    constexpr int kRounds = 10;
+    for (int count = 0; count < kRounds; ++count) {
+        round();
+    }
+    EXPECT_EQ(OpenHandles(), handles);
 }
 
 }  // namespace
