@@ -28,13 +28,25 @@ ozra::result_t Tracer::AllocRecord(ozra::TraceLevel level, ozra::TraceRecordHold
 }
 
 ozra::result_t Tracer::CommitRecord(char* buffer, uint32_t length) {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     const auto node = open_.extract(buffer);
     if (!node) {
         return ozra::eInvalidArgument;
     }
     lines_.push_back({node.mapped().level, node.mapped().text.substr(0, length)});
+    if (!observer_) {
+        return ozra::sOk;
+    }
+    const Line line = lines_.back();
+    const std::function<void(const Line&)> observer = observer_;
+    lock.unlock();
+    observer(line);
     return ozra::sOk;
+}
+
+void Tracer::ObserveLines(std::function<void(const Line&)> observer) {
+    const std::lock_guard lock(mutex_);
+    observer_.swap(observer);
 }
 
 std::vector<Tracer::Line> Tracer::Lines() const {

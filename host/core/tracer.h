@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -25,6 +26,9 @@ public:
     void SetLevel(ozra::TraceLevel level) { threshold_ = level; }
     /// Refuses to enlarge a record beyond `size` bytes.
     void LimitRecordSize(uint32_t size) { sizeLimit_ = size; }
+    /// Sees each line once it is kept, on the thread that wrote it and outside the tracer's lock, so it may trace
+    /// and call the module itself.
+    void ObserveLines(std::function<void(const Line&)> observer);
 
     std::vector<Line> Lines() const;
     /// Whether a line of this level contains `text`.
@@ -40,6 +44,7 @@ private:
     mutable std::mutex mutex_;
     std::map<const char*, Line> open_;
     std::vector<Line> lines_;
+    std::function<void(const Line&)> observer_;
 };
 
 }  // namespace host

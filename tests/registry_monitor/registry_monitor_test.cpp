@@ -1,4 +1,5 @@
 #include <list>
+#include <sstream>
 #include <thread>
 
 #include "host/storage/registry_storage.h"
@@ -6,6 +7,7 @@
 #include "registry_monitor/registry_monitor_impl.h"
 #include "tests/support/counter.h"
 #include "tests/support/host_test.h"
+#include "tests/support/poll.h"
 
 namespace {
 
@@ -211,6 +213,30 @@ TEST_F(Monitor, DeletingWaitsForTheRunningHandler) {
     Touch("HKLM\\Blocker");
     Settle();
     EXPECT_EQ(watch.calls.Value(), 1);
+}
+
+// The thread serves one key for each wait and lets go of deleted records before the next, so the deletion is made
+// on its own thread, from the line that it writes once it has woken for the key.
+TEST_F(Monitor, ARecordDeletedAfterItsKeyWasSignalledIsSkipped) {
+    Watch& watch = Observe("HKLM\\A");
+    std::ostringstream id;
+    id << "0x" << std::hex << watch.id;
+    std::atomic<bool> armed = true;
+    tracer().ObserveLines([&](const host::Tracer::Line& line) {
+        if (line.text.find("Callback with id: " + id.str() + " has been invoked") != std::string::npos &&
+            armed.exchange(false)) {
+            EXPECT_OK(monitor_->DeleteObserverAndWait(watch.id));
+        }
+    });
+    Touch("HKLM\\A");
+    const std::string skipped = "Record is marked as deleted, skip processing callback " + id.str();
+    EXPECT_TRUE(test::PollUntil([&] { return tracer().Contains(kWarning, skipped); }));
+    tracer().ObserveLines({});
+    EXPECT_FALSE(armed);
+    Touch("HKLM\\A");
+    Settle();
+    EXPECT_EQ(watch.calls.Value(), 0);
+    EXPECT_RESULT(monitor_->DeleteObserverAndWait(watch.id), eOutOfRange);
 }
 
 TEST_F(Monitor, NothingHangsInAHandlerOrAfterShutdown) {
