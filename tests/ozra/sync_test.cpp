@@ -5,6 +5,7 @@
 
 #include "tests/support/counter.h"
 #include "tests/support/host_test.h"
+#include "tests/support/poll.h"
 
 namespace {
 
@@ -34,10 +35,9 @@ TEST(SharedLock, ReadersShareAndQueueBehindAWaitingWriter) {
         running.Raise();
         const std::shared_lock hold(lock);
         ++turn;
-        // Ends only when both queued readers were admitted together.
-        for (++readersInside; readersInside < 2;) {
-            ::Sleep(1);
-        }
+        // Ends when both queued readers were admitted together.
+        ++readersInside;
+        EXPECT_TRUE(test::PollUntil([&] { return readersInside == 2; }));
     };
     std::thread first(read);
     std::thread second(read);

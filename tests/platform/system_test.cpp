@@ -1,5 +1,4 @@
 #include "host/storage/registry_storage.h"
-#include "ozra/system/sync.h"
 #include "platform/env_helpers.h"
 #include "platform/module.h"
 #include "platform/os_version.h"
@@ -9,6 +8,7 @@
 #include "platform/registry.h"
 #include "platform/security_context.h"
 #include "tests/support/host_test.h"
+#include "tests/support/patience.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ TEST_F(System, AProcessStartsOnceItsSessionIsReady) {
     ASSERT_EQ(CreateProcessAsUserInDefaultDesktop(token.get(), shell.c_str(), QuoteCommandLine(shell, u"/c exit 7"),
                                                   process, CreateOnThirdTry),
               DWORD{ERROR_SUCCESS});
-    ASSERT_OK(WaitEvent(process.get()));
+    ASSERT_TRUE(test::Signalled(process.get()));
     DWORD exitCode = 0;
     ::GetExitCodeProcess(process.get(), &exitCode);
     EXPECT_EQ(exitCode, 7U);

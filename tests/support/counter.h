@@ -1,8 +1,9 @@
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
+
+#include "tests/support/patience.h"
 
 namespace test {
 
@@ -20,10 +21,10 @@ public:
         return value_;
     }
 
-    /// False when the count is still below `value` after far longer than a busy machine needs.
+    /// False when the count is still below `value` after `kPatience`.
     [[nodiscard]] bool Reaches(int value) const {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return value_ >= value; });
+        return changed_.wait_for(lock, kPatience, [&] { return value_ >= value; });
     }
 
 private:

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ozra/system/windows.h"
+#include "tests/support/patience.h"
 
 namespace test {
 
-/// Asks `done()` until it holds, or for far longer than a busy machine needs. For what no `Counter` can be told of.
+/// Asks `done()` until it holds, or for `kPatience`. For what no `Counter` can be told of.
 template <class Done>
 bool PollUntil(Done done) {
-    constexpr DWORD kLimitMs = 60'000;
+    constexpr DWORD kLimitMs = std::chrono::milliseconds(kPatience).count();
     constexpr DWORD kPauseMs = 10;
     for (DWORD waited = 0; waited < kLimitMs; waited += kPauseMs) {
         if (done()) {

@@ -1,5 +1,6 @@
 #include <future>
 
+#include "tests/support/patience.h"
 #include "tests/ui_link/ui_link_test.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST_F(MessageReceiver, TheEndOfTheTaskManagerRemovesEveryHandler) {
 TEST_F(MessageReceiver, ItMayBeReleasedWhileAHandlerRuns) {
     ASSERT_OK(receiver_->AddTaskManagerHandler(1, 1, handler_.get()));
     handler_->action = [this](bytes_t&, bool&) {
-        std::async(std::launch::async, [this] { receiver_.reset(); }).wait();
+        EXPECT_TRUE(test::Ready(std::async(std::launch::async, [this] { receiver_.reset(); })));
         EXPECT_FALSE(module().CanUnload());
         return eUnexpected;
     };

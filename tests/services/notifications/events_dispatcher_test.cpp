@@ -4,6 +4,7 @@
 #include "product/dispatcher_events.h"
 #include "tests/support/counter.h"
 #include "tests/support/host_test.h"
+#include "tests/support/poll.h"
 
 namespace {
 
@@ -115,9 +116,7 @@ TEST_F(EventsDispatcher, ThreadsLoseNoCallAndCallNobodyWhoHasLeft) {
                 lateCalls += *left;
             };
             EXPECT_OK(subscription_->Subscribe(subscriber.get()));
-            while (subscriber->sum == 0) {
-                ::Sleep(0);
-            }
+            EXPECT_TRUE(test::PollUntil([&] { return subscriber->sum != 0; }));
             EXPECT_OK(subscription_->UnsubscribeAndWait(subscriber.get()));
             *left = true;
         }

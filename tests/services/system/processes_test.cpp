@@ -2,10 +2,10 @@
 
 #include "host/sessions/session_host.h"
 #include "host/storage/registry_storage.h"
-#include "ozra/system/sync.h"
 #include "product/system/shutdown_block.h"
 #include "services/system/product_repair_controller_impl.h"
 #include "tests/support/host_test.h"
+#include "tests/support/patience.h"
 #include "tests/support/poll.h"
 
 namespace {
@@ -77,7 +77,7 @@ TEST_F(Repair, StartsTheInstallerWithTheExactCommandLine) {
               "\"" + Narrow(ScratchFolder()) +
                   R"(\msiexec.exe" /i "C:\Setup files\product.msi" REINSTALL=ALL REINSTALLMODE=os OSUPGRADE=1 /l*v ")" +
                   Narrow(win32_utils::GetTempDirectory()) + R"(vl-repair-03-02-2046-07-05-09.log" /qn)");
-    ::WaitForSingleObject(child_.get(), 20000);
+    EXPECT_TRUE(test::Signalled(child_.get()));
 }
 
 TEST_F(Repair, IsDueOnlyForAnotherBuildOrTheFlag) {
@@ -160,7 +160,7 @@ TEST_F(ShutdownBlock, WithoutSessionsAHelperRunsForAsLongAsItLasts) {
     ASSERT_OK(Block());
     EXPECT_EQ(ChildCommandLine(), "\"" + Narrow(helper) + "\" --reason=2");
     block_.reset();
-    ASSERT_OK(WaitEvent(child_.get()));
+    ASSERT_TRUE(test::Signalled(child_.get()));
     DWORD exitCode = 0;
     ::GetExitCodeProcess(child_.get(), &exitCode);
     EXPECT_EQ(exitCode, 0xffffffff);

@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "tests/support/patience.h"
 #include "tests/support/task_test.h"
 
 namespace {
@@ -84,7 +85,7 @@ protected:
             return sOk;
         });
         auto released = std::async(std::launch::async, [this] { NewStopper(u"Scan_My_Computer", StopMode::kWait); });
-        looked->get_future().wait();
+        EXPECT_TRUE(test::Ready(looked->get_future()));
         tasks_.ObserveCalls({});
         tasks_.TakeCalls();
         return released;
@@ -133,14 +134,14 @@ TEST_F(ScopedStopper, SleepsUntilItsTaskHasEnded) {
     EXPECT_EQ(released.wait_for(50ms), std::future_status::timeout);
 
     EXPECT_OK(tasks_.SetActive(kScan, false));
-    EXPECT_EQ(released.wait_for(60s), std::future_status::ready);
+    EXPECT_TRUE(test::Ready(released));
 }
 
 TEST_F(ScopedStopper, AFailureInTheCallbackWakesTheWaiter) {
     const std::future<void> released = StartWaiting();
     FailCalls("GetProfileInfo", eUnexpected);
     tasks_.SendMessage(0xc5f5a72e, 4096, 0, nullptr, 0);
-    EXPECT_EQ(released.wait_for(60s), std::future_status::ready);
+    EXPECT_TRUE(test::Ready(released));
     EXPECT_TRUE(Traced(TraceLevel::kError, "can't tell whether the tasks have stopped: 0x80000040"));
 }
 
