@@ -8,6 +8,7 @@
 
 #include "ozra/text/string_ops.h"
 #include "tests/support/host_test.h"
+#include "tests/support/patience.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST(GuiEnvironment, FoldersComeFromEitherCallAndXpHasNoSeparateX86Ones) {
 TEST_F(GuiLauncher, ARealProcessGetsThePreparedEnvironmentAndNotOurs) {
     ASSERT_TRUE(::SetEnvironmentVariableW(L"ONLY_IN_THE_SERVICE", L"1"));
     ASSERT_EQ(Launch(TOKEN_ALL_ACCESS), DWORD{ERROR_SUCCESS});
-    ASSERT_EQ(::WaitForSingleObject(process_.get(), 60'000), WAIT_OBJECT_0);
+    ASSERT_TRUE(test::Signalled(process_.get()));
 
     std::stringstream seen;
     seen << std::ifstream(AsWide(file_.c_str())).rdbuf();
