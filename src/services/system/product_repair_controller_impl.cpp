@@ -44,25 +44,36 @@ bool IsWfpmgrInstallError(IServiceLocator* locator) {
     return isOne;
 }
 
-wstring_t MakeRepairLogPath(__time64_t now) {
+/// A path that the host gives in a variable, to go between quotes on the installer's command line.
+wstring_t ExpandPathArgument(IEnvironment& environment, const char16_t* variable, const char* what) {
+    wstring_t path = ExpandEnvironment(environment, variable);
+    // A quote would end the argument, and what follows it would be options of a privileged installer.
+    const bool usable =
+        !path.empty() && path != variable && path.find(u'"') == wstring_t::npos && path.find(u'\0') == wstring_t::npos;
+    OZRA_CHECK_RESULT_MSG(usable ? sOk : eInvalidPathName, "Unusable ", what, " path: ", path);
+    return path;
+}
+
+/// In a folder of the product's data folder that only the system and the administrators may use, since the installer
+/// writes the log as the system under a name that anyone can guess.
+wstring_t MakeRepairLogPath(IEnvironment& environment, const RepairSurroundings& surroundings) {
+    const __time64_t now = surroundings.now();
     wchar_t name[100];
     std::tm local = {};
     const bool formatted = ::_localtime64_s(&local, &now) == 0 &&
                            std::wcsftime(name, std::size(name), L"vl-repair-%d-%m-%Y-%H-%M-%S.log", &local) != 0;
-    wstring_t path = win32_utils::GetTempDirectory();
+    wstring_t path = ExpandPathArgument(environment, u"%DataFolder%", "data folder");
+    text::AppendPath(path, u"RepairLogs");
+    EnsureAdministratorsOnlyFolder(path, surroundings.logFolder);
     text::AppendPath(path, formatted ? AsUtf16(name) : u"vl-repair.log");
     return path;
 }
 
-wstring_t MakeRepairCommandLine(IServiceLocator* locator, __time64_t now) {
-    constexpr const char16_t* kVariable = u"%MsiPath%";
-    const wstring_t package = ExpandEnvironment(*GetInterface<IEnvironment>(locator), kVariable);
-    // A quote would end the argument, and what follows it would be options of a privileged installer.
-    const bool usable = !package.empty() && package != kVariable && package.find(u'"') == wstring_t::npos &&
-                        package.find(u'\0') == wstring_t::npos;
-    OZRA_CHECK_RESULT_MSG(usable ? sOk : eInvalidPathName, "Unusable installation package path: ", package);
-    return u"/i \"" + package + u"\" REINSTALL=ALL REINSTALLMODE=os OSUPGRADE=1 /l*v \"" + MakeRepairLogPath(now) +
-           u"\" /qn";
+wstring_t MakeRepairCommandLine(IServiceLocator* locator, const RepairSurroundings& surroundings) {
+    const auto environment = GetInterface<IEnvironment>(locator);
+    const wstring_t package = ExpandPathArgument(*environment, u"%MsiPath%", "installation package");
+    return u"/i \"" + package + u"\" REINSTALL=ALL REINSTALLMODE=os OSUPGRADE=1 /l*v \"" +
+           MakeRepairLogPath(*environment, surroundings) + u"\" /qn";
 }
 
 }  // namespace
@@ -101,7 +112,7 @@ result_t ProductRepairControllerImpl::RunInstallerOnWfpmgrInstallErrorIfNeeded()
 result_t ProductRepairControllerImpl::RunRepair() const {
     wstring_t program = surroundings_.systemDirectory();
     text::AppendPath(program, u"msiexec.exe");
-    const wstring_t arguments = MakeRepairCommandLine(Locator(), surroundings_.now());
+    const wstring_t arguments = MakeRepairCommandLine(Locator(), surroundings_);
     OZRA_TRACE(Tracer(), kFlow) << "bl\tproduct::details::RunRepair "
                                 << " run " << program << " " << arguments;
     ScopedHandle installer;

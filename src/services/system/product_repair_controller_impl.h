@@ -4,15 +4,17 @@
 #include <functional>
 
 #include "ozra/object/object.h"
+#include "platform/administrators_folder.h"
 #include "platform/filesystem.h"
 #include "product/system/repair.h"
 
 namespace product {
 
-/// Where the installer is, and what time it is.
+/// Where the installer is, what time it is, and how the folder of its log is made and read.
 struct RepairSurroundings {
     std::function<ozra::wstring_t()> systemDirectory = win32_utils::GetSystemFilesDirectory;
     std::function<__time64_t()> now = [] { return ::_time64(nullptr); };
+    ozra::FolderSecurityCalls logFolder;
 };
 
 class ProductRepairControllerImpl : public ozra::Implements<IProductRepairController>, public ozra::LocatorBoundBase {

@@ -1,4 +1,6 @@
 #include <fstream>
+#include <map>
+#include <tuple>
 
 #include "host/sessions/session_host.h"
 #include "host/storage/registry_storage.h"
@@ -7,6 +9,9 @@
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
 #include "tests/support/poll.h"
+
+// After the system headers that it needs.
+#include <sddl.h>
 
 namespace {
 
@@ -49,6 +54,89 @@ protected:
     ScopedHandle child_;
 };
 
+/// Folders that keep the owner and access list that they are made with, which Wine's do not: it answers for the folders
+/// that it has made, and leaves the others to the system.
+class KeptFolderSecurity {
+public:
+    void Make(const std::u16string& path, const wchar_t* security) {
+        ScopedLocalMemory<void> descriptor;
+        OZRA_CHECK_WIN32(::ConvertStringSecurityDescriptorToSecurityDescriptorW(security, SDDL_REVISION_1,
+                                                                                descriptor.Ref(), nullptr));
+        SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor.get(), FALSE};
+        OZRA_CHECK_WIN32(Create(AsWide(path.c_str()), &attributes));
+    }
+
+    void Remove(const std::u16string& path) {
+        kept_.erase(IdOf(path.c_str()));
+        OZRA_CHECK_WIN32(::RemoveDirectoryW(AsWide(path.c_str())));
+    }
+
+    /// The owner and access list of a folder, as text.
+    std::string Of(const std::u16string& path) {
+        ScopedLocalMemory<void> descriptor;
+        PSID owner = nullptr;
+        PACL dacl = nullptr;
+        OZRA_CHECK_RESULT(
+            ResultFromWin32Error(Read(Open(AsWide(path.c_str())).get(), &owner, &dacl, descriptor.Ref())));
+        return Text(descriptor.get());
+    }
+
+    FolderSecurityCalls Calls() {
+        return {[this](const wchar_t* path, SECURITY_ATTRIBUTES* security) { return Create(path, security); },
+                [this](HANDLE object, PSID* owner, PACL* dacl, PSECURITY_DESCRIPTOR* descriptor) {
+                    return Read(object, owner, dacl, descriptor);
+                }};
+    }
+
+private:
+    using FileId = std::tuple<DWORD, DWORD, DWORD>;
+
+    static ScopedFileHandle Open(const wchar_t* path) {
+        ScopedFileHandle folder(::CreateFileW(path, READ_CONTROL | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        OZRA_CHECK_WIN32(folder);
+        return folder;
+    }
+    static FileId IdOf(HANDLE object) {
+        BY_HANDLE_FILE_INFORMATION information;
+        OZRA_CHECK_WIN32(::GetFileInformationByHandle(object, &information));
+        return {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+    }
+    static FileId IdOf(const char16_t* path) { return IdOf(Open(AsWide(path)).get()); }
+    static std::string Text(PSECURITY_DESCRIPTOR descriptor) {
+        ScopedLocalMemory<wchar_t> text;
+        OZRA_CHECK_WIN32(::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            descriptor, SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, text.Ref(), nullptr));
+        return Narrow(AsUtf16(text.get()));
+    }
+
+    BOOL Create(const wchar_t* path, SECURITY_ATTRIBUTES* security) {
+        if (!::CreateDirectoryW(path, security)) {
+            return FALSE;
+        }
+        kept_[IdOf(Open(path).get())] = Text(security->lpSecurityDescriptor);
+        return TRUE;
+    }
+
+    DWORD Read(HANDLE object, PSID* owner, PACL* dacl, PSECURITY_DESCRIPTOR* descriptor) {
+        const auto kept = kept_.find(IdOf(object));
+        if (kept == kept_.end()) {
+            return ReadOwnerAndDacl(object, owner, dacl, descriptor);
+        }
+        const std::u16string text(kept->second.begin(), kept->second.end());
+        BOOL present = FALSE;
+        BOOL defaulted = FALSE;
+        return ::ConvertStringSecurityDescriptorToSecurityDescriptorW(AsWide(text.c_str()), SDDL_REVISION_1, descriptor,
+                                                                      nullptr) &&
+                       ::GetSecurityDescriptorOwner(*descriptor, owner, &defaulted) &&
+                       ::GetSecurityDescriptorDacl(*descriptor, &present, dacl, &defaulted)
+                   ? ERROR_SUCCESS
+                   : ::GetLastError();
+    }
+
+    std::map<FileId, std::string> kept_;
+};
+
 class Repair : public ChildProcesses {
 protected:
     Repair() {
@@ -61,13 +149,19 @@ protected:
 
     /// Finds its installer in the scratch folder, so a repair that is due fails with `eFileNotFound` unless one is
     /// there.
+    KeptFolderSecurity security_;
+    const std::u16string logFolder_ = ScratchFolder() + u"\\RepairLogs";
     const intrusive_ptr<IProductRepairController> repair_ = MakeObject<ProductRepairControllerImpl>(
         &locator(), RepairSurroundings{[this] { return wstring_t(ScratchFolder()); },
                                        [] {
                                            std::tm time = {9, 5, 7, 3, 1, 2046 - 1900, 0, 0, -1};
                                            return ::_mktime64(&time);
-                                       }});
+                                       },
+                                       security_.Calls()});
 };
+
+/// Owned by the administrators, full control for them and the system, passed on inward, nothing from the parent.
+constexpr const char* kAdministratorsOnly = "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
 
 TEST_F(Repair, StartsTheInstallerWithTheExactCommandLine) {
     InstallChildAs(ScratchFolder() + u"\\msiexec.exe");
@@ -76,7 +170,47 @@ TEST_F(Repair, StartsTheInstallerWithTheExactCommandLine) {
     EXPECT_EQ(ChildCommandLine(),
               "\"" + Narrow(ScratchFolder()) +
                   R"(\msiexec.exe" /i "C:\Setup files\product.msi" REINSTALL=ALL REINSTALLMODE=os OSUPGRADE=1 /l*v ")" +
-                  Narrow(win32_utils::GetTempDirectory()) + R"(vl-repair-03-02-2046-07-05-09.log" /qn)");
+                  Narrow(logFolder_) + R"(\vl-repair-03-02-2046-07-05-09.log" /qn)");
+    EXPECT_EQ(security_.Of(logFolder_), kAdministratorsOnly);
+    EXPECT_TRUE(test::Signalled(child_.get()));
+}
+
+TEST_F(Repair, KeepsItsLogOutOfAFolderThatOthersMayUse) {
+    InstallChildAs(ScratchFolder() + u"\\msiexec.exe");
+    host::SetRegistryValue(kInstallerKey, "WfpmgrError", uint32_t{1});
+    const auto refuses = [&] {
+        tracer().Clear();
+        EXPECT_RESULT(repair_->RunInstallerOnWfpmgrInstallErrorIfNeeded(), eAccessDenied);
+        EXPECT_TRUE(Traced(TraceLevel::kError, "Others may use the folder " + Narrow(logFolder_)));
+    };
+    // As a folder is made when nobody says how, and where a file has the name.
+    ASSERT_TRUE(::CreateDirectoryW(AsWide(logFolder_.c_str()), nullptr));
+    refuses();
+    ASSERT_TRUE(::RemoveDirectoryW(AsWide(logFolder_.c_str())));
+    std::ofstream(AsWide(logFolder_.c_str())) << "planted";
+    refuses();
+    ASSERT_TRUE(::DeleteFileW(AsWide(logFolder_.c_str())));
+
+    for (const wchar_t* security : {
+             L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;BU)",        // the users may write
+             L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;WD)",  // everyone may read
+             L"O:BUD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)",                        // the users may change the list
+             L"O:BAD:(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)",                         // what the parent passes on counts
+             L"O:BAD:NO_ACCESS_CONTROL",                                        // open to all
+         }) {
+        security_.Make(logFolder_, security);
+        const std::string before = security_.Of(logFolder_);
+        refuses();
+        EXPECT_EQ(security_.Of(logFolder_), before);
+        security_.Remove(logFolder_);
+    }
+
+    // One that the system owns, with nobody else on its list, is used as it is.
+    security_.Make(logFolder_, L"O:SYD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)");
+    ASSERT_OK(repair_->RunInstallerOnWfpmgrInstallErrorIfNeeded());
+    EXPECT_THAT(ChildCommandLine(),
+                testing::EndsWith(Narrow(logFolder_) + R"(\vl-repair-03-02-2046-07-05-09.log" /qn)"));
+    EXPECT_EQ(security_.Of(logFolder_), "O:SYD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)");
     EXPECT_TRUE(test::Signalled(child_.get()));
 }
 
