@@ -1,4 +1,5 @@
 #include "host/serialization/json_serializer.h"
+#include "ozra/text/convert.h"
 #include "ozra/text/string_ops.h"
 #include "platform/file_io.h"
 #include "platform/memory_io.h"
@@ -63,6 +64,32 @@ TEST_F(Streams, AFileIsWrittenResizedAndReadBack) {
     ASSERT_OK(GetFileIdentity(path.c_str(), &ofFile));
     ASSERT_OK(GetFileIdentity(ScratchFolder().c_str(), &ofFolder));
     EXPECT_NE(ofFile.nFileIndexLow, ofFolder.nFileIndexLow);
+}
+
+// Short names, another case and the long-path prefix all lead to the name that the file system keeps.
+TEST_F(Streams, AFinalPathIsTheFileSystemsOwnNameOfTheFile) {
+    const std::u16string folder = ScratchFolder() + u"\\A Long Folder Name";
+    const std::u16string path = folder + u"\\a long file name.exe";
+    ASSERT_TRUE(::CreateDirectoryW(AsWide(folder.c_str()), nullptr));
+    intrusive_ptr<IIO> file;
+    ASSERT_OK(CreateIOFromFile(path.c_str(), open_flags::kWrite, CreateAlways, 0, file.Ref()));
+    file.reset();
+    std::u16string shortPath(MAX_PATH, u'\0');
+    shortPath.resize(::GetShortPathNameW(AsWide(path.c_str()), AsWide(shortPath.data()), MAX_PATH));
+    ASSERT_FALSE(shortPath.empty());
+    ASSERT_EQ(shortPath.find(u"Long"), std::u16string::npos);
+    std::u16string otherCase = path;
+    ::CharUpperBuffW(AsWide(otherCase.data()), otherCase.size());
+
+    for (const std::u16string& given : {path, shortPath, otherCase, u"\\\\?\\" + path}) {
+        SCOPED_TRACE(std::string(text::ToUtf8(given).view()));
+        wstring_t resolved;
+        ASSERT_OK(GetFinalPath(given.c_str(), resolved));
+        EXPECT_EQ(resolved, path);
+    }
+    wstring_t untouched(u"as it was");
+    EXPECT_RESULT(GetFinalPath((folder + u"\\missing.exe").c_str(), untouched), eFileNotFound);
+    EXPECT_EQ(untouched, u"as it was");
 }
 
 TEST_F(Streams, JsonComesFromTheHostAndItsFailuresAreOnlyTraced) {
