@@ -329,14 +329,20 @@ TEST_F(RemoteClient, TheTaskManagerLearnsWhichClientsAreUserInterfaces) {
         OZRA_CHECK_RESULT(factory->CreateClientTmFacade(77, {.flag = flag}, made.Ref()));
         return made;
     };
-    const std::pair<std::function<Client()>, uint32_t> rows[] = {
+    const auto receiver = [&] {
+        intrusive_ptr<ITesselMessageReceiver> made;
+        OZRA_CHECK_RESULT(Factory<ITesselMessageReceiverFactory>()->CreateMessageReceiver(made.Ref()));
+        return made;
+    };
+    const std::pair<std::function<intrusive_ptr<IObject>()>, uint32_t> rows[] = {
         {[&] { return NewUiClient(); }, 19},
         {[&] { return NewOwnClient(); }, 2},
         {[&] { return client(0); }, 2},
         {[&] { return client(1); }, 2},
+        {receiver, 0},
     };
     for (const auto& [make, pid] : rows) {
-        const Client made = make();
+        const intrusive_ptr<IObject> made = make();
         EXPECT_EQ(tessel_.objects().CreationPid(OwnObject()), pid);
     }
 }
