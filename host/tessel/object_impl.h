@@ -54,18 +54,22 @@ public:
     result_t OZRA_CALL DeliverRecord(uint32_t reserved, uint32_t id, cSerObj* record) override {
         return space_.Send(this, reserved, id, 0, record, tessel::kRecordParameter);
     }
-    result_t OZRA_CALL RegisterForMessages(uint32_t messageClass, uint32_t, TesselObject* other, uint32_t, uint32_t,
-                                           uint32_t, uint32_t) override {
-        return space_.AddRoute(this, messageClass, other);
+    result_t OZRA_CALL RegisterForMessages(uint32_t messageClass, uint32_t idOrFlags, TesselObject* other, uint32_t,
+                                           uint32_t, uint32_t, uint32_t) override {
+        return space_.AddRoute(this, messageClass, other, idOrFlags);
     }
     result_t OZRA_CALL UnregisterFromMessages(uint32_t messageClass, TesselObject* other) override {
         return space_.RemoveRoute(this, messageClass, other);
     }
     result_t OZRA_CALL RegisterHandlers(const TesselMessageHandlerRecord* records, uint32_t count) override {
-        return ForEach(&TesselObjectSpace::AddRoute, {records, count});
+        return ForEach({records, count}, [this](const TesselMessageHandlerRecord& record) {
+            return space_.AddRoute(this, record.messageClass, record.receiver, record.flags);
+        });
     }
     result_t OZRA_CALL UnregisterHandlers(const TesselMessageHandlerRecord* records, uint32_t count) override {
-        return ForEach(&TesselObjectSpace::RemoveRoute, {records, count});
+        return ForEach({records, count}, [this](const TesselMessageHandlerRecord& record) {
+            return space_.RemoveRoute(this, record.messageClass, record.receiver);
+        });
     }
 
     result_t OZRA_CALL AllocateBlock(void** block, uint32_t size) override {
@@ -87,9 +91,9 @@ private:
         GetProperty(nullptr, id, &value, sizeof(value));
         return value;
     }
-    result_t ForEach(auto change, std::span<const TesselMessageHandlerRecord> records) {
+    static result_t ForEach(std::span<const TesselMessageHandlerRecord> records, const auto& change) {
         for (const TesselMessageHandlerRecord& record : records) {
-            OZRA_RETURN_IF_FAILED((space_.*change)(this, record.messageClass, record.receiver));
+            OZRA_RETURN_IF_FAILED(change(record));
         }
         return ozra::sOk;
     }

@@ -130,7 +130,8 @@ TesselObjectSpace::Route TesselObjectSpace::RouteBetween(TesselObject* object, u
                                                                           : Route{object, messageClass, other};
 }
 
-ozra::result_t TesselObjectSpace::AddRoute(TesselObject* object, uint32_t messageClass, TesselObject* other) {
+ozra::result_t TesselObjectSpace::AddRoute(TesselObject* object, uint32_t messageClass, TesselObject* other,
+                                           uint32_t idOrFlags) {
     const Route route = RouteBetween(object, messageClass, other);
     const std::lock_guard lock(mutex_);
     if (!route.sender || !objects_.contains(route.receiver)) {
@@ -139,7 +140,7 @@ ozra::result_t TesselObjectSpace::AddRoute(TesselObject* object, uint32_t messag
     if (std::ranges::count(routes_, route) == 0) {
         routes_.push_back(route);
     }
-    routeChanges_.push_back({true, route});
+    routeChanges_.push_back({true, route, idOrFlags});
     return ozra::sOk;
 }
 

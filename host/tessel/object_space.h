@@ -41,10 +41,13 @@ public:
         TesselObject* receiver;
         bool operator==(const Route&) const = default;
     };
-    /// A registration made (`added`) or removed through an object's operations.
+    /// A registration made (`added`) or removed through an object's operations. `idOrFlags` is what a registration
+    /// named besides the class (the message id, or a handler's flags), which the host does not route by; 0 for a
+    /// removal.
     struct RouteChange {
         bool added;
         Route route;
+        uint32_t idOrFlags = 0;
     };
 
     Allocator& heap() noexcept { return *heap_; }
@@ -70,7 +73,7 @@ public:
     ozra::result_t Release(TesselObject* object);
     ozra::result_t GetProperty(TesselObject* object, uint32_t id, std::string* value) const;
     ozra::result_t SetProperty(TesselObject* object, uint32_t id, std::string value);
-    ozra::result_t AddRoute(TesselObject* object, uint32_t messageClass, TesselObject* other);
+    ozra::result_t AddRoute(TesselObject* object, uint32_t messageClass, TesselObject* other, uint32_t idOrFlags);
     ozra::result_t RemoveRoute(TesselObject* object, uint32_t messageClass, TesselObject* other);
     ozra::result_t Send(TesselObject* object, uint32_t messageClass, uint32_t messageId, uint32_t context,
                         void* parameter, uint32_t size);

@@ -105,7 +105,7 @@ TEST_F(ScopedStopper, ActsOnlyWhenItIsReleased) {
 }
 
 // A release ends the registration too, so only the changes that were asked for show whether it was removed.
-TEST_F(ScopedStopper, RemovesItsRegistrationWhenItIsDoneOrHasFailed) {
+TEST_F(ScopedStopper, RegistersForTaskStatesAndRemovesThatWhenItIsDoneOrHasFailed) {
     TesselObject* const taskManager = &tasks_;
     for (const char16_t* name : {u"Scan_My_Computer", u"Unknown"}) {
         tessel_.objects().TakeRouteChanges();
@@ -115,6 +115,7 @@ TEST_F(ScopedStopper, RemovesItsRegistrationWhenItIsDoneOrHasFailed) {
         EXPECT_TRUE(changes[0].added);
         EXPECT_EQ(changes[0].route.sender, taskManager);
         EXPECT_EQ(changes[0].route.messageClass, 0xc5f5a72e);
+        EXPECT_EQ(changes[0].idOrFlags, 4096U);
         EXPECT_FALSE(changes[1].added);
         EXPECT_EQ(changes[1].route, changes[0].route);
     }
