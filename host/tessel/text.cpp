@@ -60,7 +60,9 @@ ozra::result_t OZRA_CALL CompareString(const TesselString* string, uint32_t star
     }
     const bool equal = string->view() == other;
     if (difference) {
+        // The word alone tells a caller who asks for it, so a caller who reads the result instead is caught.
         *difference = equal ? 0 : 1;
+        return ozra::sOk;
     }
     return equal ? ozra::sOk : ozra::eNotMatched;
 }

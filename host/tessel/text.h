@@ -21,7 +21,8 @@ void* FindTextFunction(uint32_t id);
 
 /// The comparisons made since the last call, in order, each as what it was given: the string's text, start,
 /// count, the other text, its size, code page, flags (in hexadecimal) and the difference word on entry ("-" for
-/// none), as in "Updater 0 65535 Updater 0 -12 0x6000000 2". The comparison itself looks at none but the texts.
+/// none), as in "Updater 0 65535 Updater 0 -12 0x6000000 2". The comparison itself looks at none but the texts; given
+/// a difference word, it succeeds for unequal texts too.
 std::vector<std::string> TakeComparisons();
 
 }  // namespace host
