@@ -4,6 +4,7 @@
 
 #include <tlhelp32.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -52,6 +53,7 @@
 #include "product/web/traffic_monitor_settings.h"
 #include "tests/module/class_rows.h"
 #include "tests/support/host_test.h"
+#include "tests/support/poll.h"
 
 namespace {
 
@@ -255,32 +257,49 @@ TEST(Reloading, LeavesNoObjectBlockHandleOrThreadBehind) {
 }
 
 // Counts of handles measure the module only if the host's own locks leave none behind, also after threads met there.
+// The same threads meet on the new locks of each round: threads that come and go open a handle of their own now and
+// then, which would be counted against the locks.
 TEST(Reloading, TheHostsLocksLeaveNoHandleBehindOnceContended) {
-    const auto contend = [](const std::function<void()>& use) {
-        constexpr int kThreads = 4;
-        constexpr int kCalls = 2000;
-        std::vector<std::jthread> threads;
-        for (int thread = 0; thread < kThreads; ++thread) {
-            threads.emplace_back([&] {
+    constexpr int kThreads = 4;
+    constexpr int kCalls = 2000;
+    std::function<void()> use;
+    std::atomic<int> started = 0;
+    std::atomic<int> finished = 0;
+    const auto contend = [&](std::function<void()> next) {
+        use = std::move(next);
+        finished = 0;
+        ++started;
+        return test::PollUntil([&] { return finished == kThreads; });
+    };
+    std::vector<std::jthread> threads;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        threads.emplace_back([&](const std::stop_token& stop) {
+            for (int seen = 0; !stop.stop_requested();) {
+                if (started == seen) {
+                    ::Sleep(1);
+                    continue;
+                }
+                seen = started;
                 for (int call = 0; call < kCalls; ++call) {
                     use();
                 }
-            });
-        }
-    };
+                ++finished;
+            }
+        });
+    }
     const auto round = [&] {
         const auto storage = MakeObject<host::MemoryStorage>();
-        contend([&] { storage->SetValue("value", variant_t(1U), 0); });
+        const bool stored = contend([&] { storage->SetValue("value", variant_t(1U), 0); });
         host::TesselObjectSpace space;
         host::TaskManager tasks(space);
-        contend([&] { tasks.TakeCalls(); });
+        return contend([&] { tasks.TakeCalls(); }) && stored;
     };
     // Threads open handles of their own when they are first used.
-    round();
+    ASSERT_TRUE(round());
     const size_t handles = OpenHandles();
     constexpr int kRounds = 10;
     for (int count = 0; count < kRounds; ++count) {
-        round();
+        ASSERT_TRUE(round());
     }
     EXPECT_EQ(OpenHandles(), handles);
 }
