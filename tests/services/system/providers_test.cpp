@@ -153,8 +153,17 @@ TEST_F(Providers, ThreatBlocksHaveOneLineForEachField) {
               u"ThreatDanger=0\r\nThreatDanger=4\r\nObjectType=Thing\r\nObjectName=a b\r\nScanningBasesTime=\r\n");
 }
 
-TEST_F(Providers, EachObjectTypeHasItsName) {
-    const std::pair<uint32_t, std::u16string_view> types[] = {
+TEST_F(Providers, EachThreatAndObjectTypeHasItsName) {
+    using Names = std::pair<uint32_t, std::u16string_view>;
+    const Names threatTypes[] = {
+        {1, u"Virware"},   {2, u"Trojware"},         {3, u"MaliciousTools"}, {4, u"Adware"},    {5, u"Pornware"},
+        {6, u"Riskware"},  {7, u"Packed"},           {20, u"Xfiles"},        {21, u"Software"}, {22, u"Hidden"},
+        {23, u"Pupware"},  {24, u"Anomaly"},         {30, u"Undetect"},      {40, u"Banner"},   {50, u"Attack"},
+        {51, u"Registry"}, {52, u"Suspicion"},       {60, u"Vulnerability"}, {70, u"Phishing"}, {80, u"Attachment"},
+        {90, u"Urgent"},   {100, u"SuspicUrl"},      {0, u"Unknown"},        {8, u"Unknown"},   {25, u"Unknown"},
+        {101, u"Unknown"}, {0xffffffff, u"Unknown"},
+    };
+    const Names objectTypes[] = {
         {0x0000, u"ThreatObjectType_File"},          {0x2001, u"ThreatObjectType_LogicalDrive"},
         {0x2002, u"ThreatObjectType_PhysicalDisk"},  {0x3001, u"ThreatObjectType_SystemMemory"},
         {0x5001, u"ThreatObjectType_MemoryProcess"}, {0x5002, u"ThreatObjectType_MemoryModule"},
@@ -168,18 +177,27 @@ TEST_F(Providers, EachObjectTypeHasItsName) {
         {0xffffffff, u"ThreatObjectType_Unknown"},
     };
     auto& texts = Get<host::Localization>();
-    texts.SetText(u"report\\detect_type", u"Unknown", u"Unknown");
-    for (const auto& [type, key] : types) {
+    for (const auto& [type, key] : threatTypes) {
+        texts.SetText(u"report\\detect_type", key, u"Name of " + std::u16string(key));
+    }
+    for (const auto& [type, key] : objectTypes) {
         texts.SetText(u"report\\object_type", key, u"Name of " + std::u16string(key));
     }
     const auto formatter = Create<IThreatInfoFormatter>(clsid::kThreatInfoFormatter);
-    for (const auto& [type, key] : types) {
-        Get<host::ThreatRecords>().threats[7] = {0, "", 0, type, u"", 0};
+    // Each row of one table, beside the last row of the other.
+    const auto holds = [&](const Names& threat, const Names& object) {
+        Get<host::ThreatRecords>().threats[7] = {threat.first, "", 0, object.first, u"", 0};
         wstring_t block;
-        ASSERT_OK(formatter->FormatQBThreatInfo(7, &block)) << std::hex << type;
-        EXPECT_EQ(block,
-                  wstring_t(u"[General]\r\nThreatType=Unknown\r\nThreatName=\r\nThreatDanger=0\r\nObjectType=Name of " +
-                            std::u16string(key) + u"\r\nObjectName=\r\nScanningBasesTime=\r\n"));
+        ASSERT_OK(formatter->FormatQBThreatInfo(7, &block)) << std::hex << threat.first << " " << object.first;
+        EXPECT_EQ(block, wstring_t(u"[General]\r\nThreatType=Name of " + std::u16string(threat.second) +
+                                   u"\r\nThreatName=\r\nThreatDanger=0\r\nObjectType=Name of " +
+                                   std::u16string(object.second) + u"\r\nObjectName=\r\nScanningBasesTime=\r\n"));
+    };
+    for (const Names& threat : threatTypes) {
+        holds(threat, std::end(objectTypes)[-1]);
+    }
+    for (const Names& object : objectTypes) {
+        holds(std::end(threatTypes)[-1], object);
     }
 }
 
