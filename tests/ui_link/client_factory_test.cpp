@@ -5,6 +5,7 @@
 #include "platform/filesystem.h"
 #include "platform/module.h"
 #include "platform/process.h"
+#include "tests/support/patience.h"
 #include "tests/support/poll.h"
 #include "tests/ui_link/ui_link_test.h"
 #include "ui_link/remote_tessel_client_factory.h"
@@ -57,7 +58,7 @@ public:
     WaitingShell& operator=(const WaitingShell&) = delete;
     ~WaitingShell() {
         input_.reset();
-        if (::WaitForSingleObject(process_.get(), 10'000) != WAIT_OBJECT_0) {
+        if (!test::Signalled(process_.get())) {
             ADD_FAILURE() << "The shell did not end with its input";
             ::TerminateProcess(process_.get(), EXIT_FAILURE);
         }
