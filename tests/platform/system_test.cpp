@@ -1,5 +1,6 @@
 #include "host/storage/registry_storage.h"
 #include "platform/env_helpers.h"
+#include "platform/filesystem.h"
 #include "platform/module.h"
 #include "platform/os_version.h"
 #include "platform/principalid.h"
@@ -108,6 +109,30 @@ TEST_F(System, ALongModulePathIsNotCut) {
     wstring_t ofProcess;
     ASSERT_OK(text::GetModuleFileNameOfProcess(::GetCurrentProcess(), library.get(), ofProcess));
     EXPECT_EQ(ofProcess, own);
+}
+
+// The temporary folder is the one that the environment names, with its backslash, and a system library never comes
+// from the search order, which looks beside the program first.
+TEST_F(System, SystemFoldersAndLibrariesAreTheSystemsOwn) {
+    const std::u16string temporary = ScratchFolder() + u"\\Temporary files";
+    wstring_t before;
+    ASSERT_OK(GetStringWithGrowingBuffer(
+        before, [](DWORD size, wchar_t* buffer) { return ::GetEnvironmentVariableW(L"TMP", buffer, size); }));
+    ASSERT_TRUE(::SetEnvironmentVariableW(L"TMP", AsWide(temporary.c_str())));
+    const ScopeExitCall restore([&] { ::SetEnvironmentVariableW(L"TMP", AsWide(before.c_str())); });
+    EXPECT_EQ(win32_utils::GetTempDirectory(), temporary + u"\\");
+
+    const ScopedLibrary shell = win32_utils::LoadSystemLibrary(u"shell32.dll");
+    ASSERT_TRUE(shell);
+    wstring_t loaded;
+    ASSERT_OK(GetModuleFileNameWide(shell.get(), loaded));
+    EXPECT_EQ(
+        ::CompareStringOrdinal(AsWide(loaded.c_str()), -1,
+                               AsWide((win32_utils::GetSystemFilesDirectory() + u"\\shell32.dll").c_str()), -1, TRUE),
+        CSTR_EQUAL);
+    ASSERT_NE(::GetFileAttributesW(AsWide((GetModuleDirectory() + u"\\hx_services.dll").c_str())),
+              INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(win32_utils::LoadSystemLibrary(u"hx_services.dll"));
 }
 
 BOOL WINAPI CreateOnThirdTry(HANDLE token, LPCWSTR name, LPWSTR line, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
