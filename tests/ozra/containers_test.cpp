@@ -43,6 +43,28 @@ TEST_F(Strings, EditLikeTheStandardString) {
     }
 }
 
+template <class Char>
+void ExpectTheStringLimit(size_t limit) {
+    SCOPED_TRACE(sizeof(Char));
+    types::basic_string_t<Char> text;
+    EXPECT_THROW(text.reserve(limit), std::bad_alloc);
+    try {
+        text.reserve(limit + 1);
+        ADD_FAILURE() << "no length error";
+    } catch (const std::length_error& error) {
+        EXPECT_STREQ(error.what(), "ozra::basic_string_t::reserve_extra()");
+    }
+    const Char none[1] = {};
+    EXPECT_THROW(types::basic_string_t<Char>(none, limit + 1), std::length_error);
+    EXPECT_EQ(text.size(), 0U);
+}
+
+TEST_F(Strings, HoldUpToTheirLimit) {
+    ExpectTheStringLimit<char>(0xfffffffe);
+    ExpectTheStringLimit<char16_t>(0x7ffffffe);
+    ExpectTheStringLimit<char32_t>(0x3ffffffe);
+}
+
 TEST_F(Strings, AFailedOperationChangesNothing) {
     string_t text("abc", HostMemory());
     EXPECT_THROW(text.erase(4, 1), std::out_of_range);
@@ -127,6 +149,45 @@ TEST_F(Vectors, GrowFromTheirSize) {
     EXPECT_THROW(numbers.append(0x3fffffff, 0), std::length_error);
     EXPECT_EQ(CompareByteRange(bytes_t{1, 2}, bytes_t{1, 2, 3}), -1);
     EXPECT_EQ(CompareByteRange(bytes_t{1, 0xff}, bytes_t{1, 2, 3}), 1);
+}
+
+template <size_t kSize>
+struct Element {
+    char bytes[kSize];
+};
+
+template <size_t kSize>
+void ExpectTheVectorLimit(size_t limit) {
+    SCOPED_TRACE(kSize);
+    vector_t<Element<kSize>> elements(1, Element<kSize>{});
+    EXPECT_THROW(elements.reserve(limit), std::bad_alloc);
+    EXPECT_THROW(elements.append(limit - 1, Element<kSize>{}), std::bad_alloc);
+    if (limit < SIZE_MAX) {
+        EXPECT_THROW(elements.reserve(limit + 1), std::length_error);
+    }
+    try {
+        elements.append(limit, Element<kSize>{});
+        ADD_FAILURE() << "no length error";
+    } catch (const std::length_error& error) {
+        EXPECT_STREQ(error.what(), "vector::append");
+    }
+    EXPECT_EQ(elements.size(), 1U);
+    EXPECT_EQ(elements.capacity(), 1U);
+}
+
+// The limits of the element sizes that the module keeps in vectors.
+TEST_F(Vectors, HoldUpToTheirLimit) {
+    ExpectTheVectorLimit<1>(0xffffffff);
+    ExpectTheVectorLimit<2>(0x7fffffff);
+    ExpectTheVectorLimit<4>(0x3fffffff);
+    ExpectTheVectorLimit<8>(0x1fffffff);
+    ExpectTheVectorLimit<16>(0xfffffff);
+    ExpectTheVectorLimit<28>(0x9249249);
+    ExpectTheVectorLimit<32>(0x7ffffff);
+    ExpectTheVectorLimit<64>(0x3ffffff);
+    ExpectTheVectorLimit<80>(53687091);
+    ExpectTheVectorLimit<88>(48806446);
+    ExpectTheVectorLimit<120>(35791394);
 }
 
 TEST_F(Vectors, AFailedGrowthChangesNothing) {

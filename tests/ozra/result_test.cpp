@@ -1,3 +1,4 @@
+#include "ozra/system/ntdll.h"
 #include "tests/support/host_test.h"
 
 namespace {
@@ -208,6 +209,7 @@ TEST(Results, FollowEveryRowOfTheirTables) {
         {ResultFromNtStatus, 0xc000cf16, 0x80010114},
         {ResultFromWin32Error, 1000, 0x800703e8},
         {ResultFromWin32Error, 0xffff, 0x8007ffff},
+        {ResultFromWin32Error, 0x10000, 0},
         {ResultFromWin32Error, 0x80070005, 0x80000045},
         {ResultFromHresult, 0x80004005, 0x80010100},
         {ResultFromHresult, 0xc0070002, 0x80010102},
@@ -253,6 +255,12 @@ TEST(Results, FollowEveryRowOfTheirTables) {
         if (convert == ResultFromWin32Error && from != 0 && from <= 0xffff) {
             EXPECT_RESULT(ResultFromHresult(0x80070000 | from), to) << std::hex << from;
         }
+    }
+
+    // Just outside the range of invalid-parameter statuses, the system's own mapping applies.
+    for (const uint32_t status : {0xc00000eeU, 0xc00000fbU}) {
+        const ULONG error = Ntdll().RtlNtStatusToDosError(static_cast<LONG>(status));
+        EXPECT_RESULT(ResultFromNtStatus(status), 0x80070000 | (error & 0xffff)) << std::hex << status;
     }
 
     EXPECT_EQ(ResultFromTessel(ResultToTessel(0x8000004c)), 0x8000004cU);

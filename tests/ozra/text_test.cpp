@@ -34,6 +34,48 @@ TEST(Utf8, BadInputIsRefusedByOneDecoderAndReplacedByTheOther) {
     }
 }
 
+TEST(Utf8, EachLengthEndsAtItsBoundary) {
+    const std::pair<std::u16string_view, std::string_view> rows[] = {
+        {u"\u007f", "\x7f"},
+        {u"\u0080", "\xc2\x80"},
+        {u"\u07ff", "\xdf\xbf"},
+        {u"\u0800", "\xe0\xa0\x80"},
+        {u"\uffff", "\xef\xbf\xbf"},
+        {u"\U00010000", "\xf0\x90\x80\x80"},
+        {u"\U0010ffff", "\xf4\x8f\xbf\xbf"},
+    };
+    for (const auto& [wide, narrow] : rows) {
+        EXPECT_EQ(text::ToUtf8(wide), narrow);
+        EXPECT_EQ(Utf8ToWide(narrow), wide);
+        wstring_t lenient;
+        text::Utf8ToUtf16(narrow, lenient);
+        EXPECT_EQ(lenient, wide);
+    }
+}
+
+// The lenient decoder reads a lead byte by its range alone, and checks only the form of the bytes that follow.
+TEST(Utf8, TheLenientDecoderTakesEachLeadByteByItsRange) {
+    const std::pair<std::string_view, std::u16string_view> rows[] = {
+        {"\0"sv, u"\0"sv},
+        {"\x7f", u"\u007f"},
+        {"\x80", u"\ufffd"},
+        {"\xbf\x80", u"\ufffd\ufffd"},
+        {"\xc0\x81", u"\u0001"},
+        {"\xdf\xbf", u"\u07ff"},
+        {"\xe0\x80\x81", u"\u0001"},
+        {"\xef\xbf\xbf", u"\uffff"},
+        {"\xf0\x80\x80\x81", u"\u0001"},
+        {"\xf7\x80\x80\x80", u"\ufffd"},
+        {"\xf8\x80", u"\ufffd\ufffd"},
+        {"\xff", u"\ufffd"},
+    };
+    for (const auto& [bytes, expected] : rows) {
+        wstring_t result;
+        text::Utf8ToUtf16(bytes, result);
+        EXPECT_EQ(result, expected) << testing::PrintToString(bytes);
+    }
+}
+
 TEST(Multibyte, FollowsTheCLocale) {
     EXPECT_EQ(text::ConvertUtf16ToMultibyte(u"a\0b"sv), "a\0b"sv);
     EXPECT_THROW(text::ConvertUtf16ToMultibyteStd(u"\u4e2d"), std::bad_cast);

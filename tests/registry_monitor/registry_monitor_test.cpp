@@ -124,6 +124,46 @@ TEST_F(Monitor, RefusesWhatItCannotWatch) {
     EXPECT_OK(GetRegistryMonitorFactory(&locator(), 0xadb8af51, factory.Ref()));
 }
 
+/// Records the root key that each key is opened under, and opens none.
+class RootRecorder : public WinRegistryWrapper {
+public:
+    using WinRegistryWrapper::WinRegistryWrapper;
+
+    result_t OZRA_CALL CreateKey(HKEY root, const string_t&, HKEY*) override {
+        lastRoot = root;
+        return eAccessDenied;
+    }
+
+    HKEY lastRoot = nullptr;
+};
+
+TEST_F(Monitor, NamesEachRootKeyByItsLongAndShortName) {
+    const auto wrapper = MakeObject<RootRecorder>(&locator());
+    monitor_ = MakeObject<RegistryMonitor>(&locator(), wrapper.get());
+    const std::pair<const char*, HKEY> roots[] = {
+        {"HKEY_LOCAL_MACHINE\\A", HKEY_LOCAL_MACHINE},
+        {"HKLM\\A", HKEY_LOCAL_MACHINE},
+        {"HKEY_CURRENT_USER\\A", HKEY_CURRENT_USER},
+        {"HKCU\\A", HKEY_CURRENT_USER},
+        {"HKEY_USERS\\A", HKEY_USERS},
+        {"HKU\\A", HKEY_USERS},
+        {"HKEY_CLASSES_ROOT\\A", HKEY_CLASSES_ROOT},
+        {"HKCR\\A", HKEY_CLASSES_ROOT},
+        {"HKEY_CURRENT_CONFIG\\A", HKEY_CURRENT_CONFIG},
+        {"HKCC\\A", HKEY_CURRENT_CONFIG},
+    };
+    for (const auto& [path, root] : roots) {
+        wrapper->lastRoot = nullptr;
+        EXPECT_RESULT(TryAdd(path, kCreate), eAccessDenied) << path;
+        EXPECT_EQ(wrapper->lastRoot, root) << path;
+    }
+    for (const char* path : {"hkcu\\A", "HKEY_Users\\A", "HKUU\\A", "HKCC \\A", "HKEY_CURRENT_CONFIG_\\A"}) {
+        wrapper->lastRoot = nullptr;
+        EXPECT_RESULT(TryAdd(path, kCreate), eExceptionWithoutResult) << path;
+        EXPECT_EQ(wrapper->lastRoot, nullptr) << path;
+    }
+}
+
 TEST_F(Monitor, ServesSixtyTwoObserversAndReusesNoId) {
     for (int i = 0; i < 62; ++i) {
         Observe("HKLM\\A");

@@ -106,6 +106,37 @@ TEST_F(Syslog, FallsBackToTheNextAddressAndFinishesPartialSends) {
     EXPECT_EQ(server.Receive(), kBareLine);
 }
 
+TEST_F(Syslog, MapsEachSocketErrorToItsCode) {
+    // The name lookup is the first call that can fail with any socket error; the code that Connect returns for it is
+    // the code of every later step too.
+    static int error;
+    SocketCalls calls;
+    calls.resolve = [](PCWSTR, PCWSTR, const ADDRINFOW*, PADDRINFOW*) WINAPI -> int {
+        ::WSASetLastError(error);
+        return error;
+    };
+    connection_ = MakeObject<SyslogConnection>(&tracer(), calls);
+    const std::pair<int, result_t> rows[] = {
+        {WSA_NOT_ENOUGH_MEMORY, 0x80000041},
+        {WSAEINTR, 0x80000051},
+        {WSAEACCES, 0x80000045},
+        {WSAEINVAL, 0x80000046},
+        {WSAEWOULDBLOCK, 0x80000063},
+        {WSAEINPROGRESS, 0x80000063},
+        {WSAEALREADY, 0x80000063},
+        {WSAETIMEDOUT, 0x80000221},
+        {WSANOTINITIALISED, 0x8000006a},
+        {WSAECONNREFUSED, 0x8007274d},
+        {WSAHOST_NOT_FOUND, 0x80072af9},
+        {ERROR_FILE_NOT_FOUND, 0x80010102},
+    };
+    for (const auto& [socketError, code] : rows) {
+        error = socketError;
+        EXPECT_RESULT(Connect(kTcp, u"514"), code) << socketError;
+        EXPECT_TRUE(connection_->IsClosed());
+    }
+}
+
 TEST_F(Syslog, ARealServerParsesEveryField) {
     const char* port = std::getenv("HX_SYSLOG_PORT");
     const char* file = std::getenv("HX_SYSLOG_FILE");
