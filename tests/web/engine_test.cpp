@@ -8,6 +8,7 @@
 #include "web/engine/html_generator.h"
 #include "web/engine/param_map_resolver.h"
 #include "web/engine/template_processor.h"
+#include "web/engine/template_resource_data_provider.h"
 
 namespace {
 
@@ -100,6 +101,176 @@ TEST(Locale, FallsBackToTheLanguageAndThenToTheUser) {
     EXPECT_EQ(FindLocaleId(8, "XX"), 0x2409U);
     EXPECT_EQ(FindLocaleId(7, ""), 0x0413U);
     EXPECT_EQ(FindLocaleId(39, "US"), 0x0400U);
+}
+
+TEST(Locale, EachLanguageAndRegionHasItsRow) {
+    struct Row {
+        uint32_t localeId;
+        std::string region;  ///< Empty for the language's own row.
+    };
+    const std::vector<std::pair<uint32_t, std::vector<Row>>> kLanguages = {
+        {0, {{0x0401, ""}, {0x3801, "AE"}}},
+        {1, {{0x041c, ""}}},
+        {2, {{0x0402, ""}}},
+        {3, {{0x0404, ""}, {0x0c04, "HK"}, {0x1004, "SG"}, {0x1404, "MO"}}},
+        {4, {{0x0804, ""}}},
+        {5, {{0x0405, ""}}},
+        {6, {{0x0406, ""}}},
+        {7, {{0x0813, "BE"}, {0x0413, ""}}},
+        {8,
+         {{0x0409, "US"},
+          {0x0809, "GB"},
+          {0x0c09, "AU"},
+          {0x1009, "CA"},
+          {0x1409, "NZ"},
+          {0x1809, "IE"},
+          {0x1c09, "ZA"},
+          {0x2009, "JM"},
+          {0x0455, "MY"},
+          {0x2409, ""},
+          {0x2c09, "TT"},
+          {0x3009, "ZW"},
+          {0x3409, "PH"}}},
+        {9, {{0x0425, ""}}},
+        {10, {{0x0429, ""}}},
+        {11, {{0x040b, ""}}},
+        {12, {{0x040c, ""}, {0x080c, "BE"}, {0x0c0c, "CA"}, {0x100c, "CH"}, {0x140c, "LU"}, {0x180c, "MC"}}},
+        {13, {{0x0407, ""}, {0x0807, "CH"}, {0x0c07, "AT"}, {0x1007, "LU"}, {0x1407, "LI"}}},
+        {14, {{0x0408, ""}}},
+        {15, {{0x040e, ""}}},
+        {16, {{0x0421, ""}}},
+        {17, {{0x083c, ""}}},
+        {18, {{0x0410, ""}, {0x0810, "CH"}}},
+        {19, {{0x0411, ""}}},
+        {20, {{0x043f, ""}}},
+        {21, {{0x0412, ""}}},
+        {22, {{0x0427, ""}}},
+        {23, {{0x0426, ""}}},
+        {24, {{0x042f, ""}}},
+        {25, {{0x0414, ""}}},
+        {26, {{0x0416, ""}, {0x0416, "BR"}}},
+        {27, {{0x0415, ""}}},
+        {28, {{0x0419, ""}}},
+        {29, {{0x0418, ""}}},
+        {30,
+         {{0x040a, ""},
+          {0x080a, "MX"},
+          {0x100a, "GT"},
+          {0x140a, "CR"},
+          {0x180a, "PA"},
+          {0x1c0a, "DO"},
+          {0x200a, "VE"},
+          {0x240a, "CO"},
+          {0x280a, "PE"},
+          {0x2c0a, "AR"},
+          {0x300a, "EC"},
+          {0x340a, "CL"},
+          {0x380a, "UY"},
+          {0x3c0a, "PY"},
+          {0x400a, "BO"},
+          {0x440a, "SV"},
+          {0x480a, "HN"},
+          {0x4c0a, "NI"},
+          {0x500a, "PR"}}},
+        {31, {{0x0c1a, ""}}},
+        {32, {{0x081a, ""}}},
+        {33, {{0x0424, ""}}},
+        {34, {{0x041d, ""}}},
+        {35, {{0x041f, ""}}},
+        {36, {{0x0422, ""}}},
+        {37, {{0x042a, ""}}},
+        {38, {{0x041e, ""}}},
+    };
+    for (const auto& [language, rows] : kLanguages) {
+        const auto own = std::find_if(rows.begin(), rows.end(), [](const Row& row) { return row.region.empty(); });
+        ASSERT_NE(own, rows.end()) << language;
+        for (const Row& row : rows) {
+            std::string lower = row.region;
+            std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return char(std::tolower(c)); });
+            EXPECT_EQ(FindLocaleId(language, row.region), row.region.empty() ? own->localeId : row.localeId)
+                << language << " " << row.region;
+            EXPECT_EQ(FindLocaleId(language, lower), row.region.empty() ? own->localeId : row.localeId)
+                << language << " " << lower;
+        }
+        EXPECT_EQ(FindLocaleId(language, "XX"), own->localeId) << language;
+        EXPECT_EQ(FindLocaleId(language, "U"), own->localeId) << language;
+    }
+    for (const uint32_t language : {39U, 0xffffffffU}) {
+        EXPECT_EQ(FindLocaleId(language, ""), 0x0400U) << language;
+        EXPECT_EQ(FindLocaleId(language, "US"), 0x0400U) << language;
+    }
+}
+
+/// A storage whose every resource has the same size and reads as zeros, which no file needs to hold.
+class SizedResources : public Implements<ILocalizationStorage> {
+public:
+    result_t OZRA_CALL Reserved3() override { return eNotImplemented; }
+    result_t OZRA_CALL OpenLocalizer(const wstring_t& /*section*/, const LocalizationInfo& /*info*/,
+                                     ILocalizerParameterProvider* /*parameters*/, ILocalizer** localizer) override {
+        *localizer = MakeObject<Localizer>(*this).Detach();
+        return sOk;
+    }
+
+    uint64_t size = 0;
+    uint64_t read = 0;  ///< Bytes handed out so far.
+
+private:
+    class Stream : public Implements<IIO> {
+    public:
+        explicit Stream(SizedResources& owner) : owner_(owner) {}
+        result_t OZRA_CALL Read(void* buffer, uint32_t size, uint32_t* read) override {
+            *read = static_cast<uint32_t>(std::min<uint64_t>(size, owner_.size));
+            std::memset(buffer, 0, *read);
+            owner_.read += *read;
+            return sOk;
+        }
+        result_t OZRA_CALL Write(const void*, uint32_t, uint32_t*) override { return eNotImplemented; }
+        result_t OZRA_CALL Seek(SeekOrigin, int64_t, uint64_t*) override { return eNotImplemented; }
+        result_t OZRA_CALL Tell(uint64_t*) override { return eNotImplemented; }
+        result_t OZRA_CALL GetSize(uint64_t* size) override {
+            *size = owner_.size;
+            return sOk;
+        }
+        result_t OZRA_CALL SetSize(uint64_t) override { return eNotImplemented; }
+        result_t OZRA_CALL Flush() override { return eNotImplemented; }
+
+    private:
+        SizedResources& owner_;
+    };
+
+    class Localizer : public Implements<ILocalizer> {
+    public:
+        explicit Localizer(SizedResources& owner) : owner_(owner) {}
+        result_t OZRA_CALL GetText(const wstring_t&, wstring_t*) override { return eNotFound; }
+        result_t OZRA_CALL OpenResource(const wstring_t& /*name*/, IIO** stream) override {
+            *stream = MakeObject<Stream>(owner_).Detach();
+            return sOk;
+        }
+        result_t OZRA_CALL HasResource(const wstring_t& /*name*/) override { return sOk; }
+
+    private:
+        SizedResources& owner_;
+    };
+};
+
+class ResourceSize : public test::HostTest {};
+
+TEST_F(ResourceSize, AResourceIsReadWholeBelowOneHundredMebibytes) {
+    auto& storage = Add<SizedResources>();
+    const TemplateResourceDataProviderImpl resources(&locator(), {}, u"pages");
+    const struct {
+        uint64_t size;
+        bool read;
+    } kSizes[] = {{0, true}, {104'857'599, true}, {104'857'600, false}, {uint64_t(1) << 32, false}};
+    for (const auto& [size, read] : kSizes) {
+        storage.size = size;
+        storage.read = 0;
+        bytes_t bytes;
+        const result_t result = test::ThrownResult([&] { bytes = resources.GetData(u"big.png"); });
+        EXPECT_EQ(Succeeded(result), read) << size;
+        EXPECT_EQ(bytes.size(), read ? size : 0) << size;
+        EXPECT_EQ(storage.read, read ? size : 0) << size;
+    }
 }
 
 class CustomProduct : public Implements<IProductNameCustomization, IResourceUseObserver> {

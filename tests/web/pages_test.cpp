@@ -124,6 +124,62 @@ TEST_F(Pages, CertificatePagesNameTheReason) {
     EXPECT_EQ(page_, "SslResult_CertVerifyUnknownError a go<!-- VL-TP-ResponseTemplate InvalidCertificate-Warning -->");
 }
 
+TEST_F(Pages, EveryVerificationResultHasItsReason) {
+    // The deny page and the certificate stub share one table, but for the stale revocation list.
+    const struct {
+        SslResult result;
+        std::string_view reason;
+        std::string_view stubReason = reason;
+    } kRows[] = {
+        {0x80010001, "SslResult_CertVerifyTrustIsRevoked"},
+        {0x80010002, "SslResult_CertVerifyUnknownRevocationStatus"},
+        {0x80010003, "SslResult_CertVerifyRevocationIsOfflineOrStale",
+         "SslResult_CertVerifyRevocationStatusIsOfflineOrStale"},
+        {0x80020001, "SslResult_CertVerifyIncompleteChain"},
+        {0x80020002, "SslResult_CertVerifyInvalidToIssueOthers"},
+        {0x80020003, "SslResult_CertVerifyUntrustedRoot"},
+        {0x80020004, "SslResult_CertVerifySelfSigned"},
+        {0x80020005, "SslResult_CertVerifyInvalidSignature"},
+        {0x80020006, "SslResult_CertVerifyImproperlyTimeNested"},
+        {0x80030001, "SslResult_CertVerifyHasNotPermittedNameConstraint"},
+        {0x80030002, "SslResult_CertVerifyNoIssuanceChainPolicy"},
+        {0x80030003, "SslResult_CertVerifyHasExcludedNameConstraint"},
+        {0x80030004, "SslResult_CertVerifyInvalidNameConstraints"},
+        {0x80030005, "SslResult_CertVerifyHasNotSupportedNameConstraint"},
+        {0x80030006, "SslResult_CertVerifyHasNotDefinedNameConstraint"},
+        {0x80030007, "SslResult_CertVerifyInvalidExtension"},
+        {0x80030008, "SslResult_CertVerifyInvalidPolicyConstraints"},
+        {0x80030009, "SslResult_CertVerifyInvalidUsage"},
+        {0x80040001, "SslResult_CertVerifyInvalidExpirationDate"},
+        {0x80080001, "SslResult_CertVerifyUnknownError"},
+        {0x80080002, "SslResult_CertVerifyInvalidName"},
+        {0x80080003, "SslResult_WeakAlgorithm"},
+        {0x80080004, "SslResult_CustomRootCA"},
+        // Only the high bit and the low twenty bits choose the row.
+        {0xfff20005, "SslResult_CertVerifyInvalidSignature"},
+        {0x80180004, "SslResult_CustomRootCA"},
+        // Results without a row of their own.
+        {0x00020001, "SslResult_CertVerifyUnknownError"},
+        {0x80010004, "SslResult_CertVerifyUnknownError"},
+        {0x80030000, "SslResult_CertVerifyUnknownError"},
+        {0x8003000a, "SslResult_CertVerifyUnknownError"},
+        {0x80080005, "SslResult_CertVerifyUnknownError"},
+        {0x80000000, "SslResult_CertVerifyUnknownError"},
+        {0, "SslResult_CertVerifyUnknownError"},
+    };
+    SetTemplate(u"certificate_deny.html", "%ReasonDescription%");
+    SetTemplate(u"untrusted_site.html", "");
+    const auto pages = host::CreateCertificatePages(*this);
+    const auto stubs = host::CreateTrafficPages<IInvalidCertificateWebAlertStub>(*this);
+    for (const auto& row : kRows) {
+        ASSERT_OK(pages->GetDenyPage({row.result, "a", "", ""}, &page_)) << std::hex << row.result;
+        EXPECT_EQ(page_, std::string(row.reason) + "<!-- VL-TP-ResponseTemplate InvalidCertificate-Deny -->")
+            << std::hex << row.result;
+        ASSERT_OK(stubs->GetWebAlertStub({row.result, "a", "", ""}, &page_)) << std::hex << row.result;
+        EXPECT_EQ(page_, "<!-- TP Certificate Stub " + std::string(row.stubReason) + " -->") << std::hex << row.result;
+    }
+}
+
 TEST_F(Pages, TheCloudServiceAndItsGroupAreShownAsText) {
     const auto build = [this](const host::Visit& visit) {
         string_t page;
@@ -200,6 +256,74 @@ TEST_F(Pages, SiteStubsFollowTheSourceOfTheDetection) {
     EXPECT_EQ(page_, "dispute<!-- VL-PR-ResponseTemplate WMUF Police -->");
     ASSERT_OK(stubs->GetWmufLokusStub(byName, &page_));
     EXPECT_EQ(page_, "<!-- VL-PR-ResponseTemplate WMUF Lokus -->");
+}
+
+TEST_F(Pages, APhishingStubLooksAsItsSourceSays) {
+    SetTemplate(u"phishing.html",
+                "%TitleBackgroudClass%|%PanelBackgroudClass%|%PanelImageClass%|%Action%|%DetailsPart1%|%DetailsPart2%|"
+                "%DetectSource%|%CryptoFraudHowToRecognizeVisibility%");
+    const std::string warning =
+        "title-background-warning|panel-background-warning|panel-image-warning|ActionWarning|DetailsPart1Warning|"
+        "DetailsPart2Warning|";
+    const std::string critical =
+        "title-background-critical|panel-background-critical|panel-image-critical|ActionCritical|"
+        "DetailsPart1Critical|DetailsPart2Critical|";
+    const struct {
+        uint32_t source;
+        const std::string& look;
+        std::string_view name;
+    } kRows[] = {
+        {0, critical, "Database"}, {1, warning, "Heuristic"},         {2, critical, "Cloud"},
+        {3, critical, "Unknown"},  {0xffffffff, critical, "Unknown"},
+    };
+    const auto phishing = host::CreateTrafficPages<IAntiPhishingAlertStub>(*this);
+    for (const auto& row : kRows) {
+        ASSERT_OK(phishing->GetAntiPhishingStub({{}, {}, {}, PhishingSource{row.source}}, &page_)) << row.source;
+        EXPECT_EQ(page_, row.look + "Detect" + std::string(row.name) +
+                             "|style=\"display:none;\"<!-- VL-CF-ResponseTemplate AntiPhishing" +
+                             std::string(row.name) + " -->")
+            << row.source;
+    }
+}
+
+TEST_F(Pages, AWmufStubNamesItsSource) {
+    SetTemplate(u"malicious_site.html", "%DetectSource%|%FalsePositiveVisibilty%|%FalsePositiveWarnUrl%|");
+    const struct {
+        uint32_t source;
+        bool byAddress;
+        std::string_view page, signature;
+    } kSources[] = {
+        {0, false, "SourceDatabase|url-section-falsepositive-hidden||", "Database"},
+        {0, true, "SourceDatabase|url-section-falsepositive-hidden||", "Database"},
+        {1, false, "SourceCloud|url-section-falsepositive|dispute|", "Cloud"},
+        {1, true, "SourceCloudIpAddress|url-section-falsepositive-hidden||", "Cloud"},
+        {2, false, "|url-section-falsepositive|dispute|", "Unknown"},
+        {2, true, "|url-section-falsepositive-hidden||", "Unknown"},
+    };
+    const auto stubs = host::CreateTrafficPages<IWmufAlertStub>(*this);
+    for (const auto& [source, byAddress, page, signature] : kSources) {
+        const WmufParams site = {{}, std::string_view("dispute"), byAddress};
+        ASSERT_OK(stubs->GetWmufAntiMalwareStub({site, {}, WmufSource{source}}, &page_)) << source << byAddress;
+        EXPECT_EQ(page_,
+                  std::string(page) + "<!-- VL-CF-ResponseTemplate AntiMalware" + std::string(signature) + " -->")
+            << source << byAddress;
+    }
+
+    SetTemplate(u"harmful_site.html", "%WmufHeader% %WmufDescription% %WmufReason%");
+    const std::pair<uint16_t, std::string_view> kCategories[] = {
+        {113, "AdwareHeader AdwareDescription AdwareReason"},
+        {112, "OtherHeader OtherDescription OtherReason"},
+        {114, "OtherHeader OtherDescription OtherReason"},
+        {0, "OtherHeader OtherDescription OtherReason"},
+    };
+    for (const auto& [category, page] : kCategories) {
+        for (const bool byAddress : {false, true}) {
+            ASSERT_OK(stubs->GetWmufHarmfulStub({{{}, {}, byAddress}, {}, category}, &page_)) << category;
+            EXPECT_EQ(page_, std::string(page) + "<!-- VL-PR-ResponseTemplate WMUF Harmful " +
+                                 (byAddress ? "SourceCloudIpAddress" : "SourceCloud") + " -->")
+                << category;
+        }
+    }
 }
 
 TEST_F(Pages, TheMalwareStubLinksToTheThreat) {
