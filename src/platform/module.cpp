@@ -64,4 +64,14 @@ result_t text::GetModuleFileNameOfProcess(HANDLE process, HMODULE module, wstrin
     });
 }
 
+result_t text::GetProcessImageName(HANDLE process, wstring_t& text) noexcept {
+    return GetStringWithGrowingBuffer(text, [process](DWORD size, wchar_t* buffer) {
+        DWORD length = size;
+        if (::QueryFullProcessImageNameW(process, 0, buffer, &length)) {
+            return length;
+        }
+        return ::GetLastError() == ERROR_INSUFFICIENT_BUFFER ? 2 * size : 0;
+    });
+}
+
 }  // namespace ozra

@@ -24,8 +24,13 @@ wstring_t GetModuleDirectory();
 
 namespace text {
 
-/// A null `module` gives the path of the process's executable.
+/// A null `module` gives the path of the process's executable. This reads the process's own loader data, which the
+/// process can rewrite: what it answers is the process's word, not a fact.
 [[nodiscard]] result_t GetModuleFileNameOfProcess(HANDLE process, HMODULE module, wstring_t& text) noexcept;
+
+/// The path of the process's executable as the kernel recorded it when it mapped the image, which the process cannot
+/// change. `process` needs PROCESS_QUERY_LIMITED_INFORMATION.
+[[nodiscard]] result_t GetProcessImageName(HANDLE process, wstring_t& text) noexcept;
 
 }  // namespace text
 }  // namespace ozra

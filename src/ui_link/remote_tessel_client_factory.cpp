@@ -137,9 +137,10 @@ result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sess
     if (!process) {
         return ozra::ResultFromLastError();
     }
+    // From the kernel's record of the process: its loader data is the client's to rewrite.
     ozra::wstring_t path;
     OZRA_RETURN_IF_FAILED(TraceUnlessOk(Tracer(), OZRA_HERE, "product_platform::GetModuleFileNameA(process, 0, path)",
-                                        ozra::text::GetModuleFileNameOfProcess(process.get(), nullptr, path)));
+                                        ozra::text::GetProcessImageName(process.get(), path)));
     process.reset();
     const bool restartable = FindRestartableImage(Tracer(), path, resolve_).has_value();
     OZRA_RETURN_IF_FAILED(AddSessionInfo(pid, sessionId, path, restartable));

@@ -10,6 +10,9 @@
 #include "tests/ui_link/ui_link_test.h"
 #include "ui_link/remote_tessel_client_factory.h"
 
+// This needs the types of windows.h.
+#include <winternl.h>
+
 namespace {
 
 using namespace ozra;
@@ -64,6 +67,8 @@ public:
         }
     }
 
+    HANDLE process() const { return process_.get(); }
+
     wstring_t path;
     uint32_t pid = 0;
 
@@ -71,6 +76,40 @@ private:
     ScopedHandle input_;
     ScopedHandle process_;
 };
+
+/// Has the loader data of `process` name `path` as its executable, as the process itself could.
+void NameInLoaderData(HANDLE process, const wstring_t& path) {
+    using Query = LONG(NTAPI*)(HANDLE, PROCESSINFOCLASS, void*, ULONG, ULONG*);
+    const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    PROCESS_BASIC_INFORMATION basic = {};
+    OZRA_CHECK(query && query(process, ProcessBasicInformation, &basic, sizeof(basic), nullptr) == 0);
+    const auto read = [process]<class T>(const void* address, T& value) {
+        OZRA_CHECK_WIN32(::ReadProcessMemory(process, address, &value, sizeof(value), nullptr));
+    };
+    PEB peb;
+    read(basic.PebBaseAddress, peb);
+    PEB_LDR_DATA loader;
+    read(peb.Ldr, loader);
+    const void* const image = peb.Reserved3[1];  // Where the executable is mapped.
+    const void* const end = &peb.Ldr->InMemoryOrderModuleList;
+    LIST_ENTRY* link = loader.InMemoryOrderModuleList.Flink;
+    LDR_DATA_TABLE_ENTRY entry;
+    for (;;) {
+        OZRA_CHECK(link != end);
+        read(CONTAINING_RECORD(link, LDR_DATA_TABLE_ENTRY, InMemoryOrderLinks), entry);
+        if (entry.DllBase == image) {
+            break;
+        }
+        link = entry.InMemoryOrderLinks.Flink;
+    }
+    const auto size = static_cast<USHORT>(path.size() * sizeof(char16_t));
+    void* const text = ::VirtualAllocEx(process, nullptr, size + sizeof(char16_t), MEM_COMMIT, PAGE_READWRITE);
+    OZRA_CHECK_WIN32(text && ::WriteProcessMemory(process, text, path.c_str(), size + sizeof(char16_t), nullptr));
+    const UNICODE_STRING name = {size, static_cast<USHORT>(size + sizeof(char16_t)), static_cast<PWSTR>(text)};
+    auto* const entryAddress = CONTAINING_RECORD(link, LDR_DATA_TABLE_ENTRY, InMemoryOrderLinks);
+    OZRA_CHECK_WIN32(::WriteProcessMemory(process, &entryAddress->FullDllName, &name, sizeof(name), nullptr));
+}
 
 /// This process plays the user interface, and a restart only notes its command line and its executable.
 class ClientFactory : public test::UiLinkTest {
@@ -168,6 +207,22 @@ TEST_F(ClientFactory, OnlyAnExecutableOfThisModulesFolderIsStartedAgain) {
     EXPECT_THAT(started_, ElementsAre(u"ui -hidden x-hidden"));
     EXPECT_THAT(startedFrom_, ElementsAre(FinalPath(OwnPath())));
     EXPECT_TRUE(Traced(kError, ", try number 0, "));
+}
+
+// A process can rewrite its loader data, and Wine reports the rewritten name as Windows does; the kernel's record of
+// the image is the one that counts.
+TEST_F(ClientFactory, AClientIsTheExecutableThatWasStartedWhateverItsLoaderDataSays) {
+    const WaitingShell shell;
+    const wstring_t own = OwnPath();
+    NameInLoaderData(shell.process(), own);
+    wstring_t claimed;
+    ASSERT_OK(text::GetModuleFileNameOfProcess(shell.process(), nullptr, claimed));
+    ASSERT_EQ(claimed, own);
+
+    KnowProcess(shell.pid);
+    EXPECT_FALSE(Crash(shell.pid));
+    EXPECT_TRUE(Traced(kError, ": it resolves to " + Narrow(FinalPath(shell.path)) + ", outside this module's folder"));
+    EXPECT_THAT(startedFrom_, IsEmpty());
 }
 
 // Wine makes no junctions, so the file system's answer comes from the test.
