@@ -163,6 +163,43 @@ TEST_F(Tracing, WritesEachKindOfValue) {
               "{empty}{null}1-2text0aff{empty}");
 }
 
+TEST_F(Tracing, WritesEachTagOfAValue) {
+    const uint8_t bytes[] = {0x0a, 0x1b, 0xff};
+    const wstring_t wide = u"\u00e9";
+    const intrusive_ptr<IObject> object(&tracer());
+    char address[16];
+    std::snprintf(address, sizeof(address), "0x%x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(object.get())));
+    const std::pair<variant_t, std::string> rows[] = {
+        {variant_t(), "{empty}"},
+        {variant_t(null_t{}), "{null}"},
+        {variant_t(true), "1"},
+        {variant_t(int8_t{-128}), "-128"},
+        {variant_t(int16_t{-32768}), "-32768"},
+        {variant_t(int32_t{INT32_MIN}), "-2147483648"},
+        {variant_t(int64_t{INT64_MIN}), "-9223372036854775808"},
+        {variant_t(uint8_t{255}), "255"},
+        {variant_t(uint16_t{65535}), "65535"},
+        {variant_t(uint32_t{UINT32_MAX}), "4294967295"},
+        {variant_t(uint64_t{UINT64_MAX}), "18446744073709551615"},
+        {variant_t(0.25), "0.250000"},
+        {variant_t(timestamp_t{UINT64_MAX}), "18446744073709551615"},
+        {variant_t(object), address},
+        {variant_t(string_t("a\xc3")), "a\xc3"},
+        {variant_t(wide), "\xc3\xa9"},
+        {variant_t::Reference(wide), "\xc3\xa9"},
+        {variant_t(byte_range_t{std::begin(bytes), std::end(bytes)}), "0a1bff"},
+        {variant_t(byte_range_t{bytes, bytes}), "{empty}"},
+        {variant_t(owned_anyptr_t()), "{serializable structure}"},
+        {variant_t(bytes_t{0x0a, 0x1b, 0xff}), "0a1bff"},
+        {variant_t(bytes_t{}), "{empty}"},
+    };
+    for (const auto& [value, text] : rows) {
+        EXPECT_EQ(Line(value), text);
+    }
+    // A byte-sized value follows the stream's base.
+    EXPECT_EQ(Line(trace::hex, variant_t(true), ' ', variant_t(uint8_t{255})), "1 ff");
+}
+
 TEST_F(Tracing, ARecordGrowsOrLosesItsText) {
     const std::string text(600, 'x');
     tracer().LimitRecordSize(1024);

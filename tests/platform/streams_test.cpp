@@ -42,6 +42,65 @@ TEST_F(Streams, AMemoryStreamGrowsWithZerosAndRefusesImpossiblePositions) {
     EXPECT_RESULT(io->Write("c", 1, &count), eOutOfMemory);
 }
 
+TEST_F(Streams, AMemoryStreamSeeksFromEachOriginAndSizesInThirtyTwoBits) {
+    string_t text = "abcd";
+    const auto io = StreamOver(text);
+    const struct {
+        uint32_t origin;
+        int64_t offset;
+        uint64_t position;
+    } rows[] = {{0, 2, 2}, {1, 2, 3}, {2, -1, 3}, {3, 2, 0}, {0xffffffff, 2, 0}};
+    for (const auto& [origin, offset, expected] : rows) {
+        ASSERT_OK(io->Seek(SeekOrigin::kBegin, 1, nullptr));
+        uint64_t position = 99;
+        EXPECT_OK(io->Seek(SeekOrigin{origin}, offset, &position)) << origin;
+        EXPECT_EQ(position, expected) << origin;
+    }
+    EXPECT_RESULT(io->SetSize(uint64_t{1} << 32), eOutOfMemory);
+    EXPECT_RESULT(io->SetSize(UINT32_MAX), eInvalidSize);
+    EXPECT_EQ(text, "abcd");
+}
+
+TEST_F(Streams, AFileOpensByEachDisposition) {
+    const std::u16string path = ScratchFolder() + u"\\file";
+    const struct {
+        uint32_t disposition;
+        result_t onExisting;
+        uint64_t sizeAfter;
+        result_t onMissing;
+    } rows[] = {
+        {0, eInvalidArgument, 3, eInvalidArgument},
+        {1, sOk, 0, sOk},
+        {2, eAlreadyExists, 3, sOk},
+        {3, sOk, 3, sOk},
+        {4, sOk, 3, eFileNotFound},
+        {5, sOk, 0, eFileNotFound},
+        {6, eInvalidArgument, 3, eInvalidArgument},
+    };
+    constexpr uint32_t kFlags = open_flags::kRead | open_flags::kWrite;
+    for (const auto& [disposition, onExisting, sizeAfter, onMissing] : rows) {
+        SCOPED_TRACE(disposition);
+        intrusive_ptr<IIO> file;
+        ASSERT_OK(CreateIOFromFile(path.c_str(), kFlags, CreateAlways, 0, file.Ref()));
+        uint32_t written = 0;
+        ASSERT_OK(file->Write("abc", 3, &written));
+        file.reset();
+        EXPECT_RESULT(CreateIOFromFile(path.c_str(), kFlags, Disposition{disposition}, 0, file.Ref()), onExisting);
+        uint64_t size = 0;
+        file.reset();
+        ASSERT_OK(CreateIOFromFile(path.c_str(), open_flags::kRead, OpenExisting, 0, file.Ref()));
+        EXPECT_OK(file->GetSize(&size));
+        EXPECT_EQ(size, sizeAfter);
+        file.reset();
+
+        ASSERT_TRUE(::DeleteFileW(AsWide(path.c_str())));
+        EXPECT_RESULT(CreateIOFromFile(path.c_str(), kFlags, Disposition{disposition}, 0, file.Ref()), onMissing);
+        EXPECT_EQ(file != nullptr, onMissing == sOk);
+        file.reset();
+        EXPECT_RESULT(GetFileAttributesResult(path.c_str()), onMissing == sOk ? sOk : sFalse);
+    }
+}
+
 TEST_F(Streams, AFileIsWrittenResizedAndReadBack) {
     const std::u16string path = ScratchFolder() + u"\\file";
     intrusive_ptr<IIO> file;

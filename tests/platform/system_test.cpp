@@ -1,6 +1,7 @@
 #include "host/storage/registry_storage.h"
 #include "platform/env_helpers.h"
 #include "platform/filesystem.h"
+#include "platform/guid.h"
 #include "platform/module.h"
 #include "platform/os_version.h"
 #include "platform/principalid.h"
@@ -37,6 +38,63 @@ TEST_F(System, ProductInformationComesOnlyFromATrustedFolder) {
     EXPECT_THROW(ProductInfo(GetModuleDirectory() + u"\\hx_services.dll"), CheckResultFailedException);
 }
 
+// The defaults stand where product_info.dll expects each field, so they are read here by offset.
+TEST_F(System, ProductInformationDefaultsToTheBuiltInRecord) {
+    const ProductInfo info(u"C:\\absent.dll");
+    const auto* record = reinterpret_cast<const uint8_t*>(&info.record);
+    const auto textAt = [record](size_t offset) { return reinterpret_cast<const wstring_t*>(record + offset)->view(); };
+    const auto wordAt = [record](size_t offset) {
+        uint32_t word = 0;
+        std::memcpy(&word, record + offset, sizeof(word));
+        return word;
+    };
+    const std::pair<size_t, std::u16string_view> texts[] = {
+        {4, u"Veltaro Guard"},
+        {36, u"Software\\VeltaroLab"},
+        {68, u"ZMT.21.17"},
+        {100, u"Software\\VeltaroLab\\protected"},
+        {132, u"Software\\VeltaroLab\\protected\\ZMT.21.17"},
+        {164, u"ZMT"},
+        {196, u"platform_metainfo.dll"},
+        {228, u"platform_metainfo.dll"},
+        {260, u"Software\\VeltaroLab\\Components\\34\\Products\\"},
+        {292, u"11.0.0.0"},
+        {324, u"ZMT.21.17"},
+        {356, u"QRN.ZMT.21.17"},
+        {388, u"Veltaro Lab"},
+        {420, u"ZMT.21.17"},
+        {452, u"VELTAROLAB\\PROTECTED"},
+        {484, u"ZMT11"},
+        {516, u""},
+        {548, u"ZMT.21.17"},
+        {612, u"qrn"},
+        {644, u"qrn.exe"},
+        {676, u"qrn"},
+        {708, u"qrn.exe"},
+        {740, u""},
+        {772, u"qrnui"},
+        {804, u"qrnui.exe"},
+        {836, u""},
+        {868, u""},
+        {900, u"qrn"},
+        {932, u"qrn.exe"},
+        {964, u"qrn"},
+        {996, u"qrn.exe"},
+        {1028, u"qrn.com"},
+        {1092, u"ZMT"},
+        {1124, u""},
+    };
+    for (const auto& [offset, text] : texts) {
+        EXPECT_EQ(textAt(offset), text) << offset;
+    }
+    EXPECT_EQ(wordAt(0), 1184U);
+    for (const size_t offset : {580, 1060}) {
+        EXPECT_NO_THROW(ParseGuidText(textAt(offset))) << offset;
+    }
+    EXPECT_NE(textAt(580), textAt(1060));
+    EXPECT_EQ((std::vector{wordAt(1172), wordAt(1176), wordAt(1180)}), (std::vector{21U, 17U, 7U}));
+}
+
 TEST_F(System, ProductVariablesExpandUpToALimit) {
     const ProductInfo info;
     SetVariable("A", u"x\\");
@@ -49,6 +107,15 @@ TEST_F(System, ProductVariablesExpandUpToALimit) {
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(text::ExpandProductText(info, text), expected);
     }
+    // Fourteen pairs are the most that are expanded; a fifteenth empties the result.
+    std::u16string fourteen;
+    std::u16string expanded;
+    for (int i = 0; i < 14; ++i) {
+        fourteen += u"%A%";
+        expanded += u"x\\";
+    }
+    EXPECT_EQ(text::ExpandProductText(info, fourteen), expanded);
+    EXPECT_EQ(text::ExpandProductText(info, fourteen + u"%A%"), u"");
     EXPECT_EQ(text::GetFastUpdateSetting(info), 1U);
     SetVariable("FastUpdate", u"0");
     EXPECT_EQ(text::GetFastUpdateSetting(info), 0U);
@@ -180,23 +247,22 @@ TEST_F(System, RevertingEndsWithTheSameImpersonation) {
 }
 
 TEST_F(System, PrincipalsHaveTheirSids) {
-    const std::pair<PrincipalKind, WELL_KNOWN_SID_TYPE> cases[] = {
-        {PrincipalKind::kEveryone, WinWorldSid},
-        {PrincipalKind::kAdministrators, WinBuiltinAdministratorsSid},
-        {PrincipalKind::kUsers, WinBuiltinUsersSid},
-        {PrincipalKind::kGuests, WinBuiltinGuestsSid},
-        {PrincipalKind::kLocalSystem, WinLocalSystemSid},
-        {PrincipalKind::kLocalService, WinLocalServiceSid},
-        {PrincipalKind::kNetworkService, WinNetworkServiceSid},
+    const std::pair<uint32_t, WELL_KNOWN_SID_TYPE> cases[] = {
+        {2, WinWorldSid},       {3, WinBuiltinAdministratorsSid}, {4, WinBuiltinUsersSid},   {5, WinBuiltinGuestsSid},
+        {6, WinLocalSystemSid}, {7, WinLocalServiceSid},          {8, WinNetworkServiceSid},
     };
     bytes_t sid;
     for (const auto& [kind, type] : cases) {
-        ASSERT_OK(PrincipalKindToSid(kind, sid));
-        EXPECT_TRUE(::IsWellKnownSid(sid.data(), type)) << type;
+        ASSERT_OK(PrincipalKindToSid(static_cast<PrincipalKind>(kind), sid));
+        EXPECT_TRUE(::IsWellKnownSid(sid.data(), type)) << kind;
+        EXPECT_EQ(sid.size(), ::GetLengthSid(sid.data())) << kind;
     }
-    ASSERT_OK(PrincipalKindToSid(PrincipalKind::kGuest, sid));
-    EXPECT_EQ(sid.size(), GetComputerAccountSid().size() + 4);
-    EXPECT_EQ(*::GetSidSubAuthority(sid.data(), sid[1] - 1), 501U);
+    // The two accounts of the computer's own domain.
+    for (const auto& [kind, relativeId] : {std::pair{0U, 500U}, {1U, 501U}}) {
+        ASSERT_OK(PrincipalKindToSid(static_cast<PrincipalKind>(kind), sid));
+        EXPECT_EQ(sid.size(), GetComputerAccountSid().size() + 4);
+        EXPECT_EQ(*::GetSidSubAuthority(sid.data(), sid[1] - 1), relativeId);
+    }
     EXPECT_RESULT(PrincipalKindToSid(static_cast<PrincipalKind>(9), sid), eInvalidArgument);
 }
 

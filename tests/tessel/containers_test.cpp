@@ -26,6 +26,10 @@ TEST_F(TesselContainers, AStringGrowsByHalfAndSurvivesAFailingHeap) {
     heap_.FailRequest(1);
     EXPECT_RESULT(text.Assign(std::u16string(19, u'x')), eOutOfMemory);
     EXPECT_RESULT(text.Reserve(0x7fffffff), eInvalidArgument);
+    // The longest text that a string may hold is only more than the heap can give.
+    TesselString fresh;
+    EXPECT_RESULT(fresh.Reserve(0x7ffffffe), eOutOfMemory);
+    EXPECT_RESULT(fresh.Reserve(0x7fffffff), eInvalidArgument);
     EXPECT_RESULT(text.Erase(3, 2), 0x80064001);
     EXPECT_EQ(text.ToWide(), u"caf\u00e9");
     EXPECT_TRUE(text.EqualsText("caf\xc3\xa9"));
