@@ -62,7 +62,7 @@ void EnsureAdministratorsOnlyFolder(const wstring_t& path, const FolderSecurityC
                                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     OZRA_CHECK_WIN32(folder);
     BY_HANDLE_FILE_INFORMATION information;
-    OZRA_CHECK_WIN32(::GetFileInformationByHandle(folder.get(), &information));
+    OZRA_CHECK_WIN32(calls.readInformation(folder.get(), &information));
     const bool isPlainFolder = (information.dwFileAttributes &
                                 (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == FILE_ATTRIBUTE_DIRECTORY;
     OZRA_CHECK_RESULT_MSG(isPlainFolder && IsAdministratorsOnly(folder.get(), calls) ? sOk : eAccessDenied,

@@ -12,13 +12,16 @@ namespace ozra {
 DWORD ReadOwnerAndDacl(HANDLE object, PSID* owner, PACL* dacl, PSECURITY_DESCRIPTOR* descriptor) noexcept;
 
 /// Where a folder's security meets the file system: the system's own calls, unless a caller gives others for a file
-/// system that keeps no security descriptors.
+/// system that keeps no security descriptors or cannot make links.
 struct FolderSecurityCalls {
     /// As `CreateDirectoryW`.
     std::function<BOOL(const wchar_t* path, SECURITY_ATTRIBUTES* security)> createFolder = ::CreateDirectoryW;
     /// As `ReadOwnerAndDacl`.
     std::function<DWORD(HANDLE object, PSID* owner, PACL* dacl, PSECURITY_DESCRIPTOR* descriptor)> readSecurity =
         ReadOwnerAndDacl;
+    /// As `GetFileInformationByHandle`; its attributes tell a plain folder from a link or a file.
+    std::function<BOOL(HANDLE object, BY_HANDLE_FILE_INFORMATION* information)> readInformation =
+        ::GetFileInformationByHandle;
 };
 
 /// Makes sure that `path` is a folder that only the system and the administrators own and may use: creates it with

@@ -1,5 +1,6 @@
 #include <fstream>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "host/sessions/session_host.h"
@@ -54,8 +55,9 @@ protected:
     ScopedHandle child_;
 };
 
-/// Folders that keep the owner and access list that they are made with, which Wine's do not: it answers for the folders
-/// that it has made, and leaves the others to the system.
+/// Folders that keep the owner and access list that they are made with, which Wine's do not, and folders that read as
+/// links, which Wine cannot make here: it answers for the folders that it has made, and leaves the others to the
+/// system.
 class KeptFolderSecurity {
 public:
     void Make(const std::u16string& path, const wchar_t* security) {
@@ -66,8 +68,15 @@ public:
         OZRA_CHECK_WIN32(Create(AsWide(path.c_str()), &attributes));
     }
 
+    /// A folder whose attributes say what a junction's say when it is opened as itself.
+    void MakeLink(const std::u16string& path, const wchar_t* security) {
+        Make(path, security);
+        links_.insert(IdOf(path.c_str()));
+    }
+
     void Remove(const std::u16string& path) {
         kept_.erase(IdOf(path.c_str()));
+        links_.erase(IdOf(path.c_str()));
         OZRA_CHECK_WIN32(::RemoveDirectoryW(AsWide(path.c_str())));
     }
 
@@ -85,6 +94,15 @@ public:
         return {[this](const wchar_t* path, SECURITY_ATTRIBUTES* security) { return Create(path, security); },
                 [this](HANDLE object, PSID* owner, PACL* dacl, PSECURITY_DESCRIPTOR* descriptor) {
                     return Read(object, owner, dacl, descriptor);
+                },
+                [this](HANDLE object, BY_HANDLE_FILE_INFORMATION* information) {
+                    if (!::GetFileInformationByHandle(object, information)) {
+                        return FALSE;
+                    }
+                    if (links_.contains(IdOf(*information))) {
+                        information->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+                    }
+                    return TRUE;
                 }};
     }
 
@@ -97,10 +115,13 @@ private:
         OZRA_CHECK_WIN32(folder);
         return folder;
     }
+    static FileId IdOf(const BY_HANDLE_FILE_INFORMATION& information) {
+        return {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+    }
     static FileId IdOf(HANDLE object) {
         BY_HANDLE_FILE_INFORMATION information;
         OZRA_CHECK_WIN32(::GetFileInformationByHandle(object, &information));
-        return {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+        return IdOf(information);
     }
     static FileId IdOf(const char16_t* path) { return IdOf(Open(AsWide(path)).get()); }
     static std::string Text(PSECURITY_DESCRIPTOR descriptor) {
@@ -135,6 +156,7 @@ private:
     }
 
     std::map<FileId, std::string> kept_;
+    std::set<FileId> links_;
 };
 
 class Repair : public ChildProcesses {
@@ -190,6 +212,10 @@ TEST_F(Repair, KeepsItsLogOutOfAFolderThatOthersMayUse) {
     std::ofstream(AsWide(logFolder_.c_str())) << "planted";
     refuses();
     ASSERT_TRUE(::DeleteFileW(AsWide(logFolder_.c_str())));
+    // A link, even where what it reads as itself has the right owner and list: what it leads to is not checked.
+    security_.MakeLink(logFolder_, L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)");
+    refuses();
+    security_.Remove(logFolder_);
 
     for (const wchar_t* security : {
              L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;BU)",        // the users may write
