@@ -130,6 +130,17 @@ result_t GetFileIdentity(const char16_t* path, BY_HANDLE_FILE_INFORMATION* infor
     return Outcome(file && ::GetFileInformationByHandle(file.get(), information));
 }
 
+void RemoveLongPathPrefix(wstring_t& path) {
+    constexpr std::u16string_view kSharePrefix = u"\\\\?\\UNC\\";
+    constexpr std::u16string_view kDrivePrefix = u"\\\\?\\";
+    if (path.view().starts_with(kSharePrefix)) {
+        // The two backslashes in front stay, for the share path's own.
+        path.erase(2, kSharePrefix.size() - 2);
+    } else if (path.view().starts_with(kDrivePrefix)) {
+        path.erase(0, kDrivePrefix.size());
+    }
+}
+
 result_t GetFinalPath(const char16_t* path, wstring_t& finalPath) noexcept try {
     const ScopedFileHandle file = OpenForQuery(path);
     if (!file) {
@@ -139,14 +150,8 @@ result_t GetFinalPath(const char16_t* path, wstring_t& finalPath) noexcept try {
     OZRA_RETURN_IF_FAILED(GetStringWithGrowingBuffer(resolved, [&](DWORD size, wchar_t* buffer) {
         return ::GetFinalPathNameByHandleW(file.get(), buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     }));
-    // The long-path prefix goes, so that the path reads as the one that a process is started with.
-    constexpr std::u16string_view kSharePrefix = u"\\\\?\\UNC\\";
-    constexpr std::u16string_view kDrivePrefix = u"\\\\?\\";
-    if (resolved.view().starts_with(kSharePrefix)) {
-        resolved.erase(2, kSharePrefix.size() - 2);
-    } else if (resolved.view().starts_with(kDrivePrefix)) {
-        resolved.erase(0, kDrivePrefix.size());
-    }
+    // So that the path reads as the one that a process is started with.
+    RemoveLongPathPrefix(resolved);
     finalPath = std::move(resolved);
     return sOk;
 } catch (const std::bad_alloc&) {

@@ -30,6 +30,10 @@ enum Disposition : uint32_t { CreateAlways = 1, CreateNew, OpenAlways, OpenExist
 /// The volume serial number and the file index identify a file or folder, whatever path leads to it.
 [[nodiscard]] result_t GetFileIdentity(const char16_t* path, BY_HANDLE_FILE_INFORMATION* information) noexcept;
 
+/// Takes the long-path prefix off a path that the system gives: "\\?\C:\..." becomes "C:\..." and
+/// "\\?\UNC\server\share\..." becomes "\\server\share\...". Any other path stays as it is.
+void RemoveLongPathPrefix(wstring_t& path);
+
 /// The path of the file or folder as the file system resolves it, through every link and junction on the way: a drive
 /// path ("C:\...") or a share path ("\\server\share\..."). Leaves `finalPath` untouched on failure.
 [[nodiscard]] result_t GetFinalPath(const char16_t* path, wstring_t& finalPath) noexcept;

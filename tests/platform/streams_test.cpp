@@ -151,6 +151,20 @@ TEST_F(Streams, AFinalPathIsTheFileSystemsOwnNameOfTheFile) {
     EXPECT_EQ(untouched, u"as it was");
 }
 
+// What a share resolves to cannot be reached here, so the prefix of its final path is taken off on its own.
+TEST_F(Streams, AFinalPathLosesTheLongPathPrefixAndNothingElse) {
+    for (const auto& [given, expected] : {std::pair{uR"(\\?\UNC\server\share\x)", uR"(\\server\share\x)"},
+                                          {uR"(\\?\C:\x)", uR"(C:\x)"},
+                                          {uR"(C:\x)", uR"(C:\x)"},
+                                          {uR"(\\server\share\x)", uR"(\\server\share\x)"},
+                                          {uR"(\\.\C:\x)", uR"(\\.\C:\x)"},
+                                          {u"", u""}}) {
+        wstring_t path(given);
+        RemoveLongPathPrefix(path);
+        EXPECT_EQ(path, wstring_t(expected));
+    }
+}
+
 TEST_F(Streams, JsonComesFromTheHostAndItsFailuresAreOnlyTraced) {
     const FileInfo file(u"\u00e9", u"a\\b");
     EXPECT_EQ(meta::helpers::ToJson(&locator(), file), "");
