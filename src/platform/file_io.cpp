@@ -141,14 +141,15 @@ void RemoveLongPathPrefix(wstring_t& path) {
     }
 }
 
-result_t GetFinalPath(const char16_t* path, wstring_t& finalPath) noexcept try {
+result_t GetFinalPath(const char16_t* path, wstring_t& finalPath) noexcept {
     const ScopedFileHandle file = OpenForQuery(path);
-    if (!file) {
-        return ResultFromLastError();
-    }
+    return file ? GetFinalPathOfFile(file.get(), finalPath) : ResultFromLastError();
+}
+
+result_t GetFinalPathOfFile(HANDLE file, wstring_t& finalPath) noexcept try {
     wstring_t resolved;
     OZRA_RETURN_IF_FAILED(GetStringWithGrowingBuffer(resolved, [&](DWORD size, wchar_t* buffer) {
-        return ::GetFinalPathNameByHandleW(file.get(), buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        return ::GetFinalPathNameByHandleW(file, buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     }));
     // So that the path reads as the one that a process is started with.
     RemoveLongPathPrefix(resolved);
@@ -156,6 +157,11 @@ result_t GetFinalPath(const char16_t* path, wstring_t& finalPath) noexcept try {
     return sOk;
 } catch (const std::bad_alloc&) {
     return eOutOfMemory;
+}
+
+bool IsSameFile(const BY_HANDLE_FILE_INFORMATION& left, const BY_HANDLE_FILE_INFORMATION& right) noexcept {
+    return left.dwVolumeSerialNumber == right.dwVolumeSerialNumber && left.nFileIndexHigh == right.nFileIndexHigh &&
+           left.nFileIndexLow == right.nFileIndexLow;
 }
 
 }  // namespace ozra

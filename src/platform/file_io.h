@@ -38,4 +38,11 @@ void RemoveLongPathPrefix(wstring_t& path);
 /// path ("C:\...") or a share path ("\\server\share\..."). Leaves `finalPath` untouched on failure.
 [[nodiscard]] result_t GetFinalPath(const char16_t* path, wstring_t& finalPath) noexcept;
 
+/// As `GetFinalPath`, for a file or folder that is open: where the object behind the handle lies, whatever name led to
+/// it.
+[[nodiscard]] result_t GetFinalPathOfFile(HANDLE file, wstring_t& finalPath) noexcept;
+
+/// Whether two identities (`GetFileIdentity`) are those of one file or folder.
+[[nodiscard]] bool IsSameFile(const BY_HANDLE_FILE_INFORMATION& left, const BY_HANDLE_FILE_INFORMATION& right) noexcept;
+
 }  // namespace ozra

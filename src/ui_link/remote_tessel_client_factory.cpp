@@ -1,5 +1,6 @@
 #include "ui_link/remote_tessel_client_factory.h"
 
+#include "common/scoped_unimpersonate.h"
 #include "platform/module.h"
 #include "ui_link/remote_tessel_client.h"
 
@@ -132,18 +133,26 @@ result_t RemoteTesselClientFactory::CreateTmFacade(client_type type, uint32_t pi
     return ozra::ManageException(Tracer());
 }
 
-result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sessionId) {
-    ozra::ScopedHandle process(::OpenProcess(MAXIMUM_ALLOWED, FALSE, pid));
-    if (!process) {
-        return ozra::ResultFromLastError();
-    }
-    // From the kernel's record of the process: its loader data is the client's to rewrite.
+// The service reads and checks the client's executable: where the host impersonates the client, the client's own drive
+// letters would resolve the paths.
+result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sessionId) try {
     ozra::wstring_t path;
-    OZRA_RETURN_IF_FAILED(TraceUnlessOk(Tracer(), OZRA_HERE, "product_platform::GetModuleFileNameA(process, 0, path)",
-                                        ozra::text::GetProcessImageName(process.get(), path)));
-    process.reset();
-    const bool restartable = FindRestartableImage(Tracer(), path, resolve_).has_value();
-    OZRA_RETURN_IF_FAILED(AddSessionInfo(pid, sessionId, path, restartable));
+    bool restartable = false;
+    bool isUiModule = false;
+    {
+        const ScopedUnImpersonate asService(Tracer());
+        const ozra::ScopedHandle process(::OpenProcess(MAXIMUM_ALLOWED, FALSE, pid));
+        if (!process) {
+            return ozra::ResultFromLastError();
+        }
+        // From the kernel's record of the process: its loader data is the client's to rewrite.
+        OZRA_RETURN_IF_FAILED(TraceUnlessOk(Tracer(), OZRA_HERE,
+                                            "product_platform::GetModuleFileNameA(process, 0, path)",
+                                            ozra::text::GetProcessImageName(process.get(), path)));
+        restartable = OpenRestartableImage(Tracer(), path, folder_, resolve_).has_value();
+        isUiModule = IsUiModule(path);
+    }
+    OZRA_RETURN_IF_FAILED(AddSessionInfo(pid, sessionId, path, restartable, isUiModule));
 
     ozra::intrusive_ptr<IUiProcessVisibility> visibility;
     if (ozra::Succeeded(ozra::QueryService(Locator(), visibility)) &&
@@ -151,10 +160,12 @@ result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sess
         OZRA_TRACE(Tracer(), kError) << "Failed to set gui invisibility";
     }
     return ozra::sOk;
+} catch (const std::exception&) {
+    return ozra::ManageException(Tracer());
 }
 
 result_t RemoteTesselClientFactory::AddSessionInfo(uint32_t pid, uint32_t sessionId, const ozra::wstring_t& path,
-                                                   bool restartable) try {
+                                                   bool restartable, bool isUiModule) try {
     const std::lock_guard lock(lock_);
     if (std::ranges::any_of(sessions_, [&](const auto& entry) { return entry.second.sessionId == sessionId; })) {
         OZRA_TRACE(Tracer(), kWarning) << "Already has client " << pid << "in session " << sessionId;
@@ -162,16 +173,15 @@ result_t RemoteTesselClientFactory::AddSessionInfo(uint32_t pid, uint32_t sessio
     }
     SessionInfoRecord record{sessionId, path, GetClientStartInfo(Locator(), Tracer(), pid, path), restartable};
     OZRA_TRACE(Tracer(), kFlow) << "Session info: pid " << Pid(pid) << "; process [" << record.commandLine
-                                << "]; sessionId = " << sessionId
-                                << "]; isUiModule = " << (IsUiModule(path) ? "yes" : "no");
+                                << "]; sessionId = " << sessionId << "]; isUiModule = " << (isUiModule ? "yes" : "no");
     sessions_[pid] = std::move(record);
     return ozra::sOk;
 } catch (const std::exception&) {
     return ozra::ManageException(Tracer());
 }
 
-// The record goes in any case: a restarted process registers again. The executable is looked for again just before
-// the start, which takes the path found then, so that no link changed in between can lead it elsewhere.
+// The record goes in any case: a restarted process registers again. The executable is checked again just before the
+// start, as the service, and held open until the process is made, so that what starts is the file that was checked.
 void RemoteTesselClientFactory::RestartClient(uint32_t pid) {
     std::unique_lock lock(lock_);
     auto record = sessions_.extract(pid);
@@ -182,8 +192,9 @@ void RemoteTesselClientFactory::RestartClient(uint32_t pid) {
                                      << record.mapped().path << " did not lie in this module's folder";
     } else if (TakeRestart(pid)) {
         lock.unlock();
-        if (auto image = FindRestartableImage(Tracer(), record.mapped().path, resolve_)) {
-            record.mapped().path = std::move(*image);
+        const ScopedUnImpersonate asService(Tracer());
+        if (const auto image = OpenRestartableImage(Tracer(), record.mapped().path, folder_, resolve_)) {
+            record.mapped().path = image->path;
             start_(Tracer(), record.mapped());
         }
     }

@@ -27,7 +27,11 @@ public:
     explicit RemoteTesselClientFactory(ozra::IServiceLocator* locator,
                                        ozra::datetime::Clock clock = ozra::datetime::Now,
                                        Starter start = StartUiProcess, PathResolver resolve = ozra::GetFinalPath)
-        : LocatorBoundBase(locator), clock_(clock), start_(std::move(start)), resolve_(std::move(resolve)) {}
+        : LocatorBoundBase(locator),
+          clock_(clock),
+          start_(std::move(start)),
+          resolve_(std::move(resolve)),
+          folder_(ResolveModuleFolder(Tracer(), resolve_)) {}
 
     ozra::result_t OZRA_CALL CreateUiTmFacadeForSession(IRemoteTesselClient** facade) override;
     ozra::result_t OZRA_CALL CreateUiTmFacadeForProcess(uint32_t pid, IRemoteTesselClient** facade) override;
@@ -46,7 +50,8 @@ private:
     bool AcceptsUi() const;
     ozra::result_t CreateTmFacade(client_type type, uint32_t pid, uint32_t sessionId, IRemoteTesselClient** facade);
     ozra::result_t RegisterUiClient(uint32_t pid, uint32_t sessionId);
-    ozra::result_t AddSessionInfo(uint32_t pid, uint32_t sessionId, const ozra::wstring_t& path, bool restartable);
+    ozra::result_t AddSessionInfo(uint32_t pid, uint32_t sessionId, const ozra::wstring_t& path, bool restartable,
+                                  bool isUiModule);
     void RestartClient(uint32_t pid);
     /// Takes one restart from the budget that all sessions share, if one is left. Needs the lock.
     bool TakeRestart(uint32_t pid);
@@ -54,6 +59,8 @@ private:
     const ozra::datetime::Clock clock_;
     const Starter start_;
     const PathResolver resolve_;
+    /// Resolved once, when the factory is made, so that no later change of drive letters moves it.
+    const std::optional<ModuleFolder> folder_;
     std::atomic<bool> enabled_ = true;
 
     ozra::sync::CriticalSection lock_;

@@ -2,6 +2,7 @@
 
 #include <wtsapi32.h>
 
+#include "common/scoped_unimpersonate.h"
 #include "ozra/manage_exception.h"
 #include "ozra/text/string_ops.h"
 #include "ozra/trace/trace.h"
@@ -70,27 +71,67 @@ ozra::wstring_t GetClientStartInfo(ozra::IServiceLocator* locator, ozra::ITracer
     return *commandLine;
 }
 
-std::optional<ozra::wstring_t> FindRestartableImage(ozra::ITracer* tracer, const ozra::wstring_t& path,
-                                                    const PathResolver& resolve) noexcept try {
-    const auto resolves = [&](const ozra::wstring_t& given, ozra::wstring_t& resolved) {
-        const ozra::result_t result = resolve(given.c_str(), resolved);
-        if (ozra::Failed(result)) {
-            OZRA_TRACE(tracer, kError) << "Will not restart " << path << ": " << given << " cannot be resolved, "
-                                       << ozra::trace::FormatResult{result};
-        }
-        return ozra::Succeeded(result);
-    };
-    ozra::wstring_t folder;
+std::optional<ModuleFolder> ResolveModuleFolder(ozra::ITracer* tracer, const PathResolver& resolve) noexcept try {
+    const ScopedUnImpersonate asService(tracer);
+    const ozra::wstring_t given = ozra::GetModuleDirectory();
+    ModuleFolder folder;
+    ozra::result_t result = resolve(given.c_str(), folder.path);
+    if (ozra::Succeeded(result)) {
+        result = ozra::GetFileIdentity(folder.path.c_str(), &folder.identity);
+    }
+    if (ozra::Failed(result)) {
+        OZRA_TRACE(tracer, kError) << "No client will be started again: this module's folder " << given
+                                   << " cannot be resolved, " << ozra::trace::FormatResult{result};
+        return std::nullopt;
+    }
+    return folder;
+} catch (...) {
+    ozra::ManageException(tracer, "No client will be started again: this module's folder cannot be resolved");
+    return std::nullopt;
+}
+
+std::optional<HeldImage> OpenRestartableImage(ozra::ITracer* tracer, const ozra::wstring_t& path,
+                                              const std::optional<ModuleFolder>& folder,
+                                              const PathResolver& resolve) noexcept try {
+    if (!folder) {
+        OZRA_TRACE(tracer, kError) << "Will not restart " << path << ": this module's folder is not known";
+        return std::nullopt;
+    }
     ozra::wstring_t image;
-    if (!resolves(ozra::GetModuleDirectory(), folder) || !resolves(path, image)) {
+    if (const ozra::result_t result = resolve(path.c_str(), image); ozra::Failed(result)) {
+        OZRA_TRACE(tracer, kError) << "Will not restart " << path << ": it cannot be resolved, "
+                                   << ozra::trace::FormatResult{result};
         return std::nullopt;
     }
-    if (!IsSamePathName(ozra::text::SplitPath(image).folder, folder)) {
+    if (!IsSamePathName(ozra::text::SplitPath(image).folder, folder->path)) {
         OZRA_TRACE(tracer, kError) << "Will not restart " << path << ": it resolves to " << image
-                                   << ", outside this module's folder " << folder;
+                                   << ", outside this module's folder " << folder->path;
         return std::nullopt;
     }
-    return image;
+    // Shared for reading only: while it is open, nobody can change, replace, move or delete the file.
+    HeldImage held{{},
+                   ozra::ScopedFileHandle(::CreateFileW(ozra::AsWide(image.c_str()), GENERIC_READ, FILE_SHARE_READ,
+                                                        nullptr, OPEN_EXISTING, 0, nullptr))};
+    ozra::result_t result = held.file ? ozra::sOk : ozra::ResultFromLastError();
+    // Where the file that opened lies, whatever name led to it.
+    BY_HANDLE_FILE_INFORMATION holder = {};
+    if (ozra::Succeeded(result)) {
+        result = ozra::GetFinalPathOfFile(held.file.get(), held.path);
+    }
+    if (ozra::Succeeded(result)) {
+        result = ozra::GetFileIdentity(ozra::wstring_t(ozra::text::SplitPath(held.path).folder).c_str(), &holder);
+    }
+    if (ozra::Failed(result)) {
+        OZRA_TRACE(tracer, kError) << "Will not restart " << path << ": " << image << " cannot be held open, "
+                                   << ozra::trace::FormatResult{result};
+        return std::nullopt;
+    }
+    if (!ozra::IsSameFile(holder, folder->identity)) {
+        OZRA_TRACE(tracer, kError) << "Will not restart " << path << ": it lies in " << held.path
+                                   << ", whose folder is not this module's folder " << folder->path;
+        return std::nullopt;
+    }
+    return held;
 } catch (...) {
     ozra::ManageException(tracer, "Will not restart ", path, ": ");
     return std::nullopt;
@@ -102,9 +143,7 @@ bool IsUiModule(const ozra::wstring_t& path) {
     BY_HANDLE_FILE_INFORMATION file = {};
     BY_HANDLE_FILE_INFORMATION ui = {};
     return ozra::Succeeded(ozra::GetFileIdentity(path.c_str(), &file)) &&
-           ozra::Succeeded(ozra::GetFileIdentity(uiPath.c_str(), &ui)) &&
-           file.dwVolumeSerialNumber == ui.dwVolumeSerialNumber && file.nFileIndexHigh == ui.nFileIndexHigh &&
-           file.nFileIndexLow == ui.nFileIndexLow;
+           ozra::Succeeded(ozra::GetFileIdentity(uiPath.c_str(), &ui)) && ozra::IsSameFile(file, ui);
 }
 
 void StartUiProcess(ozra::ITracer* tracer, const SessionInfoRecord& record) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "ozra/system/scoped_handle.h"
 #include "ozra/system/windows.h"
 #include "ozra/trace/tracer.h"
 #include "ozra/types/string.h"
@@ -22,16 +23,35 @@ struct SessionInfoRecord {
 /// Gives the path of a file as the file system resolves it (`ozra::GetFinalPath`).
 using PathResolver = std::function<ozra::result_t(const char16_t* path, ozra::wstring_t& finalPath)>;
 
+/// This module's folder as the service resolved it once, and the identity by which it is known from then on.
+struct ModuleFolder {
+    ozra::wstring_t path;
+    BY_HANDLE_FILE_INFORMATION identity = {};
+};
+
+/// An executable of this module's folder, open without sharing write or delete access: until the handle goes, nobody
+/// can change, replace, move or delete the file that was checked.
+struct HeldImage {
+    ozra::wstring_t path;  ///< Where the file lies, as the file system names it.
+    ozra::ScopedFileHandle file;
+};
+
 /// The command line with which the process at `path` comes back: hidden, in place of with its splash screen.
 /// Throws when neither the process monitor nor the task manager knows it.
 ozra::wstring_t GetClientStartInfo(ozra::IServiceLocator* locator, ozra::ITracer* tracer, uint32_t pid,
                                    std::u16string_view path);
 
-/// The path of the executable as the file system resolves it, when that lies in this module's own folder, which only
-/// administrators can change: a link or junction on the way cannot lead a start out of it. Else traces why the
-/// executable is not started again, and gives nothing.
-std::optional<ozra::wstring_t> FindRestartableImage(ozra::ITracer* tracer, const ozra::wstring_t& path,
-                                                    const PathResolver& resolve) noexcept;
+/// Resolves this module's folder as the service, whatever the calling thread impersonates: a client's own drive
+/// letters could lead the path into a folder of the client's. Traces why and gives nothing when it cannot.
+std::optional<ModuleFolder> ResolveModuleFolder(ozra::ITracer* tracer, const PathResolver& resolve) noexcept;
+
+/// The executable at `path`, held open, when it lies in `folder`, which only administrators can change: the path
+/// resolves, through every link and junction, to a file of that folder by name, and the file that opens lies in the
+/// folder with that identity. Else traces why the executable is not started again, and gives nothing. Must run as the
+/// service.
+std::optional<HeldImage> OpenRestartableImage(ozra::ITracer* tracer, const ozra::wstring_t& path,
+                                              const std::optional<ModuleFolder>& folder,
+                                              const PathResolver& resolve) noexcept;
 
 /// Whether the file is the product's user-interface executable beside this module.
 bool IsUiModule(const ozra::wstring_t& path);

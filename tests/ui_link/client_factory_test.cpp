@@ -8,6 +8,7 @@
 #include "tests/support/patience.h"
 #include "tests/support/poll.h"
 #include "tests/ui_link/ui_link_test.h"
+#include "ui_link/gui_launcher.h"
 #include "ui_link/remote_tessel_client_factory.h"
 
 // This needs the types of windows.h.
@@ -115,6 +116,9 @@ void NameInLoaderData(HANDLE process, const wstring_t& path) {
 class ClientFactory : public test::UiLinkTest {
 protected:
     ClientFactory() { now = datetime::Now(); }
+    ~ClientFactory() override {
+        EXPECT_EQ(impersonatedCalls_, 0) << "a path was resolved or a process started as the client";
+    }
 
     void KnowProcess(uint32_t pid) {
         Get<host::ProcessMonitor>().AddProcess({.pid = pid, .info = {{}, u"ui -splash x-splash", {}}});
@@ -133,25 +137,45 @@ protected:
     }
     bool Crash() { return Crash(pid_); }
 
+    /// As when the module loads again, with the links as they are now.
+    intrusive_ptr<RemoteTesselClientFactory> Load() {
+        return MakeObject<RemoteTesselClientFactory>(
+            &locator(), [] { return now; },
+            [this](ITracer*, const SessionInfoRecord& record) {
+                impersonatedCalls_ += test::IsImpersonating();
+                started_.push_back(record.commandLine);
+                startedFrom_.push_back(record.path);
+                if (onStart_) {
+                    onStart_(record);
+                }
+            },
+            [this](const char16_t* path, wstring_t& resolved) {
+                if (test::IsImpersonating()) {
+                    // The client's own drive letters put this module's folder and its executable side by side.
+                    ++impersonatedCalls_;
+                    resolved = u"C:\\client";
+                    if (path != GetModuleDirectory()) {
+                        text::AppendPath(resolved, text::PathFileName(path));
+                    }
+                    return sOk;
+                }
+                const auto link = links_.find(path);
+                if (link == links_.end()) {
+                    return GetFinalPath(path, resolved);
+                }
+                resolved = link->second;
+                return sOk;
+            });
+    }
+
     const uint32_t pid_ = ::GetCurrentProcessId();
     std::vector<wstring_t> started_;
     std::vector<wstring_t> startedFrom_;
+    std::function<void(const SessionInfoRecord&)> onStart_;
     /// Where the file system takes a path in place of where it really leads.
     std::map<std::u16string, wstring_t> links_;
-    intrusive_ptr<RemoteTesselClientFactory> factory_ = MakeObject<RemoteTesselClientFactory>(
-        &locator(), [] { return now; },
-        [this](ITracer*, const SessionInfoRecord& record) {
-            started_.push_back(record.commandLine);
-            startedFrom_.push_back(record.path);
-        },
-        [this](const char16_t* path, wstring_t& resolved) {
-            const auto link = links_.find(path);
-            if (link == links_.end()) {
-                return GetFinalPath(path, resolved);
-            }
-            resolved = link->second;
-            return sOk;
-        });
+    int impersonatedCalls_ = 0;
+    intrusive_ptr<RemoteTesselClientFactory> factory_ = Load();
 };
 
 wstring_t FinalPath(const wstring_t& path) {
@@ -225,7 +249,8 @@ TEST_F(ClientFactory, AClientIsTheExecutableThatWasStartedWhateverItsLoaderDataS
     EXPECT_THAT(startedFrom_, IsEmpty());
 }
 
-// Wine makes no junctions, so the file system's answer comes from the test.
+// Wine makes no junctions, so the file system's answer comes from the test. What starts is named as the file that
+// opened is.
 TEST_F(ClientFactory, ARestartStartsTheExecutableThatThePathLeadsToThen) {
     KnowProcess();
     const wstring_t own = OwnPath();
@@ -257,9 +282,90 @@ TEST_F(ClientFactory, ARestartStartsTheExecutableThatThePathLeadsToThen) {
         links_[std::u16string(own.view())] = row.leadsTo;
         startedFrom_.clear();
         client.reset();
-        EXPECT_EQ(startedFrom_, row.started ? std::vector{row.leadsTo} : std::vector<wstring_t>{});
+        EXPECT_EQ(startedFrom_, row.started ? std::vector{FinalPath(own)} : std::vector<wstring_t>{});
         EXPECT_EQ(tracer().Contains(kError, ": it resolves to " + Narrow(row.leadsTo)), !row.started);
     }
+}
+
+// Where the host impersonates the client, the client's drive letters would resolve every path, and could put this
+// module's folder beside the client's own executable; the service's do not follow the client.
+TEST_F(ClientFactory, ChecksAndStartsRunAsTheServiceWhoeverTheThreadActsFor) {
+    const WaitingShell shell;
+    KnowProcess(shell.pid);
+    const test::ScopedImpersonation asClient;
+    EXPECT_FALSE(Crash(shell.pid));
+    EXPECT_TRUE(Traced(kError, ": it resolves to " + Narrow(FinalPath(shell.path)) + ", outside this module's folder"));
+
+    KnowProcess();
+    EXPECT_TRUE(Crash());
+    EXPECT_THAT(startedFrom_, ElementsAre(FinalPath(OwnPath())));
+    EXPECT_TRUE(test::IsImpersonating());
+    EXPECT_EQ(impersonatedCalls_, 0);
+}
+
+// The module's folder is known by its identity from the time the module loads, and the executable stays open, so that
+// nobody can change or replace it, until its process is made.
+TEST_F(ClientFactory, WhatStartsIsTheFileThatWasChecked) {
+    KnowProcess();
+    const wstring_t folder(ScratchFolder() + u"\\product");
+    wstring_t image = folder;
+    text::AppendPath(image, text::PathFileName(OwnPath()));
+    const auto install = [&] {
+        ASSERT_TRUE(::CreateDirectoryW(AsWide(folder.c_str()), nullptr));
+        ASSERT_TRUE(::CopyFileW(AsWide(OwnPath().c_str()), AsWide(image.c_str()), TRUE));
+    };
+    install();
+    const std::u16string other = ScratchFolder() + u"\\other.exe";
+    ASSERT_TRUE(::CopyFileW(AsWide(OwnPath().c_str()), AsWide(other.c_str()), TRUE));
+    links_[std::u16string(GetModuleDirectory().view())] = FinalPath(folder);
+    links_[std::u16string(OwnPath().view())] = FinalPath(image);
+    factory_ = Load();
+
+    BY_HANDLE_FILE_INFORMATION checked = {};
+    ASSERT_OK(GetFileIdentity(image.c_str(), &checked));
+    onStart_ = [&](const SessionInfoRecord& record) {
+        EXPECT_FALSE(::MoveFileExW(AsWide(other.c_str()), AsWide(record.path.c_str()), MOVEFILE_REPLACE_EXISTING));
+        EXPECT_FALSE(::DeleteFileW(AsWide(record.path.c_str())));
+        EXPECT_FALSE(ScopedFileHandle(::CreateFileW(AsWide(record.path.c_str()), GENERIC_WRITE,
+                                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                    OPEN_EXISTING, 0, nullptr)));
+        BY_HANDLE_FILE_INFORMATION started = {};
+        EXPECT_OK(GetFileIdentity(record.path.c_str(), &started));
+        EXPECT_TRUE(IsSameFile(started, checked));
+    };
+    EXPECT_TRUE(Crash());
+    EXPECT_THAT(startedFrom_, ElementsAre(FinalPath(image)));
+    onStart_ = nullptr;
+
+    // Another folder put in place of the module's, with a file of the same name.
+    ASSERT_TRUE(::MoveFileW(AsWide(folder.c_str()), AsWide((folder + u".old").c_str())));
+    install();
+    EXPECT_FALSE(Crash());
+    EXPECT_TRUE(
+        Traced(kError, ": it lies in " + Narrow(FinalPath(image)) + ", whose folder is not this module's folder"));
+}
+
+// Held as a restart holds it, the executable still starts.
+TEST_F(ClientFactory, AHeldImageStarts) {
+    const wstring_t image(ScratchFolder() + u"\\cmd.exe");
+    wstring_t shell = win32_utils::GetSystemFilesDirectory();
+    text::AppendPath(shell, u"cmd.exe");
+    ASSERT_TRUE(::CopyFileW(AsWide(shell.c_str()), AsWide(image.c_str()), TRUE));
+    ModuleFolder folder{FinalPath(wstring_t(ScratchFolder()))};
+    ASSERT_OK(GetFileIdentity(folder.path.c_str(), &folder.identity));
+    const auto held = OpenRestartableImage(&tracer(), image, folder, GetFinalPath);
+    ASSERT_TRUE(held);
+
+    ScopedHandle token;
+    ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_ALL_ACCESS, token.Ref()));
+    ScopedHandle process;
+    ASSERT_EQ(
+        StartGuiProcessAsUser(&tracer(), token.get(), held->path, QuoteCommandLine(held->path, u"/c exit 7"), process),
+        DWORD{ERROR_SUCCESS});
+    ASSERT_TRUE(test::Signalled(process.get()));
+    DWORD code = 0;
+    EXPECT_TRUE(::GetExitCodeProcess(process.get(), &code));
+    EXPECT_EQ(code, 7U);
 }
 
 TEST_F(ClientFactory, ARefusedSecondClientLeavesTheFirstAlone) {
