@@ -23,6 +23,8 @@ TEST(NetworkAddressText, ReadsEachFormAndWritesTheUsualOne) {
         {"::ffff:a01:203", "::ffff:10.1.2.3"},
         {"::ffff:0:0.0.0.0", "::ffff:0:0.0.0.0"},
         {"::1:0", "::0.1.0.0"},
+        {"::ffff", "::ffff"},
+        {"0xff.0377.255.0XfF", "255.255.255.255"},
         {"1:2:3:4:5:5efe:102:304", "1:2:3:4:5:5efe:1.2.3.4"},
         {"[fe80::1%4294967295]:65535", "fe80::1"},
     };
@@ -35,6 +37,8 @@ TEST(NetworkAddressText, ReadsEachFormAndWritesTheUsualOne) {
 
 TEST(NetworkAddressText, RefusesMalformedText) {
     for (const char* text : {"256.1.1.1",
+                             "0x100.1.1.1",
+                             "0400.1.1.1",
                              "08.1.1.1",
                              "0x.1.1.1",
                              "1.2.3",

@@ -2,6 +2,7 @@
 
 #include "common/application_settings_helpers.h"
 #include "common/product_metainfo_utility.h"
+#include "common/stop_task_operation.h"
 #include "common/variant_conversions.h"
 #include "host/installation/installer_information.h"
 #include "host/storage/registry_storage.h"
@@ -10,7 +11,47 @@
 namespace {
 
 using namespace ozra;
+using namespace std::string_view_literals;
 using SettingsHelpers = test::HostTest;
+
+// The name is compared whole and byte for byte.
+TEST(StopTaskOperations, FollowTheTaskName) {
+    const std::pair<std::string_view, uint32_t> rows[] = {
+        {"ProtectionAndControls", 41},
+        {"Protection", 39},
+        {"File_Monitoring", 39},
+        {"Mail_Monitoring", 39},
+        {"Web_Monitoring", 39},
+        {"httpscan", 39},
+        {"ids", 39},
+        {"Anti_Spam", 39},
+        {"ParCtl", 39},
+        {"AdBlocker", 39},
+        {"Firewall", 39},
+        {"KeyboardAuthorization", 39},
+        {"ExploitPrevention", 39},
+        {"BehaviorDetection", 39},
+        {"RemediationEngine", 39},
+        {"HipsTask", 39},
+        {"AMSI", 39},
+        {"Controls", 40},
+        {"EntAppControl", 40},
+        {"DeviceControl", 40},
+        {"WebControl", 40},
+        {"AdaptiveAnomaliesControl", 40},
+        {"", 42},
+        {"PreventionTask", 42},
+        {"protection", 42},
+        {"Protection ", 42},
+        {"Control", 42},
+        {"WebControls", 42},
+        {"amsi", 42},
+        {"Protection\0"sv, 42},
+    };
+    for (const auto& [name, operation] : rows) {
+        EXPECT_EQ(helpers::GetStopTaskOperationId(name), operation) << name;
+    }
+}
 
 TEST(VariantConversions, TakeNumbersOfEveryKindAndNothingElse) {
     const int16_t referred = -2;

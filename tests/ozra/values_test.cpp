@@ -72,6 +72,31 @@ TEST_F(Values, FieldTablesHaveTheWordsThatAHostReads) {
     EXPECT_TRUE(fileInfo_->ops->Move(&package.main, &package.files[0]));
 }
 
+TEST_F(Values, TheFileRecordIsDescribedFieldByField) {
+    EXPECT_EQ(fileInfo_->serId, 0x224bc44fU);
+    EXPECT_STREQ(fileInfo_->name, "FileInfo");
+    EXPECT_EQ(fileInfo_->size, sizeof(FileInfo));
+    const struct {
+        const char* name;
+        uint32_t type;
+        uint32_t size;
+    } fields[] = {
+        {"filename", 0x40, sizeof(wstring_t)},       {"path", 0x40, sizeof(wstring_t)}, {"status", 0x12, 4},
+        {"apply_reaction", 0x40, sizeof(wstring_t)}, {"apply_period", 0x27, 8},         {"file_type", 0x12, 4},
+        {"fix_name", 0x40, sizeof(wstring_t)},
+    };
+    const SerObjFieldDescriptor* row = fileInfo_->fields;
+    for (const auto& [name, type, size] : fields) {
+        EXPECT_STREQ(row->name, name);
+        EXPECT_EQ(row->type, type) << name;
+        EXPECT_EQ(row->size, size) << name;
+        EXPECT_EQ(static_cast<uint32_t>(row->flags), 0U) << name;
+        ++row;
+    }
+    EXPECT_EQ(static_cast<uint32_t>(row->flags), 0xffffffffU);
+    EXPECT_EQ(row->name, nullptr);
+}
+
 TEST_F(Values, DescriptorsComeFromEitherProvider) {
     metaInfo().Register<FileInfo>();
     FileInfo file;
@@ -122,6 +147,11 @@ TEST(VarUint, StopsAfterFiveBytes) {
     EXPECT_EQ(serialization::ReadVarUint(cursor), 300U);
     EXPECT_EQ(serialization::ReadVarUint(cursor), 0U);
     EXPECT_EQ(cursor, std::end(bytes));
+    // A fifth byte that ends the number still counts.
+    const uint8_t longest[] = {0x80, 0x80, 0x80, 0x80, 0x0f};
+    cursor = longest;
+    EXPECT_EQ(serialization::ReadVarUint(cursor), 0xf0000000U);
+    EXPECT_EQ(cursor, std::end(longest));
 }
 
 TEST_F(Values, TheWalkerCopiesAndDestroysEveryKindAndUndoesAFailedCopy) {

@@ -19,6 +19,28 @@ TEST(Base64, EncodesAndDecodesLeniently) {
     EXPECT_EQ(AsText(base64::Decode("QQ==QQ==")), "\x41\x04\x10");
 }
 
+// Every character of the alphabet at its index, and every other byte refused by the strict form.
+TEST(Base64, ReadsEachCharacterByTheAlphabet) {
+    constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    constexpr std::string_view kBytes =
+        "\x00\x10\x83\x10\x51\x87\x20\x92\x8b\x30\xd3\x8f\x41\x14\x93\x51\x55\x97\x61\x96\x9b\x71\xd7\x9f"
+        "\x82\x18\xa3\x92\x59\xa7\xa2\x9a\xab\xb2\xdb\xaf\xc3\x1c\xb3\xd3\x5d\xb7\xe3\x9e\xbb\xf3\xdf\xbf"sv;
+    EXPECT_EQ(AsText(base64::Decode(kAlphabet, 0)), kBytes);
+    EXPECT_EQ(base64::Encode(AsBytes(kBytes)), kAlphabet);
+    bytes_t bytes;
+    ASSERT_OK(text::Base64Decode(kAlphabet, bytes));
+    EXPECT_EQ(AsText(bytes), kBytes);
+    for (int byte = 0; byte < 256; ++byte) {
+        const char character = static_cast<char>(byte);
+        if (character == '=' || kAlphabet.find(character) != std::string_view::npos) {
+            continue;
+        }
+        const std::string text = std::string("QQ") + character + "==";
+        EXPECT_THROW(base64::Decode(text, 0), text::bad_base64_character_exception) << byte;
+        EXPECT_EQ(AsText(base64::Decode(text)), "A") << byte;
+    }
+}
+
 TEST(Base64, TheStrictFormRefusesBadText) {
     for (const char* text : {"Q", "QQ", "QUI", "QUI=QQ=="}) {
         EXPECT_THROW(base64::Decode(text, 0), std::out_of_range) << text;
@@ -60,6 +82,11 @@ TEST(Guids, AreInTextOrder) {
     EXPECT_EQ(guid.bytes[1], 0x11);
     EXPECT_EQ(text::GuidToWideString(guid), u"00112233-4455-6677-8899-AABBCCDDEEFF");
     EXPECT_EQ(ParseGuidText("{00112233-4455-6677-8899-aabbccDDEEFF}"), guid);
+    EXPECT_EQ(ParseGuidText("00112233-4455-6677-8899-AABBCCddeeff"), guid);
+    for (const char* text : {"00112233-4455-6677-8899-aabbccddeef", "{00112233-4455-6677-8899-aabbccddeeff}0",
+                             "000112233-4455-6677-8899-aabbccddeeff"}) {
+        EXPECT_THROW(ParseGuidText(text), std::runtime_error) << text;
+    }
     for (const char* text : {"", "{00112233-4455-6677-8899-aabbccddeeff", "00112233-4455-6677-8899+aabbccddeeff",
                              "00112233-4455-6677-8899-aabbccddeefg"}) {
         EXPECT_THROW(ParseGuidText(text), std::runtime_error) << text;
@@ -79,6 +106,13 @@ TEST(Dates, HaveTheirTextForms) {
     EXPECT_EQ(FormatDate(kTime), u"05.03.2024 07:08:09");
     EXPECT_EQ(FormatDate(datetime::kInvalidTime), u"Unknown");
     EXPECT_THROW(FormatDateTime(UINT64_MAX - 1), datetime::TimeSystemError);
+    // Only the one value of all ones is the invalid time; the one below it is refused by the conversion.
+    EXPECT_EQ(FormatDateTime(datetime::kInvalidTime), u"(invalid time)");
+    EXPECT_THROW(FormatDate(UINT64_MAX - 1), datetime::TimeSystemError);
+    EXPECT_THROW(datetime::FormatIso8601(text, UINT64_MAX - 1), datetime::TimeSystemError);
+    text.clear();
+    EXPECT_EQ(datetime::FormatZonedIso8601(text, {2024, 11, 31, 23, 59, 59, 999, 0}), 24U);
+    EXPECT_EQ(text, "2024-12-31T23:59:59.999Z");
 
     SYSTEMTIME fields;
     datetime::FileTimeToSystemTime(kTime, fields);

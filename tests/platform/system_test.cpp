@@ -233,6 +233,18 @@ TEST_F(System, AProcessStartsOnceItsSessionIsReady) {
     ::GetExitCodeProcess(process.get(), &exitCode);
     EXPECT_EQ(exitCode, 7U);
     EXPECT_EQ(QuoteCommandLine(u"a b", u""), u"\"a b\"");
+
+    // A session that is never ready is tried thirty times, about three seconds.
+    static int calls = 0;
+    const auto neverReady = [](HANDLE, LPCWSTR, LPWSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD,
+                               LPVOID, LPCWSTR, LPSTARTUPINFOW, LPPROCESS_INFORMATION) WINAPI -> BOOL {
+        ++calls;
+        ::SetLastError(ERROR_PIPE_NOT_CONNECTED);
+        return FALSE;
+    };
+    EXPECT_EQ(CreateProcessAsUserInDefaultDesktop(token.get(), shell.c_str(), u"", process, neverReady),
+              DWORD{ERROR_PIPE_NOT_CONNECTED});
+    EXPECT_EQ(calls, 30);
 }
 
 TEST_F(System, RevertingEndsWithTheSameImpersonation) {

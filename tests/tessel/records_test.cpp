@@ -1,4 +1,6 @@
 #include "host/tessel/tessel.h"
+#include "product/tasks/kept_settings.h"
+#include "product/tasks/prevention.h"
 #include "tests/support/host_test.h"
 
 namespace {
@@ -67,6 +69,95 @@ TEST(TesselTables, OperationsStandInTheirSlots) {
     };
     for (const auto& [actual, expected] : slots) {
         EXPECT_EQ(actual, expected);
+    }
+}
+
+// What the task manager reads of each record: its id, its size and the kinds that it claims.
+TEST_F(TesselRecords, EachRecordHasItsIdSizeAndKinds) {
+    const SettingsRecordBase settingsBase;
+    const TaskSettingsBase taskSettings;
+    const product::xdr::PreventionSettings prevention;
+    const ProfileData data;
+    const ProfileOptions options;
+    const ProfileCredentials credentials;
+    const ProfileRuleList ruleList;
+    const ProfileRule rule;
+    const ProfileEntryList entryList;
+    const ProfileEntry entry;
+    const ProfileExtension extension;
+    const TesselSerializableStrings strings;
+    const cProfile profile;
+    const ProfileTree tree;
+    const ProfileChildList children;
+    const ProfileTextRecord text;
+    const product::KeptEntry kept;
+    const product::KeptLongEntry keptLong;
+    const struct {
+        const cSerObj& record;
+        serid_t serId;
+        uint32_t size;
+        std::vector<serid_t> bases;
+    } rows[] = {
+        {settingsBase, 0x600, 40, {}},
+        {taskSettings, 0x200, 48, {0x600}},
+        {prevention, 0xe81a0780, 84, {0x200, 0x600}},
+        {data, 0x160a00, 464, {0x600}},
+        {options, 0xe2b80200, 124, {}},
+        {credentials, 0x161400, 36, {}},
+        {ruleList, 0x161700, 68, {0x600}},
+        {rule, 0x161a00, 28, {}},
+        {entryList, 0x161900, 20, {}},
+        {entry, 0x161800, 24, {}},
+        {extension, 0x6444d279, 152, {}},
+        {strings, 0x160c00, 92, {}},
+        {profile, 0x160d00, 616, {0x160c00}},
+        {tree, 0x160e00, 648, {0x160d00, 0x160c00}},
+        {children, 0x161000, 20, {}},
+        {text, 0x160600, 60, {}},
+        {kept, 0x6f06d399, 24, {}},
+        {keptLong, 0xb6243eee, 48, {}},
+    };
+    for (const auto& [record, serId, size, bases] : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << serId);
+        EXPECT_EQ(record.GetSerId(), serId);
+        EXPECT_EQ(record.GetSize(), size);
+        EXPECT_TRUE(record.IsKindOf(0xffffffff));
+        for (const auto& other : rows) {
+            const bool claimed = other.serId == serId || std::ranges::count(bases, other.serId) != 0;
+            EXPECT_EQ(record.IsKindOf(other.serId), claimed) << std::hex << other.serId;
+        }
+    }
+}
+
+// A profile is exchanged in memory, so its defaults are read here word by word at their offsets.
+TEST_F(TesselRecords, AProfileStartsWithItsDefaultsWordForWord) {
+    const cProfile profile;
+    const auto wordsAt = [&](size_t offset, size_t count) {
+        std::vector<uint32_t> words(count);
+        std::memcpy(words.data(), reinterpret_cast<const uint8_t*>(&profile) + offset, count * sizeof(uint32_t));
+        return words;
+    };
+    const std::vector<uint32_t> none;
+    const struct {
+        size_t offset;
+        std::vector<uint32_t> words;
+    } rows[] = {
+        // The base record: its header, the word before the strings and the block of eleven words.
+        {4, {1, 0xffffffff}},
+        {48, {0xffffffff, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {92, {0x300}},
+        // The profile data: its own settings base, the construction value, three words and one.
+        {100, {1}},
+        {136, {0x397, 0, 0, 0, 1}},
+        // Its nested record of options.
+        {164, {1, 0, 2, 0, 0x00010001, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 2, 2}},
+        // Its extension record: the header and the first word of its block, then the three words after the holders.
+        {412, {1, 1}},
+        {468, {3, 2, 2}},
+        {576, {0, 0, 1, 0, 0, 0, 0}},
+    };
+    for (const auto& [offset, words] : rows) {
+        EXPECT_EQ(wordsAt(offset, words.size()), words) << offset;
     }
 }
 

@@ -124,9 +124,12 @@ TEST_F(SensorId, WithoutAUsableUuidItIsADigestOfSidAndName) {
         bytes_t record(sid.begin(), sid.begin() + 12);
         host::SetRegistryValue(R"(HKLM\SAM\SAM\Domains\Account)", "V", record);
         Id(eGuidSyntaxError);
-        record.insert(record.begin(), 300, 0x55);
-        host::SetRegistryValue(R"(HKLM\SAM\SAM\Domains\Account)", "V", record);
-        EXPECT_EQ(Id(), DigestMachineIdentity(sid, name));
+        // One byte more is enough, and a value longer than the first buffer is read whole.
+        for (const size_t more : {1, 299}) {
+            record.insert(record.begin(), more, 0x55);
+            host::SetRegistryValue(R"(HKLM\SAM\SAM\Domains\Account)", "V", record);
+            EXPECT_EQ(Id(), DigestMachineIdentity(sid, name)) << record.size();
+        }
     }
 }
 
@@ -146,6 +149,10 @@ TEST_F(MachineId, DependsOnTheHypervisor) {
         {{"Microsoft Hv", "KVMKVMKVM"}, "Microsoft Corporation", kFirmwareId},
         {{"XenVMMXenVMM"}, "Maker", kFirmwareId},
         {{"KVMKVMKVMKVM"}, "Maker", {}},
+        {{"Microsoft Hv"}, "Xen", kFirmwareId},
+        {{"VMwareVMware"}, "Maker", kFirmwareId},
+        {{"VMwareVMwar"}, "Maker", {}},
+        {{"Microsoft Hv"}, "microsoft corporation", {}},
     };
     for (const auto& machine : cases) {
         const auto cpuid = [&](uint32_t leaf) {

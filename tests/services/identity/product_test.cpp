@@ -70,8 +70,13 @@ public:
 TEST_F(Product, TheAgentIsListedWithAFourPartVersion) {
     const auto provider = Create<IProductInfoProvider>(clsid::kProductInfoProvider);
     vector_t<AdditionalModuleInfo> modules;
-    for (const auto& [stored, listed] :
-         {std::pair{u"14.0.0", u"14.0.0.0"}, {u"14.0.0.46", u"14.0.0.46"}, {u"14.0", u""}}) {
+    for (const auto& [stored, listed] : {std::pair{u"14.0.0", u"14.0.0.0"},
+                                         {u"14.0.0.46", u"14.0.0.46"},
+                                         {u"14.0", u""},
+                                         {u"14", u""},
+                                         {u"", u""},
+                                         {u"14.0.0.46.1", u""},
+                                         {u"..", u"...0"}}) {
         host::SetRegistryValue(R"(HKLM\Software\VeltaroLab\Components\34\1103\1.0.0.0\Statistics\AVState)",
                                "Protection_CourierVersion", wstring_t(stored));
         ASSERT_OK(provider->GetAdditionalModulesInfo(&modules));
@@ -126,12 +131,16 @@ TEST_F(Product, TheProcessingModeIsReadOnceAndAnUnknownEditionIsRefused) {
         EXPECT_EQ(mode, ProcessingMode::kInformOnly);
     }
 
+    const char* const editionNames[] = {"ZMT", "Anvil", "ZMTS"};
     for (const auto& [name, expected] :
-         {std::pair{u"%ProductEdition%", 0U}, {u"Anvil", 1U}, {u"ZMTS", 2U}, {u"", 0U}}) {
+         {std::pair{u"%ProductEdition%", 0U}, {u"Anvil", 1U}, {u"ZMTS", 2U}, {u"", 0U}, {u"ZMT", 0U}}) {
         environment().Set(u"ProductEdition", name);
         auto edition = ProductEdition{9};
+        tracer().Clear();
         EXPECT_OK(Create<IProductEditionProvider>(clsid::kProductEditionProvider)->GetEdition(&edition));
         EXPECT_EQ(edition, ProductEdition{expected});
+        EXPECT_THAT(tracer().Text(),
+                    testing::HasSubstr(std::string(": Product edition: ") + editionNames[expected] + "\n"));
     }
     environment().Set(u"ProductEdition", u"anvil");
     EXPECT_THROW(Create<IProductEditionProvider>(clsid::kProductEditionProvider), CheckResultFailedException);
@@ -140,12 +149,19 @@ TEST_F(Product, TheProcessingModeIsReadOnceAndAnUnknownEditionIsRefused) {
 
 TEST_F(Product, SmallProvidersKeepWhatTheyAreGiven) {
     const auto modes = Create<IServiceModeProvider>(clsid::kServiceModeProvider);
-    auto mode = ServiceMode::kSbs;
-    EXPECT_OK(query_interface_cast<IServiceModeSetter>(modes.get())->SetMode(ServiceMode{5}));
+    auto mode = ServiceMode{9};
     EXPECT_OK(modes->GetMode(&mode));
-    EXPECT_EQ(mode, ServiceMode{5});
+    EXPECT_EQ(mode, ServiceMode{0});
     EXPECT_TRUE(Traced(TraceLevel::kFlow, "Default product service mode = Normal"));
-    EXPECT_TRUE(Traced(TraceLevel::kFlow, "New product service mode = 5"));
+    const std::pair<uint8_t, const char*> names[] = {{1, "Sbs"}, {0, "Normal"}, {2, "2"}, {5, "5"}, {255, "255"}};
+    for (const auto& [value, name] : names) {
+        tracer().Clear();
+        EXPECT_OK(query_interface_cast<IServiceModeSetter>(modes.get())->SetMode(ServiceMode{value}));
+        EXPECT_OK(modes->GetMode(&mode));
+        EXPECT_EQ(mode, ServiceMode{value});
+        EXPECT_EQ(tracer().Text(),
+                  std::string("700 product::ServiceModeProvider::SetMode: New product service mode = ") + name + "\n");
+    }
 
     bytes_t bytes = {1, 2, 3};
     EXPECT_OK(Create<IByteBlobProvider>(clsid::kByteBlobProvider)->GetBlob({bytes.begin() + 1, bytes.end()}, &bytes));

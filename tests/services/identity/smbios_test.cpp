@@ -53,6 +53,30 @@ TEST(Smbios, OnlyTheValidatingReaderChecksVersionAndLength) {
     }
 }
 
+TEST(Smbios, TheValidatingReaderTellsEachFaultByItsCode) {
+    const bytes_t whole = SmbiosData();
+    const auto withVersion = [&](uint8_t major, uint8_t minor) {
+        bytes_t data = whole;
+        data[1] = major;
+        data[2] = minor;
+        return data;
+    };
+    bytes_t twelve(whole.begin(), whole.begin() + 12);
+    twelve[4] = 4;
+    const std::pair<bytes_t, result_t> rows[] = {
+        {{}, eNotFound},
+        {bytes_t(whole.begin(), whole.begin() + 11), eBufferTooSmall},
+        {twelve, eInvalidState},
+        {withVersion(1, 9), eInvalidVersion},
+        {withVersion(2, 0), eInvalidVersion},
+        {withVersion(2, 1), sOk},
+        {withVersion(3, 0), sOk},
+    };
+    for (const auto& [data, result] : rows) {
+        EXPECT_RESULT(ThrownResult([&] { GetSmbiosUuid(Firmware(data)); }), result) << data.size();
+    }
+}
+
 TEST(Smbios, TheFirmwareCallIsRepeatedWithMoreRoom) {
     bytes_t data;
     EXPECT_OK(smbios::ReadFirmwareTable([](DWORD, DWORD, PVOID, DWORD) WINAPI -> UINT { return 20000; }, data));

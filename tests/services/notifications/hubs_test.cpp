@@ -168,7 +168,7 @@ TEST_F(Hubs, CloudAnswersArriveAfterTheirProviderIsGone) {
     EXPECT_CALL(peer, RequestModuleInfo).WillRepeatedly([&](uint64_t id, IOrbisModuleInfoCallback* callback) {
         return id == UINT64_MAX ? eNotReady : (inFlight[id] = callback, sOk);
     });
-    EXPECT_OK(provider->RequestOrbisInfo({1, UINT64_MAX, 3}));
+    EXPECT_OK(provider->RequestOrbisInfo({1, UINT64_MAX, 3, 10}));
     EXPECT_TRUE(Traced(TraceLevel::kFlow, "Cannot get module orbis info, id=-1, error=0x80000063"));
     ASSERT_OK(query_interface_cast<IOrbisInfoEventsSubscription>(provider.get())->Subscribe(&peer));
     provider.reset();
@@ -181,6 +181,18 @@ TEST_F(Hubs, CloudAnswersArriveAfterTheirProviderIsGone) {
     EXPECT_CALL(peer, OnModuleInfoError(3, eTimeout)).WillOnce(Return(sOk));
     EXPECT_OK(inFlight.at(1)->OnModuleInfo({7, {5, 6, {}, {{7, 8}}, 0, 9}}));
     EXPECT_OK(inFlight.at(3)->OnError(eTimeout));
+
+    // The statuses and kinds that the service may give are kept; any other one is replaced.
+    const std::tuple<uint32_t, uint32_t, uint32_t, uint32_t> answers[] = {
+        {0, 0, 0, 0}, {1, 1, 1, 1}, {2, 2, 2, 2}, {3, 3, 3, 3}, {4, 4, 255, 0}, {0xffffffff, 0xffffffff, 255, 0},
+    };
+    for (const auto& [status, kind, statusSeen, kindSeen] : answers) {
+        EXPECT_CALL(peer, OnModuleInfo(10, _)).WillOnce([=](uint64_t, const OrbisModuleInfo& info) {
+            EXPECT_EQ(std::pair(info.status, info.details.kind), std::pair(statusSeen, kindSeen)) << status;
+            return sOk;
+        });
+        EXPECT_OK(inFlight.at(10)->OnModuleInfo({status, {5, 6, {}, {}, 0, kind}}));
+    }
 }
 
 }  // namespace

@@ -78,11 +78,16 @@ TEST_F(Providers, TrafficIsLimitedOnlyOnAMeteredConnection) {
     EXPECT_FALSE(limited());
     host::SetRegistryValue(R"(HKLM\Software\VeltaroLab\protected\ZMT.21.17\watchdog\ApplicationSettings)",
                            "TrafficLimit", uint32_t{1});
-    for (const int type : {0, 1, 7, 2, 3}) {
+    const std::pair<int, const char*> types[] = {
+        {0, "Unknown"},         {1, "Unrestricted"}, {7, "Undefined (7)"},
+        {-1, "Undefined (-1)"}, {2, "Fixed"},        {3, "Variable"},
+    };
+    for (const auto& [type, name] : types) {
         cost.type = NetworkCostType{type};
-        EXPECT_EQ(limited(), type == 2 || type == 3);
+        tracer().Clear();
+        EXPECT_EQ(limited(), type == 2 || type == 3) << name;
+        EXPECT_TRUE(Traced(TraceLevel::kFlow, std::string("Network cost type: '") + name + "'")) << name;
     }
-    EXPECT_TRUE(Traced(TraceLevel::kFlow, "Network cost type: 'Undefined (7)'"));
 
     ASSERT_EQ(::CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
     EXPECT_TRUE(limited());
@@ -93,6 +98,7 @@ TEST_F(Providers, TrafficIsLimitedOnlyOnAMeteredConnection) {
     runtime.osVersion = 0x601;
     EXPECT_FALSE(limited());
     runtime.osVersion = 0x602;
+    EXPECT_TRUE(limited());
     network.online = false;
     EXPECT_FALSE(limited());
     EXPECT_EQ(cost.references + profile.references + network.references, 0U);

@@ -72,6 +72,25 @@ TEST_F(Prevention, OtherRulesAreStoredAsTheyAreAndNoneIsLost) {
     EXPECT_TRUE(Settings(kDefault).rules.empty());
 }
 
+TEST_F(Prevention, EachTypeNamesItsProfile) {
+    const std::pair<uint16_t, const char*> rows[] = {
+        {0, "PreventionTask"},
+        {1, "TundraPreventionTask"},
+        {2, "AnvilPreventionTask"},
+    };
+    for (const auto& [type, name] : rows) {
+        PreventionRuleLists lists;
+        EXPECT_OK(manager_->GetSettings(&lists, PreventionType{type}));
+        EXPECT_THAT(tasks_.TakeCalls(), ElementsAre(std::string("GetProfileInfo ") + name));
+    }
+    for (const uint16_t type : {3, 0xffff}) {
+        PreventionRuleLists lists;
+        EXPECT_RESULT(manager_->GetSettings(&lists, PreventionType{type}), eExceptionWithoutResult);
+        EXPECT_TRUE(Traced(TraceLevel::kError, "Unexpected prevention type (" + std::to_string(type) + ")"));
+        EXPECT_THAT(tasks_.TakeCalls(), IsEmpty());
+    }
+}
+
 TEST_F(Prevention, NothingIsWrittenAfterAFailedRead) {
     EXPECT_RESULT(manager_->AddRule(Rule(u"a"), PreventionType{3}), eExceptionWithoutResult);
     EXPECT_TRUE(Traced(TraceLevel::kError, "Unexpected prevention type (3)"));

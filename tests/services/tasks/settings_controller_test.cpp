@@ -76,6 +76,8 @@ TEST_F(SettingsController, AResetWritesOnlyTheProfilesThatAllowIt) {
     user_.Answer(2);
     tasks_.AddProfile("Custom", "Product", "ods").record.flags = 0x10;
     tasks_.AddProfile("Marked", "Protection").record.resetMode = 1;
+    tasks_.AddProfile("CustomUpdater", "Product", "updater").record.flags = 0x10;
+    tasks_.AddProfile("Capitals", "Product", "ODS");
     std::vector<std::string> written;
     tasks_.ObserveCalls([&](const std::string& call) {
         EXPECT_FALSE(test::IsImpersonating());

@@ -19,10 +19,29 @@ protected:
 
 TEST_F(StopTask, WithoutPasswordProtectionOnlyScansAndUpdatesStop) {
     const std::tuple<const char*, uint32_t, result_t> cases[] = {
-        {"Updater$2", 42, sOk},          {"Scan_Objects$1", 42, sOk},
-        {"Scan_My_Computer", 42, sOk},   {"Scan_My_Computer2", 42, eProhibited},
-        {"updater", 42, eProhibited},    {"AMSI", 39, eProhibited},
-        {"WebControl", 40, eProhibited}, {"ProtectionAndControls", 41, eProhibited},
+        {"Updater$2", 42, sOk},
+        {"Scan_Objects$1", 42, sOk},
+        {"Scan_My_Computer", 42, sOk},
+        {"Scan_My_Computer2", 42, eProhibited},
+        {"updater", 42, eProhibited},
+        {"AMSI", 39, eProhibited},
+        {"WebControl", 40, eProhibited},
+        {"ProtectionAndControls", 41, eProhibited},
+        // The rest of the names that always stop, whole or as the start of a name.
+        {"Scan_Startup", 42, sOk},
+        {"Scan_Startup_", 42, eProhibited},
+        {"IntegrityCheck", 42, sOk},
+        {"IntegrityCheck$1", 42, eProhibited},
+        {"Scan_Qscan", 42, sOk},
+        {"Scan_Qscan2", 42, eProhibited},
+        {"Rollback", 42, sOk},
+        {"Rollbacks", 42, eProhibited},
+        {"Scan_Memory", 42, sOk},
+        {"Scan_Memory$1", 42, eProhibited},
+        {"Scan_Removable_Drive$3", 42, sOk},
+        {"Scan_Removable_Driv", 42, eProhibited},
+        {"Scan_Object", 42, eProhibited},
+        {"Update", 42, eProhibited},
     };
     authorization_.Answer(sFalse);
     for (const auto& [name, operation, expected] : cases) {
