@@ -21,10 +21,22 @@ BOOL WINAPI RefuseToSetToken(PHANDLE, HANDLE) {
     return RefuseToImpersonate(nullptr);
 }
 
+// A death test sees only the standard error, so the tracer's lines go there too, each between brackets.
+void ShowTraceOnStandardError(host::Tracer& tracer) {
+    tracer.ObserveLines([](const host::Tracer::Line& line) {
+        std::fprintf(stderr, "%u [%s]\n", static_cast<unsigned>(line.level), line.text.c_str());
+        std::fflush(stderr);
+    });
+}
+
 TEST_F(Impersonation, AClientThatCannotBeTakenBackEndsTheProcess) {
     const test::ScopedImpersonation asUser;
     EXPECT_DEATH({ const security::RevertToSelfScope asService(RefuseToImpersonate); }, "restore refused");
-    EXPECT_DEATH({ const ScopedUnImpersonate asService(&tracer(), RefuseToSetToken); }, "restore refused");
+    ShowTraceOnStandardError(tracer());
+    EXPECT_DEATH({ const ScopedUnImpersonate asService(&tracer(), RefuseToSetToken); },
+                 "300 \\[ScopedUnImpersonate::~ScopedUnImpersonate\tCould not act as the client again, "
+                 "windows error: 5; ending the process\\]");
+    tracer().ObserveLines({});
     EXPECT_TRUE(test::IsImpersonating());
 }
 
