@@ -42,6 +42,25 @@ TEST_F(TesselContainers, AStringGrowsByHalfAndSurvivesAFailingHeap) {
     EXPECT_EQ(text.capacity(), 18U);
 }
 
+// A secret leaves nothing in the block that held it, also beyond a shorter text that was written over it since. The
+// string keeps the block, so every byte of it is read while it is still live.
+TEST_F(TesselContainers, AWipeZeroesTheWholeBlockAndKeepsIt) {
+    TesselString secret;
+    ASSERT_OK(secret.Assign(std::u16string(20, u's')));
+    ASSERT_OK(secret.Assign(u"pin"));
+    void* const block = const_cast<char16_t*>(secret.c_str());
+    const size_t size = heap_.BlockSize(block);
+    ASSERT_EQ(size, 42U);
+
+    secret.Wipe();
+    EXPECT_TRUE(secret.empty());
+    EXPECT_EQ(secret.capacity(), 20U);
+    ASSERT_EQ(static_cast<const void*>(secret.c_str()), block);
+    ASSERT_EQ(heap_.BlockSize(block), size);
+    const auto* const bytes = static_cast<const uint8_t*>(block);
+    EXPECT_THAT(std::vector<uint8_t>(bytes, bytes + size), testing::Each(0));
+}
+
 // The root's comparison decides by what it is given; its stand-in only keeps that.
 TEST_F(TesselContainers, ComparisonsTellTheRootHowToCompare) {
     TesselSerializableStrings record;
