@@ -1,11 +1,15 @@
+#include <future>
+
 #include "host/storage/memory_storage.h"
 #include "product/identity/sensor_id.h"
 #include "product/product_persistent_storage.h"
+#include "tests/support/counter.h"
 #include "tests/support/host_test.h"
 
 namespace {
 
 using namespace ozra;
+using namespace std::chrono_literals;
 using namespace product::xdr::sensor_id;
 using host::MemoryStorage;
 using StorageCopies = test::HostTest;
@@ -60,6 +64,66 @@ TEST_F(StorageCopies, ValuesGoStraightToTheHostsStorageButNullsDoNot) {
     EXPECT_THAT((std::array{product->SetValue(nullptr, value, 0), product->GetValue(nullptr, &value, 0),
                             product->GetValue("Count", nullptr, 0), product->DeleteStorage(nullptr)}),
                 testing::Each(eInvalidArgument));
+}
+
+/// The product's storage, whose sub-storages stop a save half way: a value written into one waits until the test
+/// lets it through.
+class HoldingStorage : public MemoryStorage {
+public:
+    struct Gate {
+        test::Counter writes;
+        std::promise<void> open;
+        std::shared_future<void> opened = open.get_future().share();
+    };
+
+    explicit HoldingStorage(std::shared_ptr<Gate> gate, std::string_view name = {}, bool holds = false)
+        : MemoryStorage(name), gate_(std::move(gate)), holds_(holds) {}
+
+    result_t OZRA_CALL CreateSubStorage(const char* name, IKeyValueStorage** storage) override {
+        *storage = MakeObject<HoldingStorage>(gate_, name, true).Detach();
+        return sOk;
+    }
+    result_t OZRA_CALL SetValue(const char* name, const variant_t& value, uint32_t flags) override {
+        if (holds_) {
+            gate_->writes.Raise();
+            if (gate_->opened.wait_for(test::kPatience) != std::future_status::ready) {
+                return eTimeout;
+            }
+        }
+        return MemoryStorage::SetValue(name, value, flags);
+    }
+
+private:
+    const std::shared_ptr<Gate> gate_;
+    const bool holds_;
+};
+
+TEST_F(StorageCopies, ASaveHoldsOffReadsAndOtherSavesUntilItsCopyIsDone) {
+    const auto gate = std::make_shared<HoldingStorage::Gate>();
+    Add<HoldingStorage>(gate).SetValue("Count", uint32_t{3}, 0);
+    const auto product = Create<product::IProductPersistentStorage>(product::clsid::kProductPersistentStorage);
+    std::array<intrusive_ptr<IKeyValueStorage>, 2> saved;
+    for (auto& storage : saved) {
+        ASSERT_OK(product->CreateStorage("Tree", storage.Ref()));
+        storage->SetValue("value", true, 0);
+    }
+
+    std::future<result_t> first = std::async(std::launch::async, [&] { return product->SaveStorage(saved[0].get()); });
+    ASSERT_TRUE(gate->writes.Reaches(1));
+    std::future<result_t> read = std::async(std::launch::async, [&] {
+        variant_t value;
+        return product->GetValue("Count", &value, 0);
+    });
+    std::future<result_t> second = std::async(std::launch::async, [&] { return product->SaveStorage(saved[1].get()); });
+    EXPECT_EQ(read.wait_for(200ms), std::future_status::timeout);
+    EXPECT_EQ(gate->writes.Value(), 1);
+
+    gate->open.set_value();
+    for (std::future<result_t>* call : {&first, &read, &second}) {
+        ASSERT_TRUE(test::Ready(*call));
+        EXPECT_OK(call->get());
+    }
+    EXPECT_EQ(gate->writes.Value(), 2);
 }
 
 class Store : public Implements<IUpgradeStore> {
