@@ -69,12 +69,14 @@ void ShowUiLink(host::ReferenceHost& host) {
     OZRA_CHECK_WIN32(::TerminateProcess(process.get(), EXIT_FAILURE));
     Await(process);
     facade.reset();
-    OZRA_CHECK(host.tracer().Contains(ozra::TraceLevel::kError, "Restarting client"));
     if (MayActAsSessionUser()) {
+        OZRA_CHECK(host.tracer().Contains(ozra::TraceLevel::kError, "Restarting client"));
         Await(restarted);
         Say() << "It was killed, and the module started it again, hidden.\n";
     } else {
-        Say() << "It was killed. The module tried to start it again, which only the system account may do.\n";
+        OZRA_CHECK(host.tracer().Contains(ozra::TraceLevel::kError, "its session user's token cannot be read"));
+        Say() << "It was killed. The module starts it again only with its session user's token, which only the system "
+                 "account may read.\n";
     }
 }
 

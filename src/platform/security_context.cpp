@@ -6,6 +6,84 @@
 #include "ozra/trace/trace.h"
 
 namespace ozra::security {
+namespace {
+
+/// Returns a Win32 error, and leaves `information` untouched on failure.
+DWORD ReadTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, std::vector<std::byte>& information) {
+    DWORD size = 0;
+    if (!::GetTokenInformation(token, kind, nullptr, 0, &size) && ::GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+        return LastErrorOfFailure();
+    }
+    std::vector<std::byte> read(size);
+    if (!::GetTokenInformation(token, kind, read.data(), size, &size)) {
+        return LastErrorOfFailure();
+    }
+    information = std::move(read);
+    return ERROR_SUCCESS;
+}
+
+template <class T>
+const T& As(const std::vector<std::byte>& information) {
+    OZRA_CHECK(information.size() >= sizeof(T));
+    return *reinterpret_cast<const T*>(information.data());
+}
+
+}  // namespace
+
+result_t ReadTokenStanding(HANDLE token, TokenStanding& standing) noexcept try {
+    const auto read = [token](TOKEN_INFORMATION_CLASS kind, std::vector<std::byte>& information) {
+        return ResultFromWin32Error(ReadTokenInformation(token, kind, information));
+    };
+    TokenStanding found;
+    std::vector<std::byte> information;
+    OZRA_RETURN_IF_FAILED(read(TokenUser, information));
+    const PSID user = As<TOKEN_USER>(information).User.Sid;
+    const auto* const userBytes = static_cast<const uint8_t*>(user);
+    found.user.assign(userBytes, userBytes + ::GetLengthSid(user));
+
+    OZRA_RETURN_IF_FAILED(read(TokenSessionId, information));
+    found.sessionId = As<DWORD>(information);
+
+    OZRA_RETURN_IF_FAILED(read(TokenIntegrityLevel, information));
+    const PSID label = As<TOKEN_MANDATORY_LABEL>(information).Label.Sid;
+    OZRA_CHECK(::IsValidSid(label) && *::GetSidSubAuthorityCount(label) > 0);
+    found.integrityLevel = *::GetSidSubAuthority(label, *::GetSidSubAuthorityCount(label) - 1);
+
+    // A system that does not know the question has no such tokens: Wine implements no restricting SIDs, and app
+    // containers came with Windows 8.
+    if (const DWORD error = ReadTokenInformation(token, TokenRestrictedSids, information);
+        error != ERROR_INVALID_FUNCTION) {
+        OZRA_RETURN_IF_FAILED(ResultFromWin32Error(error));
+        found.restricted = As<TOKEN_GROUPS>(information).GroupCount > 0;
+    }
+    if (const DWORD error = ReadTokenInformation(token, TokenIsAppContainer, information);
+        error != ERROR_INVALID_PARAMETER) {
+        OZRA_RETURN_IF_FAILED(ResultFromWin32Error(error));
+        found.appContainer = As<DWORD>(information) != 0;
+    }
+    standing = std::move(found);
+    return sOk;
+} catch (const std::bad_alloc&) {
+    return eOutOfMemory;
+} catch (...) {
+    return eUnexpected;
+}
+
+const char* WhyWeaker(const TokenStanding& token, const TokenStanding& reference) noexcept {
+    if (token.user != reference.user) {
+        return "it belongs to another user";
+    }
+    if (token.integrityLevel < reference.integrityLevel) {
+        return "its integrity level is lower";
+    }
+    if (token.restricted && !reference.restricted) {
+        return "it has restricted SIDs";
+    }
+    if (token.appContainer && !reference.appContainer) {
+        return "it runs in an app container";
+    }
+    return nullptr;
+}
 
 SecurityContext::SecurityContext() {
     OZRA_CHECK_WIN32(::OpenThreadToken(::GetCurrentThread(), TOKEN_DUPLICATE | TOKEN_IMPERSONATE | TOKEN_QUERY, TRUE,

@@ -1,9 +1,27 @@
 #pragma once
 
+#include <vector>
+
 #include "ozra/system/scoped_handle.h"
 #include "ozra/trace/tracer.h"
 
 namespace ozra::security {
+
+/// What a token lets its process do, as far as it matters when the service acts for that process.
+struct TokenStanding {
+    std::vector<uint8_t> user;  ///< The user's SID.
+    uint32_t sessionId = 0;
+    uint32_t integrityLevel = 0;  ///< The relative id of its mandatory label: 0x1000 low, 0x2000 medium, ...
+    bool restricted = false;      ///< Has restricting SIDs.
+    bool appContainer = false;
+};
+
+/// Reads it from a token opened with TOKEN_QUERY. Leaves `standing` untouched on failure.
+[[nodiscard]] result_t ReadTokenStanding(HANDLE token, TokenStanding& standing) noexcept;
+
+/// Why a process with `token` may do less than one with `reference` ("its integrity level is lower", ...); null when it
+/// may not.
+[[nodiscard]] const char* WhyWeaker(const TokenStanding& token, const TokenStanding& reference) noexcept;
 
 /// Whom a thread acts as: a token, or none for the process itself, and perhaps that user's loaded profile.
 class SecurityContext {

@@ -1,6 +1,7 @@
 #include "ui_link/remote_tessel_client_factory.h"
 
 #include "common/scoped_unimpersonate.h"
+#include "ozra/text/convert.h"
 #include "platform/module.h"
 #include "ui_link/remote_tessel_client.h"
 
@@ -35,6 +36,24 @@ uint32_t ExitCodeOf(uint32_t pid) noexcept {
     const ozra::ScopedHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
     DWORD code = 0;
     return process && ::GetExitCodeProcess(process.get(), &code) ? code : kUnreadable;
+}
+
+// A restart starts the client with its session user's token and the command line that it had: a client whose own token
+// is weaker would leave its sandbox that way.
+std::string WhyTokenForbidsRestart(const TokenReader& readToken, HANDLE process, uint32_t sessionId) {
+    ozra::security::TokenStanding client;
+    ozra::security::TokenStanding sessionUser;
+    if (const result_t result = readToken(TokenOf::kClient, process, sessionId, client); ozra::Failed(result)) {
+        return "its token cannot be read, " + std::string(ozra::GetResultText(result));
+    }
+    if (const result_t result = readToken(TokenOf::kSessionUser, nullptr, sessionId, sessionUser);
+        ozra::Failed(result)) {
+        return "its session user's token cannot be read, " + std::string(ozra::GetResultText(result));
+    }
+    if (const char* weaker = ozra::security::WhyWeaker(client, sessionUser)) {
+        return std::string("its token is weaker than its session user's: ") + weaker;
+    }
+    return {};
 }
 
 }  // namespace
@@ -137,7 +156,7 @@ result_t RemoteTesselClientFactory::CreateTmFacade(client_type type, uint32_t pi
 // letters would resolve the paths.
 result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sessionId) try {
     ozra::wstring_t path;
-    bool restartable = false;
+    std::string whyNotRestarted;
     bool isUiModule = false;
     {
         const ScopedUnImpersonate asService(Tracer());
@@ -149,10 +168,10 @@ result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sess
         OZRA_RETURN_IF_FAILED(TraceUnlessOk(Tracer(), OZRA_HERE,
                                             "product_platform::GetModuleFileNameA(process, 0, path)",
                                             ozra::text::GetProcessImageName(process.get(), path)));
-        restartable = OpenRestartableImage(Tracer(), path, folder_, resolve_).has_value();
+        whyNotRestarted = WhyNotRestartable(pid, sessionId, process.get(), path);
         isUiModule = IsUiModule(path);
     }
-    OZRA_RETURN_IF_FAILED(AddSessionInfo(pid, sessionId, path, restartable, isUiModule));
+    OZRA_RETURN_IF_FAILED(AddSessionInfo(pid, sessionId, path, std::move(whyNotRestarted), isUiModule));
 
     ozra::intrusive_ptr<IUiProcessVisibility> visibility;
     if (ozra::Succeeded(ozra::QueryService(Locator(), visibility)) &&
@@ -164,14 +183,28 @@ result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sess
     return ozra::ManageException(Tracer());
 }
 
+std::string RemoteTesselClientFactory::WhyNotRestartable(uint32_t pid, uint32_t sessionId, HANDLE process,
+                                                         const ozra::wstring_t& path) {
+    if (std::string why = WhyTokenForbidsRestart(readToken_, process, sessionId); !why.empty()) {
+        OZRA_TRACE(Tracer(), kError) << "Will not restart client " << Pid(pid) << " when it ends: " << why;
+        return why;
+    }
+    if (!OpenRestartableImage(Tracer(), path, folder_, resolve_)) {
+        return "its executable " + std::string(ozra::text::ToUtf8(path.view()).view()) +
+               " did not lie in this module's folder";
+    }
+    return {};
+}
+
 result_t RemoteTesselClientFactory::AddSessionInfo(uint32_t pid, uint32_t sessionId, const ozra::wstring_t& path,
-                                                   bool restartable, bool isUiModule) try {
+                                                   std::string whyNotRestarted, bool isUiModule) try {
     const std::lock_guard lock(lock_);
     if (std::ranges::any_of(sessions_, [&](const auto& entry) { return entry.second.sessionId == sessionId; })) {
         OZRA_TRACE(Tracer(), kWarning) << "Already has client " << pid << "in session " << sessionId;
         return ozra::eAlreadyExists;
     }
-    SessionInfoRecord record{sessionId, path, GetClientStartInfo(Locator(), Tracer(), pid, path), restartable};
+    SessionInfoRecord record{sessionId, path, GetClientStartInfo(Locator(), Tracer(), pid, path),
+                             std::move(whyNotRestarted)};
     OZRA_TRACE(Tracer(), kFlow) << "Session info: pid " << Pid(pid) << "; process [" << record.commandLine
                                 << "]; sessionId = " << sessionId << "]; isUiModule = " << (isUiModule ? "yes" : "no");
     sessions_[pid] = std::move(record);
@@ -187,9 +220,9 @@ void RemoteTesselClientFactory::RestartClient(uint32_t pid) {
     auto record = sessions_.extract(pid);
     if (!record) {
         OZRA_TRACE(Tracer(), kError) << "Has no restart info for pid " << Pid(pid);
-    } else if (!record.mapped().restartable) {
-        OZRA_TRACE(Tracer(), kError) << "Will not restart client " << Pid(pid) << ": its executable "
-                                     << record.mapped().path << " did not lie in this module's folder";
+    } else if (!record.mapped().whyNotRestarted.empty()) {
+        OZRA_TRACE(Tracer(), kError) << "Will not restart client " << Pid(pid) << ": "
+                                     << record.mapped().whyNotRestarted;
     } else if (TakeRestart(pid)) {
         lock.unlock();
         const ScopedUnImpersonate asService(Tracer());

@@ -15,7 +15,7 @@ namespace product {
 enum class client_type : int32_t;
 
 /// Hands out facades, and starts a user-interface process again when it ends without unregistering, if its executable
-/// lies in this module's folder.
+/// lies in this module's folder and its token is as strong as its session user's.
 class RemoteTesselClientFactory
     : public ozra::Implements<IUiSessionTmFacadeFactory, IUiProcessTmFacadeFactory, IClientTmFacadeFactory,
                               IOwnProcessTmFacadeFactory, ITesselMessageReceiverFactory,
@@ -26,11 +26,13 @@ public:
 
     explicit RemoteTesselClientFactory(ozra::IServiceLocator* locator,
                                        ozra::datetime::Clock clock = ozra::datetime::Now,
-                                       Starter start = StartUiProcess, PathResolver resolve = ozra::GetFinalPath)
+                                       Starter start = StartUiProcess, PathResolver resolve = ozra::GetFinalPath,
+                                       TokenReader readToken = ReadToken)
         : LocatorBoundBase(locator),
           clock_(clock),
           start_(std::move(start)),
           resolve_(std::move(resolve)),
+          readToken_(std::move(readToken)),
           folder_(ResolveModuleFolder(Tracer(), resolve_)) {}
 
     ozra::result_t OZRA_CALL CreateUiTmFacadeForSession(IRemoteTesselClient** facade) override;
@@ -50,8 +52,10 @@ private:
     bool AcceptsUi() const;
     ozra::result_t CreateTmFacade(client_type type, uint32_t pid, uint32_t sessionId, IRemoteTesselClient** facade);
     ozra::result_t RegisterUiClient(uint32_t pid, uint32_t sessionId);
-    ozra::result_t AddSessionInfo(uint32_t pid, uint32_t sessionId, const ozra::wstring_t& path, bool restartable,
-                                  bool isUiModule);
+    /// Why the client is not to be started again when it ends, if it is not; says so. Runs as the service.
+    std::string WhyNotRestartable(uint32_t pid, uint32_t sessionId, HANDLE process, const ozra::wstring_t& path);
+    ozra::result_t AddSessionInfo(uint32_t pid, uint32_t sessionId, const ozra::wstring_t& path,
+                                  std::string whyNotRestarted, bool isUiModule);
     void RestartClient(uint32_t pid);
     /// Takes one restart from the budget that all sessions share, if one is left. Needs the lock.
     bool TakeRestart(uint32_t pid);
@@ -59,6 +63,7 @@ private:
     const ozra::datetime::Clock clock_;
     const Starter start_;
     const PathResolver resolve_;
+    const TokenReader readToken_;
     /// Resolved once, when the factory is made, so that no later change of drive letters moves it.
     const std::optional<ModuleFolder> folder_;
     std::atomic<bool> enabled_ = true;

@@ -137,6 +137,14 @@ std::optional<HeldImage> OpenRestartableImage(ozra::ITracer* tracer, const ozra:
     return std::nullopt;
 }
 
+ozra::result_t ReadToken(TokenOf whose, HANDLE process, uint32_t sessionId,
+                         ozra::security::TokenStanding& standing) noexcept {
+    ozra::ScopedHandle token;
+    const bool opened = whose == TokenOf::kClient ? ::OpenProcessToken(process, TOKEN_QUERY, token.Ref())
+                                                  : ::WTSQueryUserToken(sessionId, token.Ref());
+    return opened ? ozra::security::ReadTokenStanding(token.get(), standing) : ozra::ResultFromLastError();
+}
+
 bool IsUiModule(const ozra::wstring_t& path) {
     ozra::wstring_t uiPath = ozra::GetModuleDirectory();
     ozra::text::AppendPath(uiPath, UiExecutableName());

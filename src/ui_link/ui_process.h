@@ -4,11 +4,13 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "ozra/system/scoped_handle.h"
 #include "ozra/system/windows.h"
 #include "ozra/trace/tracer.h"
 #include "ozra/types/string.h"
+#include "platform/security_context.h"
 
 namespace product {
 
@@ -16,9 +18,20 @@ struct SessionInfoRecord {
     uint32_t sessionId = 0;
     ozra::wstring_t path;
     ozra::wstring_t commandLine;
-    /// Whether its executable lay in this module's folder when it registered.
-    bool restartable = false;
+    /// Why it is not started again when it ends without unregistering; empty when it is.
+    std::string whyNotRestarted;
 };
+
+/// Whose token is read.
+enum class TokenOf {
+    kClient,       ///< The client process's own.
+    kSessionUser,  ///< That of the user of the client's terminal session, with which a restart starts it.
+};
+
+/// Reads the standing of a token: for `kClient` the token of `process`, for `kSessionUser` that of the user of session
+/// `sessionId`.
+using TokenReader = std::function<ozra::result_t(TokenOf whose, HANDLE process, uint32_t sessionId,
+                                                 ozra::security::TokenStanding& standing)>;
 
 /// Gives the path of a file as the file system resolves it (`ozra::GetFinalPath`).
 using PathResolver = std::function<ozra::result_t(const char16_t* path, ozra::wstring_t& finalPath)>;
@@ -52,6 +65,10 @@ std::optional<ModuleFolder> ResolveModuleFolder(ozra::ITracer* tracer, const Pat
 std::optional<HeldImage> OpenRestartableImage(ozra::ITracer* tracer, const ozra::wstring_t& path,
                                               const std::optional<ModuleFolder>& folder,
                                               const PathResolver& resolve) noexcept;
+
+/// The tokens as the system gives them (`OpenProcessToken`, `WTSQueryUserToken`). Must run as the service.
+[[nodiscard]] ozra::result_t ReadToken(TokenOf whose, HANDLE process, uint32_t sessionId,
+                                       ozra::security::TokenStanding& standing) noexcept;
 
 /// Whether the file is the product's user-interface executable beside this module.
 bool IsUiModule(const ozra::wstring_t& path);

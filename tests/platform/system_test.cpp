@@ -247,6 +247,68 @@ TEST_F(System, AProcessStartsOnceItsSessionIsReady) {
     EXPECT_EQ(calls, 30);
 }
 
+// Wine makes no restricted, low-integrity or app-container tokens: the read is seen on this process's own token and its
+// impersonation, the comparison on altered copies of what was read.
+TEST_F(System, ATokenIsWeakerOnlyWhereItsProcessMayDoLess) {
+    const auto read = [](HANDLE token) {
+        security::TokenStanding standing;
+        OZRA_CHECK_RESULT(security::ReadTokenStanding(token, standing));
+        return standing;
+    };
+    ScopedHandle processToken;
+    ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, processToken.Ref()));
+    const security::TokenStanding own = read(processToken.get());
+    DWORD session = 0;
+    ASSERT_TRUE(::ProcessIdToSessionId(::GetCurrentProcessId(), &session));
+    EXPECT_EQ(own.sessionId, session);
+    ASSERT_TRUE(::IsValidSid(const_cast<uint8_t*>(own.user.data())));
+    EXPECT_EQ(::GetLengthSid(const_cast<uint8_t*>(own.user.data())), own.user.size());
+    EXPECT_GE(own.integrityLevel, uint32_t{SECURITY_MANDATORY_MEDIUM_RID});
+    EXPECT_FALSE(own.restricted);
+    EXPECT_FALSE(own.appContainer);
+    EXPECT_EQ(security::WhyWeaker(own, own), nullptr);
+    {
+        const test::ScopedImpersonation asUser;
+        ScopedHandle threadToken;
+        ASSERT_TRUE(::OpenThreadToken(::GetCurrentThread(), TOKEN_QUERY, TRUE, threadToken.Ref()));
+        const security::TokenStanding impersonated = read(threadToken.get());
+        EXPECT_EQ(impersonated.user, own.user);
+        EXPECT_EQ(impersonated.sessionId, own.sessionId);
+        EXPECT_EQ(security::WhyWeaker(impersonated, own), nullptr);
+    }
+
+    using Alter = void (*)(security::TokenStanding&);
+    const Alter kLeave = [](security::TokenStanding&) {};
+    const struct {
+        Alter token;
+        Alter reference;
+        const char* why;
+    } rows[] = {
+        {[](auto& token) { token.integrityLevel -= 0x1000; }, kLeave, "its integrity level is lower"},
+        {[](auto& token) { token.integrityLevel += 0x1000; }, kLeave, nullptr},
+        {[](auto& token) { token.restricted = true; }, kLeave, "it has restricted SIDs"},
+        {[](auto& token) { token.restricted = true; }, [](auto& reference) { reference.restricted = true; }, nullptr},
+        {[](auto& token) { token.appContainer = true; }, kLeave, "it runs in an app container"},
+        {[](auto& token) { token.user.back() ^= 1; }, kLeave, "it belongs to another user"},
+        {[](auto& token) { token.sessionId += 1; }, kLeave, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(&row - rows);
+        security::TokenStanding token = own;
+        security::TokenStanding reference = own;
+        row.token(token);
+        row.reference(reference);
+        EXPECT_STREQ(security::WhyWeaker(token, reference), row.why);
+    }
+
+    ScopedHandle unreadable;
+    ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_DUPLICATE, unreadable.Ref()));
+    security::TokenStanding untouched;
+    untouched.sessionId = 77;
+    EXPECT_RESULT(security::ReadTokenStanding(unreadable.get(), untouched), eAccessDenied);
+    EXPECT_EQ(untouched.sessionId, 77U);
+}
+
 TEST_F(System, RevertingEndsWithTheSameImpersonation) {
     { const security::RevertToSelfScope asProcess; }
     EXPECT_FALSE(test::IsImpersonating());

@@ -165,6 +165,14 @@ protected:
                 }
                 resolved = link->second;
                 return sOk;
+            },
+            [this](TokenOf whose, HANDLE process, uint32_t sessionId, security::TokenStanding& standing) {
+                impersonatedCalls_ += test::IsImpersonating();
+                result_t result = ReadToken(whose, process, sessionId, standing);
+                if (Succeeded(result) && alterToken_) {
+                    result = alterToken_(whose, standing);
+                }
+                return result;
             });
     }
 
@@ -172,6 +180,8 @@ protected:
     std::vector<wstring_t> started_;
     std::vector<wstring_t> startedFrom_;
     std::function<void(const SessionInfoRecord&)> onStart_;
+    /// Makes a token that was read another.
+    std::function<result_t(TokenOf whose, security::TokenStanding& standing)> alterToken_;
     /// Where the file system takes a path in place of where it really leads.
     std::map<std::u16string, wstring_t> links_;
     int impersonatedCalls_ = 0;
@@ -366,6 +376,51 @@ TEST_F(ClientFactory, AHeldImageStarts) {
     DWORD code = 0;
     EXPECT_TRUE(::GetExitCodeProcess(process.get(), &code));
     EXPECT_EQ(code, 7U);
+}
+
+// A restart starts the client with its session user's token and the command line that the client had, so a client whose
+// own token is weaker would leave its sandbox that way. Wine makes no such tokens: the rows alter what was read.
+TEST_F(ClientFactory, AClientWhoseTokenIsWeakerThanItsSessionUsersIsServedButNotStartedAgain) {
+    KnowProcess();
+    const auto client = [](auto alter) {
+        return [alter](TokenOf whose, security::TokenStanding& standing) {
+            if (whose == TokenOf::kClient) {
+                alter(standing);
+            }
+            return sOk;
+        };
+    };
+    const struct {
+        std::string why;
+        std::function<result_t(TokenOf, security::TokenStanding&)> alter;
+    } rows[] = {
+        {"its token is weaker than its session user's: its integrity level is lower",
+         client([](auto& token) { token.integrityLevel = SECURITY_MANDATORY_LOW_RID; })},
+        {"its token is weaker than its session user's: it has restricted SIDs",
+         client([](auto& token) { token.restricted = true; })},
+        {"its token is weaker than its session user's: it runs in an app container",
+         client([](auto& token) { token.appContainer = true; })},
+        {"its token is weaker than its session user's: it belongs to another user",
+         client([](auto& token) { token.user.back() ^= 1; })},
+        {"its session user's token cannot be read, Access denied",
+         [](TokenOf whose, auto&) { return whose == TokenOf::kSessionUser ? eAccessDenied : sOk; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        now += datetime::kTicksPerHour;
+        alterToken_ = row.alter;
+        Client client;
+        ASSERT_OK(Register(client));
+        EXPECT_OK(client->RegisterClient());
+        EXPECT_TRUE(Traced(kError, " when it ends: " + row.why));
+        client.reset();
+        EXPECT_TRUE(Traced(kError, "): " + row.why));
+        EXPECT_THAT(started_, IsEmpty());
+    }
+
+    alterToken_ = nullptr;
+    EXPECT_TRUE(Crash());
+    EXPECT_THAT(started_, ElementsAre(u"ui -hidden x-hidden"));
 }
 
 TEST_F(ClientFactory, ARefusedSecondClientLeavesTheFirstAlone) {
