@@ -40,11 +40,11 @@ uint32_t ExitCodeOf(uint32_t pid) noexcept {
 
 // A restart starts the client with its session user's token and the command line that it had: a client whose own token
 // is weaker would leave its sandbox that way.
-std::string WhyTokenForbidsRestart(const TokenReader& readToken, HANDLE process, uint32_t sessionId) {
-    ozra::security::TokenStanding client;
+std::string WhyTokenForbidsRestart(const TokenReader& readToken, result_t clientRead,
+                                   const ozra::security::TokenStanding& client, uint32_t sessionId) {
     ozra::security::TokenStanding sessionUser;
-    if (const result_t result = readToken(TokenOf::kClient, process, sessionId, client); ozra::Failed(result)) {
-        return "its token cannot be read, " + std::string(ozra::GetResultText(result));
+    if (ozra::Failed(clientRead)) {
+        return "its token cannot be read, " + std::string(ozra::GetResultText(clientRead));
     }
     if (const result_t result = readToken(TokenOf::kSessionUser, nullptr, sessionId, sessionUser);
         ozra::Failed(result)) {
@@ -74,13 +74,15 @@ result_t RemoteTesselClientFactory::CreateUiTmFacadeForProcess(uint32_t pid, IRe
     OZRA_RETURN_IF_FAILED(TraceUnlessOk(Tracer(), OZRA_HERE,
                                         "ozra::windows::GetSessionIdByPid((ozra::ProcessId)pid, sessionId)",
                                         GetSessionIdByPid(pid, sessionId)));
+    UiProcess process;
+    OZRA_RETURN_IF_FAILED(OpenUiProcess(pid, sessionId, process));
     ozra::intrusive_ptr<IRemoteTesselClient> tmp;
     OZRA_RETURN_IF_FAILED(TraceUnlessOk(Tracer(), OZRA_HERE,
                                         "CreateTmFacade(client_type::Ui, pid, sessionId, tmp.Ref())",
                                         CreateTmFacade(client_type::Ui, pid, sessionId, tmp.Ref())));
 
-    const result_t result =
-        TraceUnlessOk(Tracer(), OZRA_HERE, "RegisterUiClient(pid, sessionId)", RegisterUiClient(pid, sessionId));
+    const result_t result = TraceUnlessOk(Tracer(), OZRA_HERE, "RegisterUiClient(pid, sessionId)",
+                                          RegisterUiClient(pid, sessionId, process));
     if (ozra::Failed(result)) {
         static_cast<RemoteTesselClient&>(*tmp).Disown();
         return result;
@@ -152,23 +154,53 @@ result_t RemoteTesselClientFactory::CreateTmFacade(client_type type, uint32_t pi
     return ozra::ManageException(Tracer());
 }
 
+// The pid is the caller's word. Where the host calls as the client, the client may name only a process of its own user
+// in its own session: the service would otherwise register, and perhaps start again, a process of someone else's.
+result_t RemoteTesselClientFactory::OpenUiProcess(uint32_t pid, uint32_t sessionId, UiProcess& process) try {
+    ozra::security::TokenStanding caller;
+    const result_t impersonating = readToken_(TokenOf::kCaller, nullptr, sessionId, caller);
+    if (ozra::Failed(impersonating)) {
+        return TraceUnlessOk(Tracer(), OZRA_HERE, "ReadToken(TokenOf::kCaller, nullptr, sessionId, caller)",
+                             impersonating);
+    }
+
+    const ScopedUnImpersonate asService(Tracer());
+    process.handle.reset(::OpenProcess(MAXIMUM_ALLOWED, FALSE, pid));
+    if (!process.handle) {
+        return TraceUnlessOk(Tracer(), OZRA_HERE, "::OpenProcess(MAXIMUM_ALLOWED, FALSE, pid)",
+                             ozra::ResultFromLastError());
+    }
+    process.tokenRead = readToken_(TokenOf::kClient, process.handle.get(), sessionId, process.token);
+    if (impersonating != ozra::sOk) {
+        return ozra::sOk;
+    }
+    const char* const refusal = ozra::Failed(process.tokenRead)     ? "its token cannot be read"
+                                : process.token.user != caller.user ? "it belongs to another user than the caller"
+                                : sessionId != caller.sessionId     ? "it runs in another session than the caller"
+                                                                    : nullptr;
+    if (refusal) {
+        OZRA_TRACE(Tracer(), kError) << "Refused a user interface facade for pid " << Pid(pid) << ": " << refusal;
+        return ozra::eAccessDenied;
+    }
+    return ozra::sOk;
+} catch (const std::exception&) {
+    return ozra::ManageException(Tracer());
+}
+
 // The service reads and checks the client's executable: where the host impersonates the client, the client's own drive
 // letters would resolve the paths.
-result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sessionId) try {
+result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sessionId, UiProcess& process) try {
     ozra::wstring_t path;
     std::string whyNotRestarted;
     bool isUiModule = false;
     {
         const ScopedUnImpersonate asService(Tracer());
-        const ozra::ScopedHandle process(::OpenProcess(MAXIMUM_ALLOWED, FALSE, pid));
-        if (!process) {
-            return ozra::ResultFromLastError();
-        }
         // From the kernel's record of the process: its loader data is the client's to rewrite.
         OZRA_RETURN_IF_FAILED(TraceUnlessOk(Tracer(), OZRA_HERE,
                                             "product_platform::GetModuleFileNameA(process, 0, path)",
-                                            ozra::text::GetProcessImageName(process.get(), path)));
-        whyNotRestarted = WhyNotRestartable(pid, sessionId, process.get(), path);
+                                            ozra::text::GetProcessImageName(process.handle.get(), path)));
+        process.handle.reset();
+        whyNotRestarted = WhyNotRestartable(pid, sessionId, process, path);
         isUiModule = IsUiModule(path);
     }
     OZRA_RETURN_IF_FAILED(AddSessionInfo(pid, sessionId, path, std::move(whyNotRestarted), isUiModule));
@@ -183,9 +215,10 @@ result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sess
     return ozra::ManageException(Tracer());
 }
 
-std::string RemoteTesselClientFactory::WhyNotRestartable(uint32_t pid, uint32_t sessionId, HANDLE process,
+std::string RemoteTesselClientFactory::WhyNotRestartable(uint32_t pid, uint32_t sessionId, const UiProcess& process,
                                                          const ozra::wstring_t& path) {
-    if (std::string why = WhyTokenForbidsRestart(readToken_, process, sessionId); !why.empty()) {
+    if (std::string why = WhyTokenForbidsRestart(readToken_, process.tokenRead, process.token, sessionId);
+        !why.empty()) {
         OZRA_TRACE(Tracer(), kError) << "Will not restart client " << Pid(pid) << " when it ends: " << why;
         return why;
     }

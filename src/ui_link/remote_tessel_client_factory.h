@@ -48,12 +48,23 @@ public:
 private:
     static constexpr uint32_t kShuttingDown = 0xffffffff;
 
+    /// A user-interface process as the service opened it, and what its token said.
+    struct UiProcess {
+        ozra::ScopedHandle handle;
+        ozra::result_t tokenRead = ozra::eUnexpected;
+        ozra::security::TokenStanding token;
+    };
+
     /// Says so, if not.
     bool AcceptsUi() const;
     ozra::result_t CreateTmFacade(client_type type, uint32_t pid, uint32_t sessionId, IRemoteTesselClient** facade);
-    ozra::result_t RegisterUiClient(uint32_t pid, uint32_t sessionId);
+    /// Opens the process as the service. Where the thread impersonates a caller, refuses a process of another user or
+    /// another session than the caller's with `eAccessDenied`.
+    ozra::result_t OpenUiProcess(uint32_t pid, uint32_t sessionId, UiProcess& process);
+    ozra::result_t RegisterUiClient(uint32_t pid, uint32_t sessionId, UiProcess& process);
     /// Why the client is not to be started again when it ends, if it is not; says so. Runs as the service.
-    std::string WhyNotRestartable(uint32_t pid, uint32_t sessionId, HANDLE process, const ozra::wstring_t& path);
+    std::string WhyNotRestartable(uint32_t pid, uint32_t sessionId, const UiProcess& process,
+                                  const ozra::wstring_t& path);
     ozra::result_t AddSessionInfo(uint32_t pid, uint32_t sessionId, const ozra::wstring_t& path,
                                   std::string whyNotRestarted, bool isUiModule);
     void RestartClient(uint32_t pid);

@@ -140,8 +140,22 @@ std::optional<HeldImage> OpenRestartableImage(ozra::ITracer* tracer, const ozra:
 ozra::result_t ReadToken(TokenOf whose, HANDLE process, uint32_t sessionId,
                          ozra::security::TokenStanding& standing) noexcept {
     ozra::ScopedHandle token;
-    const bool opened = whose == TokenOf::kClient ? ::OpenProcessToken(process, TOKEN_QUERY, token.Ref())
-                                                  : ::WTSQueryUserToken(sessionId, token.Ref());
+    bool opened = false;
+    switch (whose) {
+        case TokenOf::kCaller:
+            // Opened as the process, which may read a token that its client may not.
+            opened = ::OpenThreadToken(::GetCurrentThread(), TOKEN_QUERY, TRUE, token.Ref());
+            if (!opened && ::GetLastError() == ERROR_NO_TOKEN) {
+                return ozra::sFalse;
+            }
+            break;
+        case TokenOf::kClient:
+            opened = ::OpenProcessToken(process, TOKEN_QUERY, token.Ref());
+            break;
+        case TokenOf::kSessionUser:
+            opened = ::WTSQueryUserToken(sessionId, token.Ref());
+            break;
+    }
     return opened ? ozra::security::ReadTokenStanding(token.get(), standing) : ozra::ResultFromLastError();
 }
 

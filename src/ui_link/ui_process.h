@@ -24,12 +24,13 @@ struct SessionInfoRecord {
 
 /// Whose token is read.
 enum class TokenOf {
+    kCaller,       ///< The one that the calling thread impersonates, if any: whom the host calls for.
     kClient,       ///< The client process's own.
     kSessionUser,  ///< That of the user of the client's terminal session, with which a restart starts it.
 };
 
-/// Reads the standing of a token: for `kClient` the token of `process`, for `kSessionUser` that of the user of session
-/// `sessionId`.
+/// Reads the standing of a token: for `kCaller` the thread's, or gives `sFalse` when the thread impersonates no one;
+/// for `kClient` the token of `process`; for `kSessionUser` that of the user of session `sessionId`.
 using TokenReader = std::function<ozra::result_t(TokenOf whose, HANDLE process, uint32_t sessionId,
                                                  ozra::security::TokenStanding& standing)>;
 
@@ -66,7 +67,8 @@ std::optional<HeldImage> OpenRestartableImage(ozra::ITracer* tracer, const ozra:
                                               const std::optional<ModuleFolder>& folder,
                                               const PathResolver& resolve) noexcept;
 
-/// The tokens as the system gives them (`OpenProcessToken`, `WTSQueryUserToken`). Must run as the service.
+/// The tokens as the system gives them (`OpenThreadToken`, `OpenProcessToken`, `WTSQueryUserToken`). The caller's is
+/// read while the thread impersonates, the others as the service.
 [[nodiscard]] ozra::result_t ReadToken(TokenOf whose, HANDLE process, uint32_t sessionId,
                                        ozra::security::TokenStanding& standing) noexcept;
 

@@ -167,9 +167,10 @@ protected:
                 return sOk;
             },
             [this](TokenOf whose, HANDLE process, uint32_t sessionId, security::TokenStanding& standing) {
-                impersonatedCalls_ += test::IsImpersonating();
+                // The caller's token is read where the thread impersonates it, the others as the service.
+                impersonatedCalls_ += whose != TokenOf::kCaller && test::IsImpersonating();
                 result_t result = ReadToken(whose, process, sessionId, standing);
-                if (Succeeded(result) && alterToken_) {
+                if (result == sOk && alterToken_) {
                     result = alterToken_(whose, standing);
                 }
                 return result;
@@ -421,6 +422,44 @@ TEST_F(ClientFactory, AClientWhoseTokenIsWeakerThanItsSessionUsersIsServedButNot
     alterToken_ = nullptr;
     EXPECT_TRUE(Crash());
     EXPECT_THAT(started_, ElementsAre(u"ui -hidden x-hidden"));
+}
+
+// The pid is the caller's word: where the host calls as the client, the client may name only a process of its own user
+// in its own session. Wine has one user and one session, so the caller's token is altered once it is read.
+TEST_F(ClientFactory, ACallerMayNameOnlyAProcessOfItsOwnUserAndSession) {
+    KnowProcess();
+    const test::ScopedImpersonation asClient;
+    const auto caller = [](auto alter) {
+        return [alter](TokenOf whose, security::TokenStanding& standing) {
+            if (whose == TokenOf::kCaller) {
+                alter(standing);
+            }
+            return sOk;
+        };
+    };
+    const struct {
+        std::string why;
+        std::function<result_t(TokenOf, security::TokenStanding&)> alter;
+    } rows[] = {
+        {"it belongs to another user than the caller", caller([](auto& token) { token.user.back() ^= 1; })},
+        {"it runs in another session than the caller", caller([](auto& token) { token.sessionId += 1; })},
+        {"its token cannot be read",
+         [](TokenOf whose, auto&) { return whose == TokenOf::kClient ? eAccessDenied : sOk; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        alterToken_ = row.alter;
+        Client client;
+        EXPECT_RESULT(Register(client), eAccessDenied);
+        EXPECT_FALSE(client);
+        EXPECT_TRUE(Traced(kError, "Refused a user interface facade for pid " + std::to_string(pid_)));
+        EXPECT_TRUE(Traced(kError, ": " + row.why));
+    }
+    EXPECT_THAT(tessel_.objects().LiveObjects(), IsEmpty());
+
+    alterToken_ = nullptr;
+    EXPECT_TRUE(Crash());
+    EXPECT_TRUE(test::IsImpersonating());
 }
 
 TEST_F(ClientFactory, ARefusedSecondClientLeavesTheFirstAlone) {

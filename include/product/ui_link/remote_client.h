@@ -62,7 +62,9 @@ struct IUiSessionTmFacadeFactory : ozra::IObject {
 struct IUiProcessTmFacadeFactory : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0x7d3d1feb;
 
-    /// `eAlreadyExists` when the process's terminal session has a user interface already.
+    /// `eAlreadyExists` when the process's terminal session has a user interface already. Call it impersonating the
+    /// client, or with the pid of the connection's own process, never one that the client gives: impersonating, a
+    /// process of another user or session than the impersonated token's gives `eAccessDenied`.
     virtual ozra::result_t OZRA_CALL CreateUiTmFacadeForProcess(uint32_t pid, IRemoteTesselClient** facade) = 0;
 };
 
