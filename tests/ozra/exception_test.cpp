@@ -14,6 +14,8 @@ TEST_F(Exceptions, EachKindHasItsCode) {
     EXPECT_RESULT(ThrownResult([] { OZRA_CHECK(false); }), eExceptionWithoutResult);
     EXPECT_RESULT(ThrownResult([] { throw ResultCodeException(OZRA_HERE, sFalse); }), eExceptionWithSuccess);
     EXPECT_RESULT(ThrownResult([] { throw BadQueryInterfaceException(OZRA_HERE, 1); }), eExceptionWithoutResult);
+    EXPECT_RESULT(ThrownResult([] { throw CreateInstanceException(1, eLocked, OZRA_HERE); }), eLocked);
+    EXPECT_RESULT(ThrownResult([] { throw CreateInstanceException(1, sFalse, OZRA_HERE); }), eExceptionWithSuccess);
     EXPECT_RESULT(ThrownResult([] { throw std::bad_alloc(); }), eOutOfMemory);
     EXPECT_RESULT(ThrownResult(ThrowBadCast), eBadCast);
     EXPECT_RESULT(ThrownResult([] { throw std::length_error(""); }), eInvalidSize);

@@ -70,6 +70,15 @@ TEST(Crc32, HasNoInversions) {
     const uint8_t one[] = {0x01}, high[] = {0x80};
     EXPECT_EQ(Crc32Update(0, one), 0x77073096);
     EXPECT_EQ(Crc32Update(0, high), 0xedb88320);
+    // Every entry of the table, against the bitwise form of the same reflected polynomial.
+    for (uint32_t byte = 0; byte < 256; ++byte) {
+        uint32_t expected = byte;
+        for (int bit = 0; bit < 8; ++bit) {
+            expected = (expected & 1) != 0 ? (expected >> 1) ^ 0xedb88320 : expected >> 1;
+        }
+        const uint8_t single[] = {static_cast<uint8_t>(byte)};
+        EXPECT_EQ(Crc32Update(0, single), expected) << byte;
+    }
     // Callers go on from an earlier value, which is taken as it came out.
     EXPECT_EQ(Crc32Update(0x12345678, {}), 0x12345678U);
     EXPECT_EQ(Crc32Update(0x12345678, AsBytes("abc")), 0x5dd2af4d);

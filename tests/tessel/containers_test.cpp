@@ -153,6 +153,9 @@ TEST(TesselWithoutRoot, EverythingThatNeedsItSaysSo) {
           TesselSerializer::PutToBlobT(nullptr, record, &blob), TesselSerializer::GetFromBlob(nullptr, record, blob)}) {
         EXPECT_RESULT(result, eNotInitialized);
     }
+    TesselObjectHolder empty;
+    EXPECT_RESULT(empty.Close(), 0x800000c7);
+    EXPECT_OK(empty.Release());
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class VirtualMachineInfo : public test::HostTest {
 protected:
     void Restart() { info_ = Create<IVirtualMachineInfoProvider>(clsid::kVirtualMachineInfoProvider); }
     VmType Type(result_t expected = sOk) {
-        VmType type = VmType::kNotDynamic;
+        VmType type = VmType{9};
         EXPECT_RESULT(info_->GetVmType(&type), expected);
         return type;
     }
@@ -38,7 +38,7 @@ protected:
 TEST_F(VirtualMachineInfo, ACopyIsToldFromTheOriginalUntilItIsReset) {
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{1});
     Restart();
-    EXPECT_EQ(Type(), VmType::kDynamicOriginal);
+    EXPECT_EQ(Type(), VmType{1});
     EXPECT_EQ(host::GetRegistryValue(kDataKey, "BaseMachineId").get<string_t>(),
               "AB000000-0000-0000-0000-000000000000");
     EXPECT_TRUE(host::GetRegistryValue(kDataKey, "DynamicVM").get<bool>());
@@ -46,19 +46,19 @@ TEST_F(VirtualMachineInfo, ACopyIsToldFromTheOriginalUntilItIsReset) {
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{0});
     machine_.id = {{0xcd}};
     Restart();
-    EXPECT_EQ(Type(), VmType::kDynamicCopy);
+    EXPECT_EQ(Type(), VmType{2});
     guid_t id;
     EXPECT_OK(info_->GetVmUniqueId(&id));
     EXPECT_EQ(id, machine_.id);
     EXPECT_OK(query_interface_cast<IVirtualMachineIdReset>(info_.get())->ResetId());
     Restart();
-    EXPECT_EQ(Type(), VmType::kDynamicOriginal);
+    EXPECT_EQ(Type(), VmType{1});
 }
 
 TEST_F(VirtualMachineInfo, AFlagOfZeroIsKeptAsTheAnswer) {
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{0});
     Restart();
-    EXPECT_EQ(Type(), VmType::kNotDynamic);
+    EXPECT_EQ(Type(), VmType{0});
     guid_t id;
     EXPECT_RESULT(info_->GetVmUniqueId(&id), eUnspecified);
     EXPECT_FALSE(host::GetRegistryValue(kDataKey, "DynamicVM").get<bool>());
@@ -66,7 +66,7 @@ TEST_F(VirtualMachineInfo, AFlagOfZeroIsKeptAsTheAnswer) {
     // Once stored, the flag is the product's own and the agent's key is not read again.
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{1});
     Restart();
-    EXPECT_EQ(Type(), VmType::kNotDynamic);
+    EXPECT_EQ(Type(), VmType{0});
 }
 
 TEST_F(VirtualMachineInfo, ALateFlagArrivesThroughTheMonitor) {
@@ -74,8 +74,8 @@ TEST_F(VirtualMachineInfo, ALateFlagArrivesThroughTheMonitor) {
     guid_t id;
     EXPECT_RESULT(info_->GetVmUniqueId(&id), eUnspecified);
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{1});
-    test::PollUntil([&] { return Type() != VmType::kNotDynamic; });
-    EXPECT_EQ(Type(), VmType::kDynamicOriginal);
+    test::PollUntil([&] { return Type() != VmType{0}; });
+    EXPECT_EQ(Type(), VmType{1});
 }
 
 TEST_F(VirtualMachineInfo, AFailedStartLeavesNoObserverAndIsTriedAgain) {
@@ -88,7 +88,7 @@ TEST_F(VirtualMachineInfo, AFailedStartLeavesNoObserverAndIsTriedAgain) {
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", wstring_t(u"text"));
     Type(eBadCast);
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{1});
-    EXPECT_EQ(Type(), VmType::kDynamicOriginal);
+    EXPECT_EQ(Type(), VmType{1});
     EXPECT_FALSE(Traced(TraceLevel::kFlow, "OnRegistryDynamicVmKeyChanged"));
 }
 
