@@ -101,6 +101,49 @@ TEST_F(Streams, AFileOpensByEachDisposition) {
     }
 }
 
+// Each bit of the open flags grants its own access or lets a second opener share its own kind of access.
+TEST_F(Streams, EachOpenFlagGrantsOrSharesItsAccess) {
+    using namespace open_flags;
+    const std::u16string path = ScratchFolder() + u"\\shared";
+    const auto open = [&](uint32_t flags, intrusive_ptr<IIO>& file) {
+        return CreateIOFromFile(path.c_str(), flags, OpenAlways, 0, file.Ref());
+    };
+    intrusive_ptr<IIO> first;
+    ASSERT_OK(open(kRead | kWrite, first));
+    uint32_t count = 0;
+    ASSERT_OK(first->Write("abc", 3, &count));
+    first.reset();
+
+    char buffer[4];
+    ASSERT_OK(open(kRead, first));
+    EXPECT_RESULT(first->Write("x", 1, &count), eAccessDenied);
+    ASSERT_OK(open(kWrite, first));
+    EXPECT_RESULT(first->Read(buffer, sizeof(buffer), &count), eAccessDenied);
+    first.reset();
+
+    const struct {
+        uint32_t first;
+        uint32_t second;
+        result_t result;
+    } rows[] = {
+        {kRead, kRead | kShareRead | kShareWrite, eSharingViolation},
+        {kRead | kShareRead, kRead | kShareRead | kShareWrite, sOk},
+        {kRead | kShareRead, kWrite | kShareRead | kShareWrite, eSharingViolation},
+        {kRead | kShareWrite, kWrite | kShareRead | kShareWrite, sOk},
+        {kRead | kShareWrite, kRead | kShareRead | kShareWrite, eSharingViolation},
+    };
+    for (const auto& [firstFlags, secondFlags, result] : rows) {
+        ASSERT_OK(open(firstFlags, first)) << std::hex << firstFlags;
+        intrusive_ptr<IIO> second;
+        EXPECT_RESULT(open(secondFlags, second), result) << std::hex << firstFlags << " " << secondFlags;
+        first.reset();
+    }
+    ASSERT_OK(open(kRead | kShareRead, first));
+    EXPECT_FALSE(::DeleteFileW(AsWide(path.c_str())));
+    ASSERT_OK(open(kRead | kShareRead | kShareDelete, first));
+    EXPECT_TRUE(::DeleteFileW(AsWide(path.c_str())));
+}
+
 TEST_F(Streams, AFileIsWrittenResizedAndReadBack) {
     const std::u16string path = ScratchFolder() + u"\\file";
     intrusive_ptr<IIO> file;

@@ -35,6 +35,15 @@ TEST_F(TesselContainers, AStringGrowsByHalfAndSurvivesAFailingHeap) {
     EXPECT_TRUE(text.EqualsText("caf\xc3\xa9"));
     EXPECT_FALSE(text.EqualsText("caf"));
 
+    // A range may end at the end of the text, not beyond it; the whole-text count fits any start up to the end.
+    const std::tuple<uint32_t, uint32_t, result_t> ranges[] = {
+        {4, 0, sOk}, {5, 0, 0x80064001}, {2, 2, sOk}, {2, 3, 0x80064001}, {4, 65535, sOk}, {5, 65535, 0x80064001},
+    };
+    for (const auto& [start, count, result] : ranges) {
+        TesselString copy;
+        ASSERT_OK(copy.Assign(text));
+        EXPECT_RESULT(copy.Erase(start, count), result) << start << " " << count;
+    }
     ASSERT_OK(text.Erase(1, 2));
     EXPECT_EQ(text.ToWide(), u"c\u00e9");
     ASSERT_OK(text.Assign(TesselString()));
