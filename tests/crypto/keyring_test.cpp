@@ -222,6 +222,29 @@ TEST_F(Keyring, DecryptsAStoredSecretAndLeavesDamagedOnesAlone) {
     EXPECT_EQ(data, blob);
 }
 
+TEST_F(Keyring, EncryptedDataIsOneByteOrMoreWithItsTrailer) {
+    const auto joined = [](const char* head, const char* tag, const char* digest) {
+        bytes_t bytes = FromHex(head);
+        const bytes_t tail = BytesOf(tag), sum = FromHex(digest);
+        bytes.append(tail.begin(), tail.end());
+        bytes.append(sum.begin(), sum.end());
+        return bytes;
+    };
+    // One zero byte and its SHA-1 behind the tag; the tag and the SHA-1 of nothing.
+    const bytes_t smallest = joined("00", "ZOTQ", "5ba93c9db0cff93f52b521d7420e43f6eda2784f");
+    ASSERT_EQ(smallest.size(), 25U);
+    const auto encryptor = Service<IEncryptor>();
+    EXPECT_OK(encryptor->IsDataEncrypted(smallest));
+    for (const bytes_t& data : {joined("", "ZOTQ", "da39a3ee5e6b4b0d3255bfef95601890afd80709"),
+                                joined("00", "ZOTR", "5ba93c9db0cff93f52b521d7420e43f6eda2784f"),
+                                bytes_t(smallest.begin(), smallest.end() - 1)}) {
+        EXPECT_RESULT(encryptor->IsDataEncrypted(data), sFalse) << data.size();
+        bytes_t copy = data;
+        EXPECT_RESULT(encryptor->DecryptData(&copy), eInvalidArgument) << data.size();
+        EXPECT_EQ(copy, data);
+    }
+}
+
 TEST_F(Keyring, EmptyDataAndSafeModeChangeNothing) {
     bytes_t data;
     EXPECT_OK(Service<IEncryptor>()->EncryptData(&data));

@@ -4,6 +4,7 @@
 #include "crypto/provider/crypto_helpers.h"
 #include "crypto/provider/crypto_ids.h"
 #include "crypto/provider/parameter_values.h"
+#include "crypto/provider/rsa_key_blob.h"
 #include "crypto/provider/safe_crypto_api_proxy.h"
 #include "ozra/text/string_ops.h"
 #include "tests/crypto/fixed_key.h"
@@ -229,6 +230,85 @@ TEST_F(Proxy, ProtectedDataNeedsItsEntropy) {
         ASSERT_OK(api_->UnprotectData(sealed, entropy, 0, &plain));
         EXPECT_EQ(plain, kFixedPlaintext);
         EXPECT_RESULT(api_->ProtectData(plain, entropy, 0, &plain), eInvalidArgument);
+    }
+}
+
+/// Each of our numbers has its row, and the one after the last has none.
+template <class Converter>
+void ExpectRows(const Converter& converter, std::initializer_list<std::pair<uint32_t, DWORD>> rows, uint32_t absent,
+                std::optional<DWORD> absentSystem = std::nullopt) {
+    using Ours = std::decay_t<decltype(converter.rows[0].first)>;
+    for (const auto& [ours, system] : rows) {
+        EXPECT_EQ(converter.ToSystem(Ours{ours}), system) << ours;
+        if (absentSystem) {
+            EXPECT_EQ(converter.FromSystem(system), Ours{ours}) << system;
+        }
+    }
+    EXPECT_RESULT(ThrownResult([&] { (void)converter.ToSystem(Ours{absent}); }), eNotFound);
+    if (absentSystem) {
+        EXPECT_RESULT(ThrownResult([&] { (void)converter.FromSystem(*absentSystem); }), eNotFound);
+    }
+}
+
+TEST(CryptoIds, FollowEveryRowOfTheirTables) {
+    ExpectRows(AlgorithmIdConverter, {{0, 0xa400}, {1, 0x6610}, {2, 0x8004}, {3, 0x800c}}, 4, 0x6601);
+    ExpectRows(KeyParamConverter, {{0, 8}, {1, 7}, {2, 1}, {3, 4}, {4, 9}}, 5);
+    ExpectRows(CipherModeConverter, {{1, 2}, {2, 1}}, 0, 3);
+    ExpectRows(CipherModeConverter, {}, 3);
+    ExpectRows(HashParamConverter, {{0, 1}, {1, 4}, {2, 2}}, 3);
+    ExpectRows(BlobTypeConverter, {{0, 6}, {1, 7}, {2, 8}, {3, 9}}, 4);
+
+    EXPECT_EQ(ToAlgId(asymmetricKeyAlgId{0}), CryptoAlgorithmId{0});
+    EXPECT_EQ(ToAlgId(symmetricKeyAlgId{0}), CryptoAlgorithmId{1});
+    EXPECT_EQ(ToAlgId(hashAlgId{0}), CryptoAlgorithmId{2});
+    EXPECT_EQ(ToAlgId(hashAlgId{1}), CryptoAlgorithmId{3});
+    EXPECT_TRUE(Failed(ThrownResult([] { (void)ToAlgId(asymmetricKeyAlgId{1}); })));
+    EXPECT_TRUE(Failed(ThrownResult([] { (void)ToAlgId(symmetricKeyAlgId{1}); })));
+    EXPECT_TRUE(Failed(ThrownResult([] { (void)ToAlgId(hashAlgId{2}); })));
+}
+
+TEST(RsaKeyBlobs, TheExponentKeepsItsSignificantBytesAndOnlyRsaKeysAreConverted) {
+    const auto words = [](std::initializer_list<uint32_t> values) {
+        bytes_t bytes(values.size() * 4);
+        std::memcpy(bytes.data(), std::data(values), bytes.size());
+        return bytes;
+    };
+    const auto join = [](bytes_t head, const bytes_t& tail) {
+        head.append(tail.begin(), tail.end());
+        return head;
+    };
+    // A CryptoAPI public key of 32 bits: its header, then magic, length and exponent, then the modulus.
+    const bytes_t header = {6, 2, 0, 0, 0x00, 0xa4, 0, 0};
+    const bytes_t modulus = {1, 2, 3, 4};
+    const std::pair<uint32_t, bytes_t> kExponents[] = {
+        {1, {1}},
+        {0xff, {0xff}},
+        {0x100, {0, 1}},
+        {0xffff, {0xff, 0xff}},
+        {0x10000, {0, 0, 1}},
+        {65537, {1, 0, 1}},
+        {0xffffff, {0xff, 0xff, 0xff}},
+        {0x1000000, {0, 0, 0, 1}},
+        {0xffffffff, {0xff, 0xff, 0xff, 0xff}},
+    };
+    for (const auto& [exponent, bytes] : kExponents) {
+        const auto converted = FromCryptoApiBlob(join(join(header, words({0x31415352, 32, exponent})), modulus));
+        const bytes_t expected =
+            join(join(words({0x31415352, 32, uint32_t(bytes.size()), 4, 0, 0}), bytes), {4, 3, 2, 1});
+        EXPECT_EQ(bytes_t(converted.begin(), converted.end()), expected) << exponent;
+    }
+
+    // Only the two magic numbers are RSA keys; any other key loses or gains only the CryptoAPI header.
+    for (const uint32_t magic : {0x31415351U, 0x31415353U, 0x32415351U, 0x32415353U, 0U}) {
+        const bytes_t key = join(words({magic, 32, 3}), modulus);
+        const auto exported = FromCryptoApiBlob(join(header, key));
+        EXPECT_EQ(bytes_t(exported.begin(), exported.end()), key) << magic;
+        const auto imported = ToCryptoApiBlob(key, 6, 0xa400, nullptr);
+        ASSERT_TRUE(imported) << magic;
+        EXPECT_EQ(bytes_t(imported->begin(), imported->end()), join(header, key)) << magic;
+    }
+    for (const uint32_t magic : {0x31415352U, 0x32415352U}) {
+        EXPECT_FALSE(ToCryptoApiBlob(join(words({magic, 32, 3}), modulus), 6, 0xa400, nullptr)) << magic;
     }
 }
 

@@ -50,6 +50,15 @@ TEST_F(Converters, AProcessIdLeadsToItsApplication) {
     EXPECT_TRUE(Traced(TraceLevel::kWarning, ": failed get ProcessMonitor: "));
 }
 
+TEST(ApplicationKinds, FollowTheWholeApplicationId) {
+    const std::pair<uint64_t, int32_t> kKinds[] = {
+        {0, -1}, {1, 1}, {2, 0}, {3, 3}, {0x100000000, 3}, {0x100000001, 3}, {0x100000002, 3}, {UINT64_MAX, 3},
+    };
+    for (const auto& [applicationId, kind] : kKinds) {
+        EXPECT_EQ(ApplicationKindOf(applicationId), ApplicationKind{kind}) << applicationId;
+    }
+}
+
 TEST_F(Converters, WithoutVersionTextsTheFileNameStandsIn) {
     const auto describe = [this](ozra::result_t versionResult) {
         monitor().AddProcess(

@@ -60,6 +60,28 @@ TEST_F(TesselReports, Ids) {
     EXPECT_THAT(Get<host::IdsAddressSink>().Take(), IsEmpty());
 }
 
+TEST_F(TesselReports, EachIdsOutcomeSetsItsOwnFlagAndOnlyModeOneItsOwn) {
+    const struct {
+        uint32_t mode, outcome;
+        uint32_t at196, at200, at204, at224;
+    } kRows[] = {
+        {0, 0, 0, 0, 0, 0}, {1, 1, 0, 1, 0, 1}, {2, 2, 1, 0, 0, 0}, {3, 3, 0, 0, 1, 0}, {0xffffffff, 0, 0, 0, 0, 0},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(testing::Message() << row.mode << " " << row.outcome);
+        IdsEvent event = MakeAttack();
+        event.mode = row.mode;
+        event.outcome = IdsEvent::Outcome{row.outcome};
+        Publish(u"ids", event);
+        ExpectOneMessage({0xee4f7000, 0x10f87d4c, 33},
+                         {U32(196, row.at196), U32(200, row.at200), U32(204, row.at204), U32(224, row.at224)});
+    }
+    IdsEvent beyond = MakeAttack();
+    beyond.outcome = IdsEvent::Outcome{4};
+    Publish(u"ids", beyond);
+    EXPECT_THAT(Messages(), IsEmpty());
+}
+
 TEST_F(TesselReports, ARefusedVectorGrowthFailsOnlyItsEvent) {
     const auto failEachRequest = [this](const char16_t* taskType, const auto& event, size_t requests) {
         for (size_t n = 1; n <= requests; ++n) {

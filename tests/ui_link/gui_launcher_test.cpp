@@ -74,6 +74,11 @@ TEST(GuiEnvironment, FoldersComeFromEitherCallAndXpHasNoSeparateX86Ones) {
                             "sysroot=24|windir=24|systemdir=25|sysdir=25|systemdirx86=29|sysdirx86=29|"));
     EXPECT_THAT(prepare(api, 0x0a280105),
                 testing::AllOf(HasSubstr("|programfiles(x86)=26|"), HasSubstr("|systemdirx86=25|sysdirx86=25|")));
+    // Only version 5.1 counts as XP, whatever the build in the high word.
+    const std::string notXp = prepare(api, 0x000a);
+    for (const DWORD version : {0x0005U, 0x0205U, 0x0106U, 0x0104U, 0x01050000U}) {
+        EXPECT_EQ(prepare(api, version), notXp) << std::hex << version;
+    }
 }
 
 TEST_F(GuiLauncher, ARealProcessGetsThePreparedEnvironmentAndNotOurs) {

@@ -4,6 +4,7 @@
 #include "product/update/update_target.h"
 #include "product/update/update_task_settings.h"
 #include "tests/support/host_test.h"
+#include "watchdog/courier_mode_provider.h"
 
 namespace {
 
@@ -21,6 +22,24 @@ protected:
 
     intrusive_ptr<IUpdateTarget> target_ = Create<IUpdateTarget>(product::clsid::kUpdateTarget);
 };
+
+TEST(CourierMode, NamesEachOfItsBitsInOrder) {
+    const std::pair<uint32_t, std::u16string_view> kModes[] = {
+        {0, u""},
+        {1, u"OnPremises"},
+        {2, u"B2BCloud"},
+        {4, u"HarborHosted"},
+        {8, u"Skyroom"},
+        {10, u"B2BCloud:Skyroom"},
+        {15, u"OnPremises:B2BCloud:HarborHosted:Skyroom"},
+        {16, u""},
+        {0xfffffff0, u""},
+        {0xffffffff, u"OnPremises:B2BCloud:HarborHosted:Skyroom"},
+    };
+    for (const auto& [mode, names] : kModes) {
+        EXPECT_EQ(product::connector::CourierModeToString(mode), names) << mode;
+    }
+}
 
 TEST_F(Update, TheComputersTargetFollowsFromItsIdOnce) {
     uint32_t target = 7;

@@ -9,6 +9,7 @@
 #include "product/web/traffic_monitor_settings.h"
 #include "tests/support/host_test.h"
 #include "web/certificates/invalid_certificate_resolver_impl.h"
+#include "web/certificates/timeout.h"
 
 namespace {
 
@@ -132,6 +133,32 @@ TEST_F(CertificateResolver, ReportsEachKeyOnceAnHour) {
     ASSERT_OK(As<IInvalidCertificateConnectionObserver>()->OnInvalidCertificateConnectionEstablished(
         MakeObject<host::Connection>(kProgram).get(), MakeObject<host::ServerCertificate>("a", 1).get()));
     EXPECT_EQ(reports_.Take().at(0).As<InvalidCertificateIgnoredByUserEvent>().eventId, 70);
+}
+
+TEST(Timeout, EndsAnHourAfterItsStartAndNeverWhenInfinite) {
+    constexpr uint64_t kAllOnes = UINT64_MAX;
+    const struct {
+        web::Timeout timeout;
+        uint64_t now;
+        bool expired;
+        uint32_t remaining;
+    } kCases[] = {
+        {web::Timeout(1000), 1000, false, 3'600'000},
+        {web::Timeout(1000), 3'600'999, false, 1},
+        {web::Timeout(1000), 3'601'000, true, 0},
+        {web::Timeout(1000), kAllOnes, true, 0},
+        {web::Timeout(0), 0, false, 3'600'000},
+        // A deadline that would read as infinite is the start of the clock instead.
+        {web::Timeout(kAllOnes - 3'600'000), 0, true, 0},
+        {web::Timeout(kAllOnes - 3'600'001), kAllOnes - 2, false, 1},
+        {web::Timeout(kAllOnes - 3'600'001), kAllOnes - 1, true, 0},
+        {web::Timeout::Infinite(), 0, false, 0xffffffff},
+        {web::Timeout::Infinite(), kAllOnes, false, 0xffffffff},
+    };
+    for (const auto& [timeout, now, expired, remaining] : kCases) {
+        EXPECT_EQ(timeout.IsExpired(now), expired) << now;
+        EXPECT_EQ(timeout.RemainingMs(now), remaining) << now;
+    }
 }
 
 TEST_F(CertificateResolver, AFullMapForgetsOutdatedItemsOrElseTheOldest) {
