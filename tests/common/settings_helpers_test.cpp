@@ -70,6 +70,26 @@ TEST(VariantConversions, TakeNumbersOfEveryKindAndNothingElse) {
     EXPECT_FALSE(VariantToBool(int32_t{0}));
 }
 
+TEST(VariantConversions, ExtendEachIntegerKindByItsSignAndKeepTheLowWord) {
+    const auto both = [](const auto& number, uint32_t expected) {
+        EXPECT_EQ(VariantToUInt32(variant_t(number)), expected) << "tag " << variant_t(number).tag();
+        EXPECT_EQ(VariantToUInt32(variant_t::Reference(number)), expected) << "tag " << variant_t(number).tag();
+    };
+    both(true, 1);
+    both(int8_t{-128}, 0xffffff80);
+    both(int16_t{-32768}, 0xffff8000);
+    both(int32_t{-5}, 0xfffffffb);
+    both(int64_t{-2}, 0xfffffffe);
+    both(int64_t{0x1234567887654321}, 0x87654321);
+    both(uint8_t{0x80}, 0x80);
+    both(uint16_t{0x8000}, 0x8000);
+    both(uint16_t{0xffff}, 0xffff);
+    both(uint32_t{0x80000000}, 0x80000000);
+    both(uint64_t{0xffffffff00000001}, 1);
+    both(4.9, 4);
+    both(-4.9, 0xfffffffc);
+}
+
 TEST(GuidFromString, CountsOnlyHexadecimalDigits) {
     const guid_t guid = GuidFromString(u"{00112233-4455-6677-8899-AABBCCDDEEFF}");
     EXPECT_EQ(std::memcmp(&guid, "\x00\x11\x22\x33\x44\x55\x66\x77\x88\x99\xaa\xbb\xcc\xdd\xee\xff", 16), 0);

@@ -164,6 +164,31 @@ TEST_F(Monitor, NamesEachRootKeyByItsLongAndShortName) {
     }
 }
 
+/// Records what each notification is armed with, and arms none.
+class ArmingRecorder : public WinRegistryWrapper {
+public:
+    using WinRegistryWrapper::WinRegistryWrapper;
+
+    result_t OZRA_CALL NotifyChangeKeyValue(HKEY, bool subtree, uint32_t filter, const sync::Event&) override {
+        armed.emplace_back(subtree, filter);
+        return sOk;
+    }
+
+    std::vector<std::pair<bool, uint32_t>> armed;
+};
+
+TEST_F(Monitor, EachFilterBitArmsItsOwnChange) {
+    const auto wrapper = MakeObject<ArmingRecorder>(&locator());
+    monitor_ = MakeObject<RegistryMonitor>(&locator(), wrapper.get());
+    // Bit 1 asks for nothing that the system reports, 2 for names, 4 for values and 8 for the whole tree.
+    for (uint32_t setting = 1; setting < 16; ++setting) {
+        wrapper->armed.clear();
+        ASSERT_OK(TryAdd("HKLM\\A", kCreate, setting)) << setting;
+        const uint32_t filter = (setting & 2 ? 1U : 0U) | (setting & 4 ? 4U : 0U);
+        EXPECT_THAT(wrapper->armed, testing::ElementsAre(std::pair((setting & 8) != 0, filter))) << setting;
+    }
+}
+
 TEST_F(Monitor, ServesSixtyTwoObserversAndReusesNoId) {
     for (int i = 0; i < 62; ++i) {
         Observe("HKLM\\A");

@@ -320,6 +320,27 @@ TEST(TrafficMonitorSettings, KnowTheirKindsAndFallBackToTheTaskSettings) {
     EXPECT_EQ(settings.exclusionsAllowed, 0U);
 }
 
+TEST(TrafficMonitorSettings, StartWithTheDefaultAtEachOffset) {
+    const TrafficMonitorSettings settings;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&settings);
+    const auto word = [bytes](size_t offset) {
+        uint32_t value;
+        std::memcpy(&value, bytes + offset, sizeof(value));
+        return value;
+    };
+    const std::pair<size_t, uint32_t> kWords[] = {
+        {48, 1},  {52, 0},  {68, 1},  {72, 1},  {76, 0},  {80, 1},  {120, 0},
+        {124, 1}, {128, 0}, {132, 0}, {136, 1}, {140, 0}, {144, 0},
+    };
+    for (const auto& [offset, value] : kWords) {
+        EXPECT_EQ(word(offset), value) << offset;
+    }
+    // The four vectors and the string: nothing allocated, nothing used.
+    for (const size_t offset : {56U, 84U, 96U, 108U, 148U}) {
+        EXPECT_EQ(std::tuple(word(offset), word(offset + 4), word(offset + 8)), std::tuple(0U, 0U, 0U)) << offset;
+    }
+}
+
 TEST_F(CertificateResolver, SettingsAreCopiedWholeOrNotAtAll) {
     TrafficMonitorSettings source;
     source.invalidCertificateAction = InvalidCertificateAction::kBlock;
