@@ -89,4 +89,26 @@ TEST(Messages, MarkupBecomesALinkOnlyForSafeTargets) {
     }
 }
 
+TEST(Messages, OnlyFourSchemesInAnyCaseMakeALink) {
+    for (const char16_t* target :
+         {u"https://h/", u"HTTPS://h/", u"http://h/", u"HtTp://h/", u"tel:1", u"TEL:1", u"mailto:a@b", u"MailTo:a@b"}) {
+        const std::string link = ToPageText(target).c_str();
+        EXPECT_EQ(PrepareMessage(u"[url=" + std::u16string(target) + u"]a[/url]"), "<a href=\"" + link + "\">a</a>")
+            << link;
+    }
+    for (const char16_t* target : {u"ftp://h/", u"file:///c:/", u"javascript:x", u"mailt:a@b", u"tel1", u"https//h/",
+                                   u"xhttps://h/", u"http//h/", u"mailtoa@b", u"data:text/html,x"}) {
+        const std::u16string markup = u"[url=" + std::u16string(target) + u"]a[/url]";
+        EXPECT_EQ(PrepareMessage(markup), ToPageText(markup).c_str()) << ToPageText(target).c_str();
+    }
+    // A target or a text of up to 2083 characters is read as one.
+    const std::u16string longest(2083, u'x');
+    EXPECT_EQ(PrepareMessage(u"[url=tel:" + longest.substr(4) + u"]a[/url]"),
+              "<a href=\"tel:" + std::string(2079, 'x') + "\">a</a>");
+    EXPECT_EQ(PrepareMessage(u"[url=tel:" + longest.substr(3) + u"]a[/url]"),
+              "[url=tel:" + std::string(2080, 'x') + "]a[/url]");
+    EXPECT_EQ(PrepareMessage(u"[url=tel:1]" + longest + u"[/url]"),
+              "<a href=\"tel:1\">" + std::string(37, 'x') + "...</a>");
+}
+
 }  // namespace
