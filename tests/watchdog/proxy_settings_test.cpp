@@ -9,6 +9,7 @@
 #include "tests/support/counter.h"
 #include "tests/support/host_test.h"
 #include "tests/support/poll.h"
+#include "watchdog/proxy/proxy_settings_helpers.h"
 
 namespace {
 
@@ -278,6 +279,41 @@ TEST_F(ProxySettingsHolder, AFailedStartLeavesNothingWatching) {
     EXPECT_TRUE(NothingArrives());
     EXPECT_FALSE(Traced(kFlow, "Subsystem started"));
     EXPECT_OK(subsystem_->BeginShutdown());
+}
+
+using ProxyTrace = test::HostTest;
+
+TEST_F(ProxyTrace, NamesEachModeTypeAndAuthenticationOrCallsItUnexpected) {
+    const auto traced = [this](ProxySettings settings) {
+        tracer().Clear();
+        helpers::TraceProxySettings(&tracer(), settings);
+        return tracer().Text();
+    };
+    const std::pair<uint32_t, const char*> kModes[] = {{0, "Disabled"}, {1, "Manual"},     {2, "Auto"},
+                                                       {3, "Auto2"},    {4, "Unexpected"}, {0xffffffff, "Unexpected"}};
+    for (const auto& [mode, name] : kModes) {
+        ProxySettings settings;
+        settings.mode = ProxyMode{mode};
+        settings.defaultProxy.host = u"proxy.example";
+        const std::string text = traced(settings);
+        EXPECT_THAT(text, testing::HasSubstr("prxprov_wd\tProxy provider mode: " + std::string(name) + "\n")) << mode;
+        // Only a manual proxy names its server.
+        EXPECT_EQ(text.find("prxprov_wd\t\tHost: proxy.example") != std::string::npos, mode == 1) << mode;
+    }
+    const std::pair<uint32_t, const char*> kAuthentications[] = {
+        {0, "Auto"}, {1, "Basic"}, {2, "NTLM"}, {3, "Unexpected"}, {0xffffffff, "Unexpected"}};
+    for (const auto& [authentication, name] : kAuthentications) {
+        ProxySettings settings;
+        settings.defaultProxy.authentication = ProxyAuthentication{authentication};
+        EXPECT_THAT(traced(settings), testing::HasSubstr("prxprov_wd\t\tAuth type: " + std::string(name) + "\n"))
+            << authentication;
+    }
+    for (const auto& [type, name] : {std::pair(1U, "HTTP"), {0U, "Unexpected"}, {2U, "Unexpected"}}) {
+        ProxySettings settings;
+        settings.defaultProxy.type = ProxyType{type};
+        EXPECT_THAT(traced(settings), testing::HasSubstr("prxprov_wd\t\tProxy type: " + std::string(name) + "\n"))
+            << type;
+    }
 }
 
 }  // namespace

@@ -53,6 +53,29 @@ string_t Processed(string_t text, const std::map<std::string, std::string>& valu
     return text;
 }
 
+TEST(TemplateProcessor, ANameIsOneToFiftyWordCharactersOrDots) {
+    const std::string longest(50, 'n');
+    const std::pair<std::string, bool> kNames[] = {
+        {"n", true}, {longest, true}, {"a.b_9Z", true}, {longest + "n", false},
+        {"", false}, {"a-b", false},  {"a b", false},   {"\xc3\xa9", false},
+    };
+    for (const auto& [name, known] : kNames) {
+        const string_t text("%" + name + "%");
+        EXPECT_EQ(Processed(text, {{name, "value"}}), known ? string_t("value") : text) << name;
+    }
+}
+
+TEST(PlaceholderPattern, EscapesExactlyTheCharactersThatARegularExpressionReads) {
+    for (const char c : std::string_view("^[.${*(+)|?<>")) {
+        EXPECT_EQ(EscapeRegexChars(std::string(3, c)), std::string("\\") + c + "\\" + c + "\\" + c) << c;
+    }
+    for (const char c : std::string_view("]}\\-/%#!&@a_9")) {
+        EXPECT_EQ(EscapeRegexChars(std::string(1, c)), std::string(1, c)) << c;
+    }
+    const TagPair tags[] = {{"%", "%"}, {"<", ">"}};
+    EXPECT_EQ(BuildTagsRegex(tags), R"((%([\w\.]{1,50})%)|(\<([\w\.]{1,50})\>))");
+}
+
 TEST(TemplateProcessor, ValuesAreTemplateTextExceptInASinglePass) {
     EXPECT_EQ(Processed("$%A%$ %A% $B$ %% %C%", {{"A", "Key"}, {"B", "b"}, {"Key", "text"}}), "text Key $B$ %% %C%");
     EXPECT_EQ(Processed("%A% 5%off%A%", {{"A", "a"}}), "a 5%offa");
