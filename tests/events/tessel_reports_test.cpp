@@ -1,3 +1,5 @@
+#include <set>
+
 #include "events/converters/account_names.h"
 #include "product/events/anti_apt.h"
 #include "product/events/app_control.h"
@@ -356,6 +358,32 @@ TEST_F(TesselReports, Firewall) {
     }
     EXPECT_TRUE(Traced(TraceLevel::kWarning, "Unknown Network protocol: 2"));
     EXPECT_TRUE(Traced(TraceLevel::kWarning, "Unknown Firewall rule type: 2"));
+}
+
+TEST_F(TesselReports, EachFirewallProtocolRuleTypeAndProcessHasItsPlace) {
+    Get<host::ProcessMonitor>().AddProcess({.pid = 20, .uniqueId = kProcess});
+    FirewallEvent event{u"F1", 1, 20, 2, 58, 3, 4, 5, 6, 32, kV4, kV6, 80, 443, 1, 1, 0, 10, u"F2"};
+    for (const uint32_t protocol : {0U, 1U, 4U, 6U, 17U, 58U, 2U, 3U, 5U, 16U, 18U, 57U, 59U, 255U, 0xffffffffU}) {
+        event.protocol = protocol;
+        Publish(u"firewall", event);
+        const bool known = std::set<uint32_t>{0, 1, 4, 6, 17, 58}.contains(protocol);
+        ExpectOneMessage({0xbf8d1800}, {U8(112, known ? protocol : 0), U8(113, known ? 3 : 0)});
+        ExpectFields(&Get<host::FirewallConnectionSink>().Take().at(0), {U32(64, protocol)});
+    }
+    event.protocol = 6;
+    for (const auto& [ruleType, written] : {std::pair(0U, 2U), {1U, 1U}, {2U, 0U}, {0xffffffffU, 0U}}) {
+        event.ruleType = ruleType;
+        Publish(u"firewall", event);
+        ExpectOneMessage({0xbf8d1800}, {U32(100, written), U8(112, written ? 6 : 0)});
+        Get<host::FirewallConnectionSink>().Take();
+    }
+    event.ruleType = 0;
+    for (const auto& [pid, value, kind] : {std::tuple(20U, kProcess, 1U), {0U, 0ULL, 0U}, {0xffffffffU, 0ULL, 0U}}) {
+        event.pid = pid;
+        Publish(u"firewall", event);
+        EXPECT_EQ(Messages().size(), 1U) << pid;
+        ExpectFields(&Get<host::FirewallConnectionSink>().Take().at(0), {U64(72, value), U32(80, kind)});
+    }
 }
 
 TEST_F(TesselReports, Updater) {
