@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <map>
+
 #include "tests/support/host_test.h"
 #include "web/text/html_links.h"
 #include "web/text/page_text.h"
@@ -43,6 +46,12 @@ TEST(UrlParser, SplitsOrRefusesEachForm) {
         {u"h:", "If URL without scheme contains a colon after host it must contain a port after colon"},
         {u":80", "URL string can not contain port without a host name or address"},
         {u"http://me@/", "URL string con not contain user information without a host name or address"},
+        // The shortest prefix, mail form and authority, and one unit less.
+        {u"URL", "|||URL|||||"},
+        {u"mailto:", "mailto||||||||"},
+        {u"mailt:x", "mailt|||||x|||"},
+        {u"a://", "No authority information or path present after URL scheme"},
+        {u"a:/", "If URL without scheme contains a colon after host it must contain a port after colon"},
     };
     for (const auto& [url, expected] : kCases) {
         EXPECT_EQ(Parsed(url), expected) << ToPageText(url).view();
@@ -70,6 +79,24 @@ TEST(PageText, BrokenTextIsRepairedAndWholeCharactersStayWhole) {
     EXPECT_EQ(MakeHtmlLink(true, "\"", wide + u"<bcd"), start + "&lt;bcd</a>");
     EXPECT_EQ(MakeHtmlLink(true, "\"", wide + u"<bcde"), start + "&lt;...</a>");
     EXPECT_EQ(MakeHtmlLink(true, "\"", wide + u"\U0001f600cde"), start + "...</a>");
+}
+
+TEST(PageText, EveryByteIsEscapedAndEncodedByItsRule) {
+    const std::map<char, std::string> kEntities = {{'&', "&amp;"}, {'"', "&quot;"}, {'<', "&lt;"}, {'>', "&gt;"}};
+    for (int value = 0; value < 256; ++value) {
+        const char byte = static_cast<char>(value);
+        const std::string alone(1, byte);
+        const bool plain = value >= 128 || (value >= '0' && value <= '9') || (value >= 'A' && value <= 'Z') ||
+                           (value >= 'a' && value <= 'z');
+        char hex[4];
+        std::snprintf(hex, sizeof(hex), "%%%02X", value);
+        EXPECT_EQ(PercentEncode(alone), plain ? alone : std::string(hex)) << value;
+
+        const auto entity = kEntities.find(byte);
+        EXPECT_EQ(HtmlEscape(alone), entity != kEntities.end() ? entity->second : alone) << value;
+    }
+    EXPECT_EQ(HtmlEscape("a&<\"'>&amp;"), "a&amp;&lt;&quot;'&gt;&amp;amp;");
+    EXPECT_EQ(PercentEncode("a b@c\xc3\xa9"), "a%20b%40c\xc3\xa9");
 }
 
 TEST(Messages, MarkupBecomesALinkOnlyForSafeTargets) {
