@@ -174,9 +174,12 @@ result_t RemoteTesselClientFactory::OpenUiProcess(uint32_t pid, uint32_t session
     if (impersonating != ozra::sOk) {
         return ozra::sOk;
     }
+    // The session was looked up by pid before the process was held open: that and the held process's own must both be
+    // the caller's.
+    const bool sameSession = sessionId == caller.sessionId && process.token.sessionId == caller.sessionId;
     const char* const refusal = ozra::Failed(process.tokenRead)     ? "its token cannot be read"
                                 : process.token.user != caller.user ? "it belongs to another user than the caller"
-                                : sessionId != caller.sessionId     ? "it runs in another session than the caller"
+                                : !sameSession                      ? "it runs in another session than the caller"
                                                                     : nullptr;
     if (refusal) {
         OZRA_TRACE(Tracer(), kError) << "Refused a user interface facade for pid " << Pid(pid) << ": " << refusal;
