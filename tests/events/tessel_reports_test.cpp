@@ -301,6 +301,25 @@ TEST_F(TesselReports, ApplicationControl) {
     }
 }
 
+TEST_F(TesselReports, AnApplicationsFlagIsAnyNonZeroWordAndItsIdLosesOnlyTheTopBit) {
+    AppControlEvent event;
+    for (const auto& [flag, written] : {std::pair(0U, 0U), {1U, 1U}, {2U, 1U}, {0xffffffffU, 1U}}) {
+        event.flag = flag;
+        Publish(u"appctla", event);
+        ExpectOneMessage({0x60e8edb5}, {U32(172, written)});
+    }
+    for (const auto& [id, low, mark] : {std::tuple(0U, 0U, 0U),
+                                        {5U, 5U, 0U},
+                                        {0x7fffffffU, 0x7fffffffU, 0U},
+                                        {0x80000000U, 0U, 1U},
+                                        {0x80000005U, 5U, 1U},
+                                        {0xffffffffU, 0x7fffffffU, 1U}}) {
+        event.markedId = id;
+        Publish(u"appctla", event);
+        ExpectOneMessage({0x60e8edb5}, {U32(188, low), U32(216, mark)});
+    }
+}
+
 TEST_F(TesselReports, Hips) {
     HipsEvent event{1, 2, 3, 4, 5, u"U1", u"U2", 6, 7, 8, 9, u"U3", 2, 2};
     Publish(u"hipstask", event);

@@ -74,6 +74,23 @@ TEST_F(Update, AManagedComputerHasTheServersTargetOrTheMaximum) {
     }
 }
 
+TEST_F(Update, EachTaskRecordNamesItsFieldsAndStartsWithTheirDefaults) {
+    const auto json = [this](const auto& record) {
+        std::string text(meta::helpers::ToJson(&locator(), record).view());
+        std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+        return text;
+    };
+    constexpr const char* kTaskDefaults =
+        R"({"isValid":false,"updateExecutables":false,"updateSources":[],"region":"",)"
+        R"("ApplyUapplyUpdatesAutopdatesAuto":true,"isBackgroundTask":false})";
+    EXPECT_EQ(json(UpdateSource()), R"({"type":0,"url":""})");
+    EXPECT_EQ(json(UpdateTaskSettings()), kTaskDefaults);
+    EXPECT_EQ(json(TaskRunAs()), R"({"enable":false,"account":"","password":""})");
+    EXPECT_EQ(json(LocalMobileUpdateSettings()),
+              std::string(R"({"mobileSettings":)") + kTaskDefaults + R"(,"localSettings":)" + kTaskDefaults + "}");
+    EXPECT_EQ(json(TaskScheduleInfo()), R"({"scheduleMode":0,"schedule":null})");
+}
+
 TEST_F(Update, TaskSettingsAreCopiedAndWrittenThroughTheirDescriptors) {
     LocalMobileUpdateSettings original;
     original.localSettings.updateSources = {{2, u"http://updates.example.test"}};
