@@ -1,6 +1,5 @@
 #include <fstream>
 #include <map>
-#include <set>
 #include <tuple>
 
 #include "host/sessions/session_host.h"
@@ -60,24 +59,31 @@ protected:
 /// system.
 class KeptFolderSecurity {
 public:
-    void Make(const std::u16string& path, const wchar_t* security) {
-        ScopedLocalMemory<void> descriptor;
-        OZRA_CHECK_WIN32(::ConvertStringSecurityDescriptorToSecurityDescriptorW(security, SDDL_REVISION_1,
-                                                                                descriptor.Ref(), nullptr));
-        SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor.get(), FALSE};
-        OZRA_CHECK_WIN32(Create(AsWide(path.c_str()), &attributes));
+    /// A folder whose attributes read with `attributes` beside its own: `FILE_ATTRIBUTE_REPARSE_POINT` makes it read
+    /// as a junction opened as itself.
+    void Make(const std::u16string& path, const wchar_t* security, DWORD attributes = 0) {
+        ScopedLocalMemory<void> descriptor = Descriptor(security);
+        SECURITY_ATTRIBUTES folder = {sizeof(folder), descriptor.get(), FALSE};
+        OZRA_CHECK_WIN32(Create(AsWide(path.c_str()), &folder));
+        if (attributes != 0) {
+            attributes_[IdOf(path.c_str())] = attributes;
+        }
     }
 
-    /// A folder whose attributes say what a junction's say when it is opened as itself.
-    void MakeLink(const std::u16string& path, const wchar_t* security) {
-        Make(path, security);
-        links_.insert(IdOf(path.c_str()));
+    /// A file that keeps its owner and access list in the same way.
+    void MakeFile(const std::u16string& path, const wchar_t* security) {
+        ScopedLocalMemory<void> descriptor = Descriptor(security);
+        SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor.get(), FALSE};
+        const ScopedFileHandle file(::CreateFileW(AsWide(path.c_str()), GENERIC_WRITE, 0, &attributes, CREATE_NEW,
+                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        OZRA_CHECK_WIN32(file);
+        kept_[IdOf(file.get())] = Text(descriptor.get());
     }
 
     void Remove(const std::u16string& path) {
         kept_.erase(IdOf(path.c_str()));
-        links_.erase(IdOf(path.c_str()));
-        OZRA_CHECK_WIN32(::RemoveDirectoryW(AsWide(path.c_str())));
+        attributes_.erase(IdOf(path.c_str()));
+        OZRA_CHECK_WIN32(::RemoveDirectoryW(AsWide(path.c_str())) || ::DeleteFileW(AsWide(path.c_str())));
     }
 
     /// The owner and access list of a folder, as text.
@@ -99,8 +105,8 @@ public:
                     if (!::GetFileInformationByHandle(object, information)) {
                         return FALSE;
                     }
-                    if (links_.contains(IdOf(*information))) {
-                        information->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+                    if (const auto added = attributes_.find(IdOf(*information)); added != attributes_.end()) {
+                        information->dwFileAttributes |= added->second;
                     }
                     return TRUE;
                 }};
@@ -109,6 +115,12 @@ public:
 private:
     using FileId = std::tuple<DWORD, DWORD, DWORD>;
 
+    static ScopedLocalMemory<void> Descriptor(const wchar_t* security) {
+        ScopedLocalMemory<void> descriptor;
+        OZRA_CHECK_WIN32(::ConvertStringSecurityDescriptorToSecurityDescriptorW(security, SDDL_REVISION_1,
+                                                                                descriptor.Ref(), nullptr));
+        return descriptor;
+    }
     static ScopedFileHandle Open(const wchar_t* path) {
         ScopedFileHandle folder(::CreateFileW(path, READ_CONTROL | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -156,7 +168,7 @@ private:
     }
 
     std::map<FileId, std::string> kept_;
-    std::set<FileId> links_;
+    std::map<FileId, DWORD> attributes_;
 };
 
 class Repair : public ChildProcesses {
@@ -205,15 +217,16 @@ TEST_F(Repair, KeepsItsLogOutOfAFolderThatOthersMayUse) {
         EXPECT_RESULT(repair_->RunInstallerOnWfpmgrInstallErrorIfNeeded(), eAccessDenied);
         EXPECT_TRUE(Traced(TraceLevel::kError, "Others may use the folder " + Narrow(logFolder_)));
     };
-    // As a folder is made when nobody says how, and where a file has the name.
+    // As a folder is made when nobody says how.
     ASSERT_TRUE(::CreateDirectoryW(AsWide(logFolder_.c_str()), nullptr));
     refuses();
     ASSERT_TRUE(::RemoveDirectoryW(AsWide(logFolder_.c_str())));
-    std::ofstream(AsWide(logFolder_.c_str())) << "planted";
+    // A file or a link at the name, even where what it reads as itself has the right owner and list: a file is no
+    // folder, and what a link leads to is not checked.
+    security_.MakeFile(logFolder_, L"O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)");
     refuses();
-    ASSERT_TRUE(::DeleteFileW(AsWide(logFolder_.c_str())));
-    // A link, even where what it reads as itself has the right owner and list: what it leads to is not checked.
-    security_.MakeLink(logFolder_, L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)");
+    security_.Remove(logFolder_);
+    security_.Make(logFolder_, L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", FILE_ATTRIBUTE_REPARSE_POINT);
     refuses();
     security_.Remove(logFolder_);
 
@@ -231,8 +244,9 @@ TEST_F(Repair, KeepsItsLogOutOfAFolderThatOthersMayUse) {
         security_.Remove(logFolder_);
     }
 
-    // One that the system owns, with nobody else on its list, is used as it is.
-    security_.Make(logFolder_, L"O:SYD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)");
+    // One that the system owns, with nobody else on its list, is used as it is, whatever else its attributes say.
+    security_.Make(logFolder_, L"O:SYD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)",
+                   FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     ASSERT_OK(repair_->RunInstallerOnWfpmgrInstallErrorIfNeeded());
     EXPECT_THAT(ChildCommandLine(),
                 testing::EndsWith(Narrow(logFolder_) + R"(\vl-repair-03-02-2046-07-05-09.log" /qn)"));
