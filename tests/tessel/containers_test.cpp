@@ -52,10 +52,11 @@ TEST_F(TesselContainers, AStringGrowsByHalfAndSurvivesAFailingHeap) {
 }
 
 // A secret leaves nothing in the block that held it, also beyond a shorter text that was written over it since. The
-// string keeps the block, so every byte of it is read while it is still live.
+// string keeps the block, so every byte of it is read while it is still live. Both bytes of each of the secret's
+// characters are set, so that not even one byte of it can stay behind unseen.
 TEST_F(TesselContainers, AWipeZeroesTheWholeBlockAndKeepsIt) {
     TesselString secret;
-    ASSERT_OK(secret.Assign(std::u16string(20, u's')));
+    ASSERT_OK(secret.Assign(std::u16string(20, u'\u7373')));
     ASSERT_OK(secret.Assign(u"pin"));
     void* const block = const_cast<char16_t*>(secret.c_str());
     const size_t size = heap_.BlockSize(block);
