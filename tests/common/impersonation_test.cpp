@@ -9,11 +9,12 @@ namespace {
 using namespace ozra;
 using Impersonation = test::HostTest;
 
-// Refusals that say so on the standard error, so that a death test sees the process end after them.
+// Refusals that say so on the standard error, so that a death test sees the process end after them. Their error, 1309,
+// is 51d in hexadecimal, so the line shows which form its number is written in.
 BOOL WINAPI RefuseToImpersonate(HANDLE) {
     std::fputs("restore refused\n", stderr);
     std::fflush(stderr);
-    ::SetLastError(ERROR_ACCESS_DENIED);
+    ::SetLastError(ERROR_NO_IMPERSONATION_TOKEN);
     return FALSE;
 }
 
@@ -35,7 +36,7 @@ TEST_F(Impersonation, AClientThatCannotBeTakenBackEndsTheProcess) {
     ShowTraceOnStandardError(tracer());
     EXPECT_DEATH({ const ScopedUnImpersonate asService(&tracer(), RefuseToSetToken); },
                  "300 \\[ScopedUnImpersonate::~ScopedUnImpersonate\tCould not act as the client again, "
-                 "windows error: 5; ending the process\\]");
+                 "windows error: 1309; ending the process\\]");
     tracer().ObserveLines({});
     EXPECT_TRUE(test::IsImpersonating());
 }
