@@ -1,4 +1,6 @@
+#include <functional>
 #include <future>
+#include <thread>
 
 #include "host/storage/memory_storage.h"
 #include "product/identity/sensor_id.h"
@@ -67,10 +69,12 @@ TEST_F(StorageCopies, ValuesGoStraightToTheHostsStorageButNullsDoNot) {
 }
 
 /// The product's storage, whose sub-storages stop a save half way: a value written into one waits until the test
-/// lets it through.
+/// lets it through. It counts the sub-storages that it is asked to make; those that the test makes itself through
+/// `MemoryStorage::CreateSubStorage` are kept as usual.
 class HoldingStorage : public MemoryStorage {
 public:
     struct Gate {
+        test::Counter subStorages;
         test::Counter writes;
         std::promise<void> open;
         std::shared_future<void> opened = open.get_future().share();
@@ -80,6 +84,7 @@ public:
         : MemoryStorage(name), gate_(std::move(gate)), holds_(holds) {}
 
     result_t OZRA_CALL CreateSubStorage(const char* name, IKeyValueStorage** storage) override {
+        gate_->subStorages.Raise();
         *storage = MakeObject<HoldingStorage>(gate_, name, true).Detach();
         return sOk;
     }
@@ -98,31 +103,60 @@ private:
     const bool holds_;
 };
 
-TEST_F(StorageCopies, ASaveHoldsOffReadsAndOtherSavesUntilItsCopyIsDone) {
+TEST_F(StorageCopies, ASaveHoldsOffEveryOtherUseOfTheStorageUntilItsCopyIsDone) {
     const auto gate = std::make_shared<HoldingStorage::Gate>();
-    Add<HoldingStorage>(gate).SetValue("Count", uint32_t{3}, 0);
+    HoldingStorage& inner = Add<HoldingStorage>(gate);
+    inner.SetValue("Count", uint32_t{3}, 0);
+    for (const char* name : {"Kept", "Gone"}) {
+        intrusive_ptr<IKeyValueStorage> sub;
+        ASSERT_OK(inner.MemoryStorage::CreateSubStorage(name, sub.Ref()));
+    }
     const auto product = Create<product::IProductPersistentStorage>(product::clsid::kProductPersistentStorage);
     std::array<intrusive_ptr<IKeyValueStorage>, 2> saved;
     for (auto& storage : saved) {
         ASSERT_OK(product->CreateStorage("Tree", storage.Ref()));
         storage->SetValue("value", true, 0);
     }
+    const std::pair<const char*, std::function<result_t()>> others[] = {
+        {"SetValue", [&] { return product->SetValue("Count", uint32_t{4}, 0); }},
+        {"GetValue",
+         [&] {
+             variant_t value;
+             return product->GetValue("Count", &value, 0);
+         }},
+        {"SaveStorage", [&] { return product->SaveStorage(saved[1].get()); }},
+        {"DeleteStorage", [&] { return product->DeleteStorage("Gone"); }},
+        {"LoadStorage",
+         [&] {
+             intrusive_ptr<IKeyValueStorage> loaded;
+             return product->LoadStorage("Kept", loaded.Ref());
+         }},
+        {"Flush", [&] { return product->Flush(); }},
+    };
 
     std::future<result_t> first = std::async(std::launch::async, [&] { return product->SaveStorage(saved[0].get()); });
     ASSERT_TRUE(gate->writes.Reaches(1));
-    std::future<result_t> read = std::async(std::launch::async, [&] {
-        variant_t value;
-        return product->GetValue("Count", &value, 0);
-    });
-    std::future<result_t> second = std::async(std::launch::async, [&] { return product->SaveStorage(saved[1].get()); });
-    EXPECT_EQ(read.wait_for(200ms), std::future_status::timeout);
+    std::vector<std::future<result_t>> waiting;
+    for (const auto& [name, call] : others) {
+        waiting.push_back(std::async(std::launch::async, call));
+    }
+    // Far longer than any of them takes when nothing holds it back.
+    std::this_thread::sleep_for(200ms);
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        EXPECT_EQ(waiting[i].wait_for(0s), std::future_status::timeout) << others[i].first;
+    }
+    // The other save has not even made its sub-storage yet.
+    EXPECT_EQ(gate->subStorages.Value(), 1);
     EXPECT_EQ(gate->writes.Value(), 1);
 
     gate->open.set_value();
-    for (std::future<result_t>* call : {&first, &read, &second}) {
-        ASSERT_TRUE(test::Ready(*call));
-        EXPECT_OK(call->get());
+    ASSERT_TRUE(test::Ready(first));
+    EXPECT_OK(first.get());
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        ASSERT_TRUE(test::Ready(waiting[i])) << others[i].first;
+        EXPECT_OK(waiting[i].get()) << others[i].first;
     }
+    EXPECT_EQ(gate->subStorages.Value(), 2);
     EXPECT_EQ(gate->writes.Value(), 2);
 }
 
