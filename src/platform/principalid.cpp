@@ -65,7 +65,7 @@ bytes_t GetComputerAccountSid() {
         DWORD size = std::size(name);
         OZRA_CHECK_WIN32(::GetComputerNameW(name, &size));
         bytes_t sid;
-        OZRA_CHECK_RESULT(LookUpAccount(AsUtf16(name), {5, SECURITY_MAX_SID_SIZE, std::size(name)}, sid, nullptr));
+        OZRA_CHECK_RESULT(LookUpAccount(AsUtf16(name), kComputerAccountLookupPlan, sid, nullptr));
         return sid;
     });
 }
@@ -81,7 +81,8 @@ result_t CopySidToVector(bytes_t& value, void* sid) noexcept try {
     return eOutOfMemory;
 }
 
-result_t LookUpAccount(const char16_t* name, const AccountLookupPlan& plan, bytes_t& sid, uint32_t* type) noexcept try {
+result_t LookUpAccount(const char16_t* name, const AccountLookupPlan& plan, bytes_t& sid, uint32_t* type,
+                       decltype(&::LookupAccountNameW) lookup) noexcept try {
     SidBuffer buffer{.size = plan.sidSize};
     wstring_t domain;
     DWORD domainSize = plan.domainSize;
@@ -91,8 +92,7 @@ result_t LookUpAccount(const char16_t* name, const AccountLookupPlan& plan, byte
         }
         buffer.size = std::min<DWORD>(buffer.size, sizeof(buffer.bytes));
         SID_NAME_USE use = SidTypeUnknown;
-        if (::LookupAccountNameW(nullptr, AsWide(name), buffer.bytes, &buffer.size, AsWide(domain.data()), &domainSize,
-                                 &use)) {
+        if (lookup(nullptr, AsWide(name), buffer.bytes, &buffer.size, AsWide(domain.data()), &domainSize, &use)) {
             if (type) {
                 *type = use;
             }

@@ -2,6 +2,7 @@
 
 // Security identifiers, each held as the bytes of the platform's SID structure.
 
+#include "ozra/system/windows.h"
 #include "ozra/types/guid.h"
 #include "ozra/types/vector.h"
 
@@ -35,9 +36,12 @@ struct AccountLookupPlan {
     uint32_t domainSize;
 };
 
+/// How the computer's own account is looked up: with room for the largest SID and for the longest computer name.
+inline constexpr AccountLookupPlan kComputerAccountLookupPlan = {5, SECURITY_MAX_SID_SIZE, MAX_COMPUTERNAME_LENGTH + 1};
+
 /// The SID and, when `type` is not null, the SID_NAME_USE of an account.
-[[nodiscard]] result_t LookUpAccount(const char16_t* name, const AccountLookupPlan& plan, bytes_t& sid,
-                                     uint32_t* type) noexcept;
+[[nodiscard]] result_t LookUpAccount(const char16_t* name, const AccountLookupPlan& plan, bytes_t& sid, uint32_t* type,
+                                     decltype(&::LookupAccountNameW) lookup = ::LookupAccountNameW) noexcept;
 
 /// A new GUID. Throws on failure.
 guid_t CreateUniquePrincipalId();

@@ -26,9 +26,7 @@ bool IsQualifiedPrincipalName(std::u16string_view name) noexcept {
 }
 
 result_t LookupPrincipalByName(const wstring_t& name, bytes_t& principalId, uint32_t* type) noexcept {
-    return name.empty()
-               ? eInvalidArgument
-               : LookUpAccount(name.c_str(), {.maxCalls = 7, .sidSize = 0, .domainSize = 0}, principalId, type);
+    return name.empty() ? eInvalidArgument : LookUpAccount(name.c_str(), kPrincipalLookupPlan, principalId, type);
 }
 
 result_t GetLocalComputerName(wstring_t& name) noexcept {

@@ -6,6 +6,7 @@
 
 #include "ozra/trace/trace.h"
 #include "ozra/types/vector.h"
+#include "platform/principalid.h"
 
 namespace product {
 
@@ -16,6 +17,9 @@ const ozra::bytes_t& GetNullSid();
 bool IsWholeSid(std::span<const uint8_t> bytes) noexcept;
 
 bool IsQualifiedPrincipalName(std::u16string_view name) noexcept;
+
+/// How `LookupPrincipalByName` asks the system: first for the sizes, then again with room for them.
+inline constexpr ozra::AccountLookupPlan kPrincipalLookupPlan = {.maxCalls = 7, .sidSize = 0, .domainSize = 0};
 
 /// The seam for the system's look-up; `LookupPrincipalByName` is the real one.
 using PrincipalLookup =

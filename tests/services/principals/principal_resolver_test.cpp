@@ -151,6 +151,33 @@ TEST(PrincipalCache, KeepsTheLastThousandPutAlsoWhenLoading) {
     EXPECT_EQ(cache.Find(u"new"), nullptr);
 }
 
+// An account whose buffers never suffice is asked a fixed number of times, starting from the stated sizes.
+TEST(AccountLookups, GiveUpAfterTheirLastCall) {
+    static std::vector<std::pair<DWORD, DWORD>> calls;
+    const auto neverEnough = [](LPCWSTR, LPCWSTR, PSID, LPDWORD sidSize, LPWSTR, LPDWORD domainSize, PSID_NAME_USE)
+                                 WINAPI -> BOOL {
+        calls.emplace_back(*sidSize, *domainSize);
+        ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    };
+    const struct {
+        const AccountLookupPlan& plan;
+        size_t calls;
+        std::pair<DWORD, DWORD> firstSizes;
+    } rows[] = {
+        {product::kPrincipalLookupPlan, 7, {0, 0}},
+        {kComputerAccountLookupPlan, 5, {68, 16}},
+    };
+    for (const auto& [plan, count, firstSizes] : rows) {
+        calls.clear();
+        bytes_t sid;
+        EXPECT_RESULT(LookUpAccount(u"domain\\user", plan, sid, nullptr, neverEnough), 0x80000051);
+        EXPECT_EQ(calls.size(), count);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls[0], firstSizes);
+    }
+}
+
 TEST(LocalNames, AreLookedUpUnderTheComputersShortName) {
     const struct {
         const char16_t* computer;
