@@ -68,14 +68,15 @@ TEST_F(StorageCopies, ValuesGoStraightToTheHostsStorageButNullsDoNot) {
                 testing::Each(eInvalidArgument));
 }
 
-/// The product's storage, whose sub-storages stop a save half way: a value written into one waits until the test
-/// lets it through. It counts the sub-storages that it is asked to make; those that the test makes itself through
-/// `MemoryStorage::CreateSubStorage` are kept as usual.
+/// The product's storage, whose sub-storages stop a save or a load half way: a value written into one that it makes,
+/// or read from the one named "Held", waits until the test lets it through. It counts the sub-storages that it is
+/// asked to make; those that the test makes itself through `MemoryStorage::CreateSubStorage` are kept as usual.
 class HoldingStorage : public MemoryStorage {
 public:
     struct Gate {
         test::Counter subStorages;
         test::Counter writes;
+        test::Counter reads;
         std::promise<void> open;
         std::shared_future<void> opened = open.get_future().share();
     };
@@ -88,17 +89,32 @@ public:
         *storage = MakeObject<HoldingStorage>(gate_, name, true).Detach();
         return sOk;
     }
-    result_t OZRA_CALL SetValue(const char* name, const variant_t& value, uint32_t flags) override {
-        if (holds_) {
-            gate_->writes.Raise();
-            if (gate_->opened.wait_for(test::kPatience) != std::future_status::ready) {
-                return eTimeout;
-            }
+    result_t OZRA_CALL OpenSubStorage(const char* name, IKeyValueStorage** storage) override {
+        if (std::string_view(name) != "Held") {
+            return MemoryStorage::OpenSubStorage(name, storage);
         }
-        return MemoryStorage::SetValue(name, value, flags);
+        auto held = MakeObject<HoldingStorage>(gate_, name, true);
+        held->MemoryStorage::SetValue("value", true, 0);
+        *storage = held.Detach();
+        return sOk;
+    }
+    result_t OZRA_CALL SetValue(const char* name, const variant_t& value, uint32_t flags) override {
+        return Passes(gate_->writes) ? MemoryStorage::SetValue(name, value, flags) : eTimeout;
+    }
+    result_t OZRA_CALL GetValueByIndex(uint32_t index, variant_t* value, uint32_t flags) override {
+        return Passes(gate_->reads) ? MemoryStorage::GetValueByIndex(index, value, flags) : eTimeout;
     }
 
 private:
+    /// Counts the call and waits for the gate, in a sub-storage that holds.
+    bool Passes(test::Counter& calls) const {
+        if (!holds_) {
+            return true;
+        }
+        calls.Raise();
+        return gate_->opened.wait_for(test::kPatience) == std::future_status::ready;
+    }
+
     const std::shared_ptr<Gate> gate_;
     const bool holds_;
 };
@@ -158,6 +174,33 @@ TEST_F(StorageCopies, ASaveHoldsOffEveryOtherUseOfTheStorageUntilItsCopyIsDone) 
     }
     EXPECT_EQ(gate->subStorages.Value(), 2);
     EXPECT_EQ(gate->writes.Value(), 2);
+}
+
+// A load that copies the product's storage out holds off a save that would change what it copies.
+TEST_F(StorageCopies, ALoadHoldsOffSavesUntilItsCopyIsDone) {
+    const auto gate = std::make_shared<HoldingStorage::Gate>();
+    Add<HoldingStorage>(gate);
+    const auto product = Create<product::IProductPersistentStorage>(product::clsid::kProductPersistentStorage);
+    intrusive_ptr<IKeyValueStorage> saved;
+    ASSERT_OK(product->CreateStorage("Held", saved.Ref()));
+
+    intrusive_ptr<IKeyValueStorage> loaded;
+    std::future<result_t> load =
+        std::async(std::launch::async, [&] { return product->LoadStorage("Held", loaded.Ref()); });
+    ASSERT_TRUE(gate->reads.Reaches(1));
+    std::future<result_t> save = std::async(std::launch::async, [&] { return product->SaveStorage(saved.get()); });
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(save.wait_for(0s), std::future_status::timeout);
+    EXPECT_EQ(gate->subStorages.Value(), 0);
+
+    gate->open.set_value();
+    for (std::future<result_t>* call : {&load, &save}) {
+        ASSERT_TRUE(test::Ready(*call));
+        EXPECT_OK(call->get());
+    }
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(static_cast<MemoryStorage&>(*loaded).Value("value").get<bool>());
+    EXPECT_EQ(gate->subStorages.Value(), 1);
 }
 
 class Store : public Implements<IUpgradeStore> {
