@@ -299,11 +299,13 @@ TEST_F(ClientFactory, ARestartStartsTheExecutableThatThePathLeadsToThen) {
 }
 
 // Where the host impersonates the client, the client's drive letters would resolve every path, and could put this
-// module's folder beside the client's own executable; the service's do not follow the client.
+// module's folder beside the client's own executable; the service's do not follow the client. The factory itself may
+// be made on a client's call.
 TEST_F(ClientFactory, ChecksAndStartsRunAsTheServiceWhoeverTheThreadActsFor) {
     const WaitingShell shell;
     KnowProcess(shell.pid);
     const test::ScopedImpersonation asClient;
+    factory_ = Load();
     EXPECT_FALSE(Crash(shell.pid));
     EXPECT_TRUE(Traced(kError, ": it resolves to " + Narrow(FinalPath(shell.path)) + ", outside this module's folder"));
 
@@ -403,6 +405,8 @@ TEST_F(ClientFactory, AClientWhoseTokenIsWeakerThanItsSessionUsersIsServedButNot
          client([](auto& token) { token.appContainer = true; })},
         {"its token is weaker than its session user's: it belongs to another user",
          client([](auto& token) { token.user.back() ^= 1; })},
+        {"its token cannot be read, Access denied",
+         [](TokenOf whose, auto&) { return whose == TokenOf::kClient ? eAccessDenied : sOk; }},
         {"its session user's token cannot be read, Access denied",
          [](TokenOf whose, auto&) { return whose == TokenOf::kSessionUser ? eAccessDenied : sOk; }},
     };
@@ -443,6 +447,17 @@ TEST_F(ClientFactory, ACallerMayNameOnlyAProcessOfItsOwnUserAndSession) {
     } rows[] = {
         {"it belongs to another user than the caller", caller([](auto& token) { token.user.back() ^= 1; })},
         {"it runs in another session than the caller", caller([](auto& token) { token.sessionId += 1; })},
+        // The process held open is another than the one whose session the pid gave, or the other way round.
+        {"it runs in another session than the caller",
+         [](TokenOf whose, auto& token) {
+             token.sessionId += whose == TokenOf::kClient;
+             return sOk;
+         }},
+        {"it runs in another session than the caller",
+         [](TokenOf whose, auto& token) {
+             token.sessionId += whose != TokenOf::kSessionUser;
+             return sOk;
+         }},
         {"its token cannot be read",
          [](TokenOf whose, auto&) { return whose == TokenOf::kClient ? eAccessDenied : sOk; }},
     };
