@@ -9,13 +9,14 @@ namespace ozra::security {
 namespace {
 
 /// Returns a Win32 error, and leaves `information` untouched on failure.
-DWORD ReadTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, std::vector<std::byte>& information) {
+DWORD ReadTokenInformation(TokenQuery query, HANDLE token, TOKEN_INFORMATION_CLASS kind,
+                           std::vector<std::byte>& information) {
     DWORD size = 0;
-    if (!::GetTokenInformation(token, kind, nullptr, 0, &size) && ::GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+    if (!query(token, kind, nullptr, 0, &size) && ::GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
         return LastErrorOfFailure();
     }
     std::vector<std::byte> read(size);
-    if (!::GetTokenInformation(token, kind, read.data(), size, &size)) {
+    if (!query(token, kind, read.data(), size, &size)) {
         return LastErrorOfFailure();
     }
     information = std::move(read);
@@ -30,9 +31,9 @@ const T& As(const std::vector<std::byte>& information) {
 
 }  // namespace
 
-result_t ReadTokenStanding(HANDLE token, TokenStanding& standing) noexcept try {
-    const auto read = [token](TOKEN_INFORMATION_CLASS kind, std::vector<std::byte>& information) {
-        return ResultFromWin32Error(ReadTokenInformation(token, kind, information));
+result_t ReadTokenStanding(HANDLE token, TokenStanding& standing, TokenQuery query) noexcept try {
+    const auto read = [query, token](TOKEN_INFORMATION_CLASS kind, std::vector<std::byte>& information) {
+        return ResultFromWin32Error(ReadTokenInformation(query, token, kind, information));
     };
     TokenStanding found;
     std::vector<std::byte> information;
@@ -51,12 +52,12 @@ result_t ReadTokenStanding(HANDLE token, TokenStanding& standing) noexcept try {
 
     // A system that does not know the question has no such tokens: Wine implements no restricting SIDs, and app
     // containers came with Windows 8.
-    if (const DWORD error = ReadTokenInformation(token, TokenRestrictedSids, information);
+    if (const DWORD error = ReadTokenInformation(query, token, TokenRestrictedSids, information);
         error != ERROR_INVALID_FUNCTION) {
         OZRA_RETURN_IF_FAILED(ResultFromWin32Error(error));
         found.restricted = As<TOKEN_GROUPS>(information).GroupCount > 0;
     }
-    if (const DWORD error = ReadTokenInformation(token, TokenIsAppContainer, information);
+    if (const DWORD error = ReadTokenInformation(query, token, TokenIsAppContainer, information);
         error != ERROR_INVALID_PARAMETER) {
         OZRA_RETURN_IF_FAILED(ResultFromWin32Error(error));
         found.appContainer = As<DWORD>(information) != 0;

@@ -16,8 +16,12 @@ struct TokenStanding {
     bool appContainer = false;
 };
 
+/// How a token is asked about itself.
+using TokenQuery = decltype(&::GetTokenInformation);
+
 /// Reads it from a token opened with TOKEN_QUERY. Leaves `standing` untouched on failure.
-[[nodiscard]] result_t ReadTokenStanding(HANDLE token, TokenStanding& standing) noexcept;
+[[nodiscard]] result_t ReadTokenStanding(HANDLE token, TokenStanding& standing,
+                                         TokenQuery query = ::GetTokenInformation) noexcept;
 
 /// Why a process with `token` may do less than one with `reference` ("its integrity level is lower", ...); null when it
 /// may not.

@@ -309,6 +309,99 @@ TEST_F(System, ATokenIsWeakerOnlyWhereItsProcessMayDoLess) {
     EXPECT_EQ(untouched.sessionId, 77U);
 }
 
+/// What the token query below says, for one kind of information, in place of the token.
+struct TokenAnswer {
+    TOKEN_INFORMATION_CLASS kind;
+    DWORD error;                  ///< Fails with it, when not 0.
+    std::vector<std::byte> data;  ///< Else answers this.
+};
+TokenAnswer tokenAnswer;
+
+BOOL WINAPI AnswerAboutToken(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* buffer, DWORD size, DWORD* needed) {
+    if (kind != tokenAnswer.kind) {
+        return ::GetTokenInformation(token, kind, buffer, size, needed);
+    }
+    if (tokenAnswer.error) {
+        ::SetLastError(tokenAnswer.error);
+        return FALSE;
+    }
+    *needed = static_cast<DWORD>(tokenAnswer.data.size());
+    if (size < *needed) {
+        ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::ranges::copy(tokenAnswer.data, static_cast<std::byte*>(buffer));
+    return TRUE;
+}
+
+// Wine implements no restricting SIDs and makes no app-container or low-integrity tokens: what the system answers about
+// this process's token is altered one kind at a time. A kind that the system does not know (restricting SIDs on Wine,
+// app containers before Windows 8) is none of it; every other failure is a token that cannot be read.
+TEST_F(System, EveryPartOfATokensStandingIsReadOrItsReadFails) {
+    ScopedHandle token;
+    ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.Ref()));
+    const auto bytes = [](const auto& value) {
+        const auto* const first = reinterpret_cast<const std::byte*>(&value);
+        return std::vector<std::byte>(first, first + sizeof(value));
+    };
+    struct Label {
+        TOKEN_MANDATORY_LABEL label;
+        SID sid;
+    } low = {{{nullptr, SE_GROUP_INTEGRITY}},
+             {SID_REVISION, 1, SECURITY_MANDATORY_LABEL_AUTHORITY, {SECURITY_MANDATORY_LOW_RID}}};
+    struct Groups {
+        TOKEN_GROUPS groups;
+        SID sid;
+    } restricting = {{1, {{nullptr, SE_GROUP_ENABLED}}},
+                     {SID_REVISION, 1, SECURITY_NT_AUTHORITY, {SECURITY_RESTRICTED_CODE_RID}}};
+    const DWORD inContainer = 1;
+
+    using Check = bool (*)(const security::TokenStanding&);
+    const struct {
+        TOKEN_INFORMATION_CLASS kind;
+        DWORD error;
+        std::vector<std::byte> data;
+        result_t result;
+        Check check;
+    } rows[] = {
+        {TokenUser, ERROR_ACCESS_DENIED, {}, eAccessDenied, nullptr},
+        {TokenSessionId, ERROR_ACCESS_DENIED, {}, eAccessDenied, nullptr},
+        {TokenIntegrityLevel, ERROR_ACCESS_DENIED, {}, eAccessDenied, nullptr},
+        {TokenIntegrityLevel, ERROR_INVALID_PARAMETER, {}, eInvalidArgument, nullptr},
+        {TokenIntegrityLevel, 0, bytes(low), sOk, [](auto& standing) { return standing.integrityLevel == 0x1000; }},
+        {TokenRestrictedSids, ERROR_ACCESS_DENIED, {}, eAccessDenied, nullptr},
+        {TokenRestrictedSids, ERROR_INVALID_PARAMETER, {}, eInvalidArgument, nullptr},
+        {TokenRestrictedSids, ERROR_INVALID_FUNCTION, {}, sOk, [](auto& standing) { return !standing.restricted; }},
+        {TokenRestrictedSids, 0, bytes(restricting), sOk, [](auto& standing) { return standing.restricted; }},
+        {TokenIsAppContainer, ERROR_ACCESS_DENIED, {}, eAccessDenied, nullptr},
+        {TokenIsAppContainer, ERROR_INVALID_FUNCTION, {}, eNotSupported, nullptr},
+        {TokenIsAppContainer, ERROR_INVALID_PARAMETER, {}, sOk, [](auto& standing) { return !standing.appContainer; }},
+        {TokenIsAppContainer, 0, bytes(inContainer), sOk, [](auto& standing) { return standing.appContainer; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.kind << ", error " << row.error);
+        tokenAnswer = {row.kind, row.error, row.data};
+        if (row.kind == TokenIntegrityLevel && !row.data.empty()) {
+            // The label's SID follows it in the answer.
+            auto* const answered = reinterpret_cast<Label*>(tokenAnswer.data.data());
+            answered->label.Label.Sid = &answered->sid;
+        }
+        if (row.kind == TokenRestrictedSids && !row.data.empty()) {
+            auto* const answered = reinterpret_cast<Groups*>(tokenAnswer.data.data());
+            answered->groups.Groups[0].Sid = &answered->sid;
+        }
+        security::TokenStanding standing;
+        standing.sessionId = 77;
+        EXPECT_RESULT(security::ReadTokenStanding(token.get(), standing, AnswerAboutToken), row.result);
+        if (row.check) {
+            EXPECT_TRUE(row.check(standing));
+            EXPECT_FALSE(standing.user.empty());
+        } else {
+            EXPECT_EQ(standing.sessionId, 77U);
+        }
+    }
+}
+
 TEST_F(System, RevertingEndsWithTheSameImpersonation) {
     { const security::RevertToSelfScope asProcess; }
     EXPECT_FALSE(test::IsImpersonating());
