@@ -477,6 +477,37 @@ TEST_F(ClientFactory, ACallerMayNameOnlyAProcessOfItsOwnUserAndSession) {
     EXPECT_TRUE(test::IsImpersonating());
 }
 
+// The lines that tell of a registration, of a second user interface in a session and of an end. Without the line of the
+// end, the end still restarts the client.
+TEST_F(ClientFactory, TheTraceTellsOfEachClientAndOfItsEnd) {
+    KnowProcess();
+    DWORD session = 0;
+    ASSERT_TRUE(::ProcessIdToSessionId(pid_, &session));
+    std::ostringstream pid;
+    pid << pid_ << " (0x" << std::hex << pid_ << ")";
+    Client first;
+    Client second;
+    ASSERT_OK(Register(first));
+    EXPECT_TRUE(Traced(kFlow, "Session info: pid " + pid.str() + "; process [ui -hidden x-hidden]; sessionId = " +
+                                  std::to_string(session) + "]; isUiModule = no"));
+    EXPECT_RESULT(Register(second), eAlreadyExists);
+    EXPECT_TRUE(
+        Traced(kWarning, "Already has client " + std::to_string(pid_) + "in session " + std::to_string(session)));
+    first.reset();
+    // This process is still running.
+    EXPECT_TRUE(Traced(kWarning, "UI client disconnected unexpectedly: pid " + pid.str() + ", session " +
+                                     std::to_string(session) + ", exit code 259 (0x103)"));
+
+    tracer().SetLevel(kError);
+    now += datetime::kTicksPerHour;
+    tracer().Clear();
+    EXPECT_TRUE(Crash());
+
+    ASSERT_OK(factory_->CreateUiTmFacadeForSession(first.Ref()));
+    first.reset();
+    EXPECT_TRUE(Traced(kError, "Has no restart info for pid 0 (0x0)"));
+}
+
 TEST_F(ClientFactory, ARefusedSecondClientLeavesTheFirstAlone) {
     KnowProcess();
     EXPECT_CALL(Add<Visibility>(), SetInvisible(pid_, 1)).WillOnce(testing::Return(eUnexpected));
