@@ -177,12 +177,24 @@ protected:
             });
     }
 
+    using TokenChange = std::function<result_t(TokenOf whose, security::TokenStanding& standing)>;
+
+    /// Changes the token of `whose` alone, once it has been read.
+    static TokenChange ChangeOnly(TokenOf whose, std::function<void(security::TokenStanding&)> change) {
+        return [whose, change = std::move(change)](TokenOf read, security::TokenStanding& standing) {
+            if (read == whose) {
+                change(standing);
+            }
+            return sOk;
+        };
+    }
+
     const uint32_t pid_ = ::GetCurrentProcessId();
     std::vector<wstring_t> started_;
     std::vector<wstring_t> startedFrom_;
     std::function<void(const SessionInfoRecord&)> onStart_;
     /// Makes a token that was read another.
-    std::function<result_t(TokenOf whose, security::TokenStanding& standing)> alterToken_;
+    TokenChange alterToken_;
     /// Where the file system takes a path in place of where it really leads.
     std::map<std::u16string, wstring_t> links_;
     int impersonatedCalls_ = 0;
@@ -385,17 +397,12 @@ TEST_F(ClientFactory, AHeldImageStarts) {
 // own token is weaker would leave its sandbox that way. Wine makes no such tokens: the rows alter what was read.
 TEST_F(ClientFactory, AClientWhoseTokenIsWeakerThanItsSessionUsersIsServedButNotStartedAgain) {
     KnowProcess();
-    const auto client = [](auto alter) {
-        return [alter](TokenOf whose, security::TokenStanding& standing) {
-            if (whose == TokenOf::kClient) {
-                alter(standing);
-            }
-            return sOk;
-        };
+    const auto client = [](std::function<void(security::TokenStanding&)> change) {
+        return ChangeOnly(TokenOf::kClient, std::move(change));
     };
     const struct {
         std::string why;
-        std::function<result_t(TokenOf, security::TokenStanding&)> alter;
+        TokenChange alter;
     } rows[] = {
         {"its token is weaker than its session user's: its integrity level is lower",
          client([](auto& token) { token.integrityLevel = SECURITY_MANDATORY_LOW_RID; })},
@@ -433,17 +440,12 @@ TEST_F(ClientFactory, AClientWhoseTokenIsWeakerThanItsSessionUsersIsServedButNot
 TEST_F(ClientFactory, ACallerMayNameOnlyAProcessOfItsOwnUserAndSession) {
     KnowProcess();
     const test::ScopedImpersonation asClient;
-    const auto caller = [](auto alter) {
-        return [alter](TokenOf whose, security::TokenStanding& standing) {
-            if (whose == TokenOf::kCaller) {
-                alter(standing);
-            }
-            return sOk;
-        };
+    const auto caller = [](std::function<void(security::TokenStanding&)> change) {
+        return ChangeOnly(TokenOf::kCaller, std::move(change));
     };
     const struct {
         std::string why;
-        std::function<result_t(TokenOf, security::TokenStanding&)> alter;
+        TokenChange alter;
     } rows[] = {
         {"it belongs to another user than the caller", caller([](auto& token) { token.user.back() ^= 1; })},
         {"it runs in another session than the caller", caller([](auto& token) { token.sessionId += 1; })},
