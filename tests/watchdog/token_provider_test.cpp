@@ -19,6 +19,10 @@ struct Machine {
     std::vector<std::wstring> logons;
     int profiles = 0;
     DWORD shellSession = kActiveSession;
+    /// The answer to a list that is too small, and the sizes asked for.
+    uint32_t tooSmall = 0xc0000004;
+    std::vector<ULONG> listSizes;
+    std::vector<std::wstring> privileges;
 } machine;
 
 template <class... Args>
@@ -53,8 +57,9 @@ BOOL WINAPI QueryUserToken(ULONG session, HANDLE* token) {
 
 /// A nameless process, then a shell that cannot be opened in another session, then this process as a shell.
 NTSTATUS NTAPI ListProcesses(SYSTEM_INFORMATION_CLASS, void* buffer, ULONG size, ULONG*) {
+    machine.listSizes.push_back(size);
     if (size < 10000) {
-        return static_cast<NTSTATUS>(0xc0000004);
+        return static_cast<NTSTATUS>(machine.tooSmall);
     }
     static wchar_t shell[] = L"Explorer.EXE";
     SYSTEM_PROCESS_INFORMATION list[3] = {};
@@ -65,6 +70,12 @@ NTSTATUS NTAPI ListProcesses(SYSTEM_INFORMATION_CLASS, void* buffer, ULONG size,
     list[2].UniqueProcessId = ULongToHandle(::GetCurrentProcessId());
     std::memcpy(buffer, list, sizeof(list));
     return 0;
+}
+
+BOOL WINAPI LookUpNoPrivilege(const wchar_t*, const wchar_t* name, LUID*) {
+    machine.privileges.emplace_back(name);
+    ::SetLastError(ERROR_NO_SUCH_PRIVILEGE);
+    return FALSE;
 }
 
 BOOL WINAPI Logon(const wchar_t* user, const wchar_t* domain, const wchar_t* password, DWORD, DWORD, HANDLE* token) {
@@ -158,6 +169,37 @@ TEST_F(Tokens, TheUserIsTheActiveSessionsOrThatOfItsShell) {
     EXPECT_TRUE(Traced(kError, "cmn_srv\t[WTSApi::GetSessionToken] rmt\tQueryUserToken error = 5"));
     machine.shellSession = kActiveSession + 1;
     EXPECT_RESULT(Impersonate(Token(&ITokenProvider::GetUserToken)), eNotFound);
+}
+
+TEST_F(Tokens, TheProviderEnablesEachOfItsPrivilegesInTurn) {
+    UseProvider([](SystemCalls& calls) { calls.LookupPrivilegeValueW = LookUpNoPrivilege; });
+    EXPECT_THAT(machine.privileges,
+                testing::ElementsAre(L"SeIncreaseQuotaPrivilege", L"SeSecurityPrivilege", L"SeSystemProfilePrivilege",
+                                     L"SeDebugPrivilege", L"SeMachineAccountPrivilege", L"SeCreateTokenPrivilege",
+                                     L"SeAssignPrimaryTokenPrivilege", L"SeTcbPrivilege", L"SeAuditPrivilege"));
+    EXPECT_TRUE(
+        Traced(kError, "cmn_srv\t[WTSApi::EnablePrivilege] rmt\tLookupPrivilegeValue(SeAuditPrivilege) failed(1313)"));
+}
+
+TEST_F(Tokens, TheProcessListStartsAtAPageAndDoublesOnlyWhileItIsTooSmall) {
+    const struct {
+        uint32_t status;
+        std::vector<ULONG> sizes;
+        result_t result;
+    } cases[] = {
+        {0xc0000004, {4096, 8192, 16384}, sOk},
+        {0x80000005, {4096, 8192, 16384}, sOk},
+        {0xc0000001, {4096}, eNotFound},
+        {0x80000006, {4096}, eNotFound},
+    };
+    for (const auto& [status, sizes, result] : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << status);
+        machine.tooSmall = status;
+        machine.listSizes.clear();
+        UseProvider([](SystemCalls& calls) { calls.WTSQueryUserToken = Deny; });
+        EXPECT_RESULT(Impersonate(Token(&ITokenProvider::GetUserToken)), result);
+        EXPECT_EQ(machine.listSizes, sizes);
+    }
 }
 
 TEST_F(Tokens, AnAccountLogsOnOnceAndOffWithItsToken) {

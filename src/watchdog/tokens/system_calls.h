@@ -30,6 +30,7 @@ struct SystemCalls {
     decltype(&::LoadUserProfileW) LoadUserProfileW = nullptr;
     decltype(&::UnloadUserProfile) UnloadUserProfile = nullptr;
 
+    decltype(&::LookupPrivilegeValueW) LookupPrivilegeValueW = ::LookupPrivilegeValueW;
     decltype(&::GetTokenInformation) GetTokenInformation = ::GetTokenInformation;
     decltype(&::DuplicateToken) DuplicateToken = ::DuplicateToken;
     decltype(&::SetThreadToken) SetThreadToken = ::SetThreadToken;

@@ -90,7 +90,7 @@ WTSApi::WTSApi(ozra::ITracer* tracer, SystemCalls calls) : tracer_(tracer), call
 void WTSApi::EnablePrivilege(HANDLE token, const wchar_t* name) const {
     TOKEN_PRIVILEGES privileges = {.PrivilegeCount = 1,
                                    .Privileges = {{.Luid = {}, .Attributes = SE_PRIVILEGE_ENABLED}}};
-    if (const DWORD error = Call(::LookupPrivilegeValueW, nullptr, name, &privileges.Privileges[0].Luid)) {
+    if (const DWORD error = Call(calls_.LookupPrivilegeValueW, nullptr, name, &privileges.Privileges[0].Luid)) {
         Fail(__func__, error, "LookupPrivilegeValue(", name, ") failed(", error, ")");
         return;
     }
