@@ -1,5 +1,7 @@
 #include "host/web/certificate_services.h"
 
+#include <string>
+
 #include "ozra/text/string_ops.h"
 
 namespace host {
@@ -28,8 +30,9 @@ ozra::result_t SecureDesktop::CreateScope(const uint32_t* sessionId, product::IS
     return ozra::sOk;
 }
 
-ozra::result_t SecureDesktop::GetDomainText(const void* site, const uint32_t* /*form*/, uint32_t /*options*/,
+ozra::result_t SecureDesktop::GetDomainText(const void* site, const uint32_t* form, uint32_t options,
                                             ozra::string_t* text) {
+    OZRA_RETURN_IF_FAILED(Keep("domain text " + std::to_string(*form) + " " + std::to_string(options)));
     return ozra::AssignText(*text, *static_cast<const ozra::string_t*>(site));
 }
 

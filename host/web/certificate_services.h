@@ -15,7 +15,8 @@ public:
     ozra::result_t OZRA_CALL DetectBrowser(product::IProcess* process, uint32_t* browserKind) override;
 };
 
-/// Only notes what happens to it, as in "enter 2" and "leave 2" for session 2. A site is shown as it is.
+/// Only notes what happens to it, as in "enter 2" and "leave 2" for session 2, and "domain text 1 125" for the form
+/// and options of a site's text. A site is shown as it is.
 class SecureDesktop : public ozra::Implements<product::ISecureDesktopService, product::IDomainTextService>,
                       public CallLog<std::string> {
 public:

@@ -208,7 +208,7 @@ TEST_F(CertificateResolver, OnlyConsentAllowsAndTheSecureDesktopIsAlwaysLeft) {
         EXPECT_RESULT(As<ISecureDesktopCertificateResolver>()->Resolve({kSession, {}, "site"}, &verdict_), result);
         EXPECT_EQ(verdict_, verdict);
         EXPECT_EQ(user.TakeQuestions().at(0).text, u"site");
-        EXPECT_THAT(Get<host::SecureDesktop>().Take(), ElementsAre("enter 2", "leave 2"));
+        EXPECT_THAT(Get<host::SecureDesktop>().Take(), ElementsAre("enter 2", "domain text 1 125", "leave 2"));
     }
 }
 
