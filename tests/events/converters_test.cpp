@@ -44,6 +44,9 @@ TEST_F(Converters, AProcessIdLeadsToItsApplication) {
     ExpectApplication(0x700000004, 1, 4);
     ExpectApplication(0, -1, 0);
     ExpectApplication(32, 3, 32);
+    // An id that fits into 32 bits is a system pid, even all ones; only a wider one is the monitor's own id.
+    monitor().AddProcess({.pid = 36, .uniqueId = 0xffffffff, .applicationId = 2});
+    ExpectApplication(0xffffffff, 3, 0xffffffff);
 
     locator().Withhold(IProcessMonitor::kIid);
     ExpectApplication(20, -1, 0);
