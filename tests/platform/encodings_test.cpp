@@ -136,6 +136,10 @@ TEST(Dates, ConvertBetweenScales) {
     EXPECT_EQ(datetime::FileTimeToTesselTime(0), 0U);
     EXPECT_EQ(datetime::UtcToFileTime(0x01b21dd213814000), k1970);
     EXPECT_THROW(datetime::UtcToFileTime(1), CheckFailedException);
+    // 15 October 1582 to 1 January 1601: the first time that has a file time, and the last that has none.
+    constexpr uint64_t kUtcAt1601 = 5'748'192'000'000'000;
+    EXPECT_EQ(datetime::UtcToFileTime(kUtcAt1601), 0U);
+    EXPECT_THROW(datetime::UtcToFileTime(kUtcAt1601 - 1), CheckFailedException);
 }
 
 }  // namespace
