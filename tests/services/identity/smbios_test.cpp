@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "services/identity/smbios_facade.h"
 #include "services/identity/smbios_info.h"
 #include "tests/services/identity/firmware.h"
@@ -141,6 +143,21 @@ TEST(Smbios, TheEntryPointIsFoundInTheBiosArea) {
 
     std::fill_n(&memory[0xf0040 + 0x18], 4, 0xff);
     EXPECT_RESULT(smbios::ExtractSmbiosData(memory, found), eNotFound);
+
+    // A table that ends with the window is read; one that reaches a byte past it is not.
+    const size_t length = data.size() - 8;
+    std::copy(data.begin() + 8, data.end(), memory.end() - length);
+    const struct {
+        size_t start;
+        result_t result;
+    } placements[] = {{memory.size() - length, sOk}, {memory.size() - length + 1, eNotFound}};
+    for (const auto& placement : placements) {
+        const auto address = static_cast<uint32_t>(placement.start);
+        std::memcpy(&memory[0xf0040 + 0x18], &address, sizeof(address));
+        found.clear();
+        EXPECT_RESULT(smbios::ExtractSmbiosData(memory, found), placement.result) << placement.start;
+        EXPECT_EQ(found, placement.result == sOk ? data : bytes_t{}) << placement.start;
+    }
 }
 
 }  // namespace
