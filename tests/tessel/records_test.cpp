@@ -233,6 +233,18 @@ TEST_F(TesselRecords, ClearKeepsSomeFieldsAndResetOnlyTheHeader) {
     ASSERT_OK(profile.ResetToDefaults());
     EXPECT_EQ(profile.stopMode, 0U);
     EXPECT_EQ(profile.header, 9U);
+
+    ProfileTextRecord text;
+    text.firstText = TesselString::FromNative("first");
+    text.secondText = TesselString::FromNative("second");
+    text.thirdText = TesselString::FromNative("third");
+    text.word = 7;
+    const uint32_t numbers[] = {1, 2};
+    ASSERT_OK(text.numbers.Assign(numbers));
+    text.Clear();
+    EXPECT_TRUE(text.firstText.empty() && text.secondText.empty() && text.numbers.empty());
+    EXPECT_TRUE(text.thirdText.view() == u"third");
+    EXPECT_EQ(text.word, 0xffffffffU);
 }
 
 TEST_F(TesselRecords, ASearchTestsChildrenBeforeGrandchildren) {
