@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+#include <utility>
+
+#include "host/core/call_log.h"
 #include "ozra/object/object.h"
 #include "ozra/storage.h"
 
@@ -15,6 +19,22 @@ public:
     ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL CreateStorage3(const char* path, const ozra::StorageAccess& flags, bool create,
                                             ozra::IKeyValueStorage** storage) override;
+};
+
+/// Notes the path and the access flags of each storage that is opened, then opens it as the factory above does.
+class OpenedKeys : public ozra::Implements<ozra::IRegistryStorageFactory>,
+                   public CallLog<std::pair<std::string, uint32_t>> {
+public:
+    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
+    ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
+    ozra::result_t OZRA_CALL CreateStorage3(const char* path, const ozra::StorageAccess& flags, bool create,
+                                            ozra::IKeyValueStorage** storage) override {
+        OZRA_RETURN_IF_FAILED(Keep({path, static_cast<uint32_t>(flags)}));
+        return registry_->CreateStorage3(path, flags, create, storage);
+    }
+
+private:
+    const ozra::intrusive_ptr<ozra::IRegistryStorageFactory> registry_ = ozra::MakeObject<RegistryStorageFactory>();
 };
 
 /// Answers one of a storage's name operations with `name`.

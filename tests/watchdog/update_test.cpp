@@ -1,4 +1,3 @@
-#include "host/core/call_log.h"
 #include "host/storage/registry_storage.h"
 #include "host/watchdog/feature_flags.h"
 #include "platform/ozra_struct_to_json.h"
@@ -75,27 +74,12 @@ TEST_F(Update, AManagedComputerHasTheServersTargetOrTheMaximum) {
     }
 }
 
-/// Notes the key and the access flags of each storage that is opened, then opens it in the registry.
-class OpenedKeys : public Implements<IRegistryStorageFactory>, public host::CallLog<std::pair<std::string, uint32_t>> {
-public:
-    result_t OZRA_CALL Reserved3() override { return eNotImplemented; }
-    result_t OZRA_CALL Reserved4() override { return eNotImplemented; }
-    result_t OZRA_CALL CreateStorage3(const char* path, const StorageAccess& flags, bool create,
-                                      IKeyValueStorage** storage) override {
-        OZRA_RETURN_IF_FAILED(Keep({path, static_cast<uint32_t>(flags)}));
-        return registry_->CreateStorage3(path, flags, create, storage);
-    }
-
-private:
-    const intrusive_ptr<IRegistryStorageFactory> registry_ = MakeObject<host::RegistryStorageFactory>();
-};
-
 TEST_F(Update, EachKeyIsOpenedWithItsOwnAccessFlags) {
     constexpr const char* kCourierKey = R"(HKLM\Software\VeltaroLab\ConnectorCache\ZMT.21.17\CourierMode)";
     constexpr const char* kWatchdogKey = R"(HKLM\Software\VeltaroLab\protected\ZMT.21.17\watchdog)";
     host::SetRegistryValue(kCourierKey, "CourierModeValue", uint32_t{4});
     host::SetRegistryValue(kWatchdogKey, "HarborUpdateTarget", uint32_t{5});
-    const auto keys = MakeObject<OpenedKeys>();
+    const auto keys = MakeObject<host::OpenedKeys>();
     locator().Serve(keys);
     EXPECT_EQ(CommonTarget(), 5U);
     const std::pair<std::string, uint32_t> kOpened[] = {{kCourierKey, 4}, {kWatchdogKey, 124}};

@@ -57,8 +57,11 @@ TEST_F(VirtualMachineInfo, ACopyIsToldFromTheOriginalUntilItIsReset) {
 
 TEST_F(VirtualMachineInfo, AFlagOfZeroIsKeptAsTheAnswer) {
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{0});
+    const auto keys = MakeObject<host::OpenedKeys>();
+    locator().Serve(keys);
     Restart();
     EXPECT_EQ(Type(), VmType{0});
+    EXPECT_THAT(keys->Take(), testing::Contains(std::pair<std::string, uint32_t>(kAgentKey, 0x64)));
     guid_t id;
     EXPECT_RESULT(info_->GetVmUniqueId(&id), eUnspecified);
     EXPECT_FALSE(host::GetRegistryValue(kDataKey, "DynamicVM").get<bool>());

@@ -266,6 +266,10 @@ TEST_F(Repair, IsDueOnlyForAnotherBuildOrTheFlag) {
         EXPECT_RESULT(repair_->RunInstallerOnOsUpgradeIfNeeded(), result);
     }
     EXPECT_TRUE(Traced(TraceLevel::kFlow, "IfNeeded  current os version: 10.0.19045.4046"));
+    const auto keys = MakeObject<host::OpenedKeys>();
+    locator().Serve(keys);
+    repair_->RunInstallerOnOsUpgradeIfNeeded();
+    EXPECT_THAT(keys->Take(), testing::Contains(std::pair<std::string, uint32_t>(kDataKey, 4)));
 
     tracer().Clear();
     host::SetRegistryValue(kWindowsKey, "CurrentMajorVersionNumber", wstring_t(u"10"));
