@@ -105,6 +105,9 @@ TEST_F(SettingsHelpers, TheTrafficLimitIsANumber) {
     EXPECT_RESULT(test::ThrownResult(read), eFileNotFound);
     host::SetRegistryValue(kKey, "TrafficLimit", uint32_t{2});
     EXPECT_TRUE(read());
+    const auto keys = MakeObject<host::OpenedKeys>();
+    EXPECT_TRUE(helpers::ReadTrafficLimitSetting(*keys));
+    EXPECT_THAT(keys->Take(), testing::ElementsAre(std::pair<std::string, uint32_t>(kKey, 12)));
     host::SetRegistryValue(kKey, "TrafficLimit", wstring_t(u"1"));
     EXPECT_RESULT(test::ThrownResult(read), eBadCast);
 }
@@ -115,6 +118,10 @@ TEST_F(SettingsHelpers, TheAgentsVersionIsAText) {
     EXPECT_RESULT(test::ThrownResult(read), eFileNotFound);
     host::SetRegistryValue(kKey, "Protection_CourierVersion", wstring_t(u"15.1"));
     EXPECT_EQ(read(), u"15.1");
+    const auto keys = MakeObject<host::OpenedKeys>();
+    locator().Serve(keys);
+    EXPECT_EQ(read(), u"15.1");
+    EXPECT_THAT(keys->Take(), testing::ElementsAre(std::pair<std::string, uint32_t>(kKey, 100)));
     host::SetRegistryValue(kKey, "Protection_CourierVersion", uint32_t{15});
     EXPECT_RESULT(test::ThrownResult(read), eBadCast);
 }
