@@ -2,8 +2,11 @@
 
 #include <userenv.h>
 
+#include <vector>
+
 #include "ozra/exception.h"
 #include "ozra/trace/trace.h"
+#include "platform/principalid.h"
 
 namespace ozra::security {
 namespace {
@@ -38,9 +41,7 @@ result_t ReadTokenStanding(HANDLE token, TokenStanding& standing, TokenQuery que
     TokenStanding found;
     std::vector<std::byte> information;
     OZRA_RETURN_IF_FAILED(read(TokenUser, information));
-    const PSID user = As<TOKEN_USER>(information).User.Sid;
-    const auto* const userBytes = static_cast<const uint8_t*>(user);
-    found.user.assign(userBytes, userBytes + ::GetLengthSid(user));
+    OZRA_RETURN_IF_FAILED(CopySidToVector(found.user, As<TOKEN_USER>(information).User.Sid));
 
     OZRA_RETURN_IF_FAILED(read(TokenSessionId, information));
     found.sessionId = As<DWORD>(information);

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <vector>
-
 #include "ozra/system/scoped_handle.h"
 #include "ozra/trace/tracer.h"
+#include "ozra/types/vector.h"
 
 namespace ozra::security {
 
 /// What a token lets its process do, as far as it matters when the service acts for that process.
 struct TokenStanding {
-    std::vector<uint8_t> user;  ///< The user's SID.
+    bytes_t user;  ///< The user's SID.
     uint32_t sessionId = 0;
     uint32_t integrityLevel = 0;  ///< The relative id of its mandatory label: 0x1000 low, 0x2000 medium, ...
     bool restricted = false;      ///< Has restricting SIDs.
