@@ -17,7 +17,8 @@ struct SessionInfoRecord {
     uint32_t sessionId = 0;
     ozra::wstring_t path;
     ozra::wstring_t commandLine;
-    /// Why it is not started again when it ends without unregistering, as its name decided; empty when it may be.
+    /// Why it is not started again when it ends without unregistering, as its name or its session decided at the
+    /// registration; empty when it may be.
     std::string whyNotRestarted;
     /// The process that registered, held from then on: while it is open, its pid names no other process.
     std::shared_ptr<const ozra::ScopedHandle> process;
