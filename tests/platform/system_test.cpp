@@ -202,17 +202,6 @@ TEST_F(System, SystemFoldersAndLibrariesAreTheSystemsOwn) {
     EXPECT_FALSE(win32_utils::LoadSystemLibrary(u"hx_services.dll"));
 }
 
-BOOL WINAPI CreateOnThirdTry(HANDLE token, LPCWSTR name, LPWSTR line, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
-                             BOOL inherit, DWORD flags, LPVOID environment, LPCWSTR folder, LPSTARTUPINFOW startup,
-                             LPPROCESS_INFORMATION started) {
-    if (static int tries = 0; ++tries < 3) {
-        ::SetLastError(ERROR_PIPE_NOT_CONNECTED);
-        return FALSE;
-    }
-    return ::CreateProcessAsUserW(token, name, line, nullptr, nullptr, inherit, flags, environment, folder, startup,
-                                  started);
-}
-
 TEST_F(System, AProcessStartsOnceItsSessionIsReady) {
     ScopedHandle token;
     ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_ALL_ACCESS, token.Ref()));
@@ -225,9 +214,21 @@ TEST_F(System, AProcessStartsOnceItsSessionIsReady) {
     EXPECT_NE(CreateProcessAsUserInDefaultDesktop(nullptr, shell.c_str(), u"", process), DWORD{ERROR_SUCCESS});
     EXPECT_EQ(CreateProcessAsUserInDefaultDesktop(token.get(), u"C:\\absent.exe", u"", process),
               DWORD{ERROR_FILE_NOT_FOUND});
+    int calls = 0;
+    const auto createOnThirdTry = [&](HANDLE primary, const wchar_t* name, wchar_t* line, SECURITY_ATTRIBUTES*,
+                                      SECURITY_ATTRIBUTES*, BOOL inherit, DWORD flags, void* environment,
+                                      const wchar_t* folder, STARTUPINFOW* startup, PROCESS_INFORMATION* started) {
+        if (++calls < 3) {
+            ::SetLastError(ERROR_PIPE_NOT_CONNECTED);
+            return FALSE;
+        }
+        return ::CreateProcessAsUserW(primary, name, line, nullptr, nullptr, inherit, flags, environment, folder,
+                                      startup, started);
+    };
     ASSERT_EQ(CreateProcessAsUserInDefaultDesktop(token.get(), shell.c_str(), QuoteCommandLine(shell, u"/c exit 7"),
-                                                  process, CreateOnThirdTry),
+                                                  process, createOnThirdTry),
               DWORD{ERROR_SUCCESS});
+    EXPECT_EQ(calls, 3);
     ASSERT_TRUE(test::Signalled(process.get()));
     DWORD exitCode = 0;
     ::GetExitCodeProcess(process.get(), &exitCode);
@@ -235,9 +236,9 @@ TEST_F(System, AProcessStartsOnceItsSessionIsReady) {
     EXPECT_EQ(QuoteCommandLine(u"a b", u""), u"\"a b\"");
 
     // A session that is never ready is tried thirty times, about three seconds.
-    static int calls = 0;
-    const auto neverReady = [](HANDLE, LPCWSTR, LPWSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD,
-                               LPVOID, LPCWSTR, LPSTARTUPINFOW, LPPROCESS_INFORMATION) WINAPI -> BOOL {
+    calls = 0;
+    const auto neverReady = [&](HANDLE, const wchar_t*, wchar_t*, SECURITY_ATTRIBUTES*, SECURITY_ATTRIBUTES*, BOOL,
+                                DWORD, void*, const wchar_t*, STARTUPINFOW*, PROCESS_INFORMATION*) {
         ++calls;
         ::SetLastError(ERROR_PIPE_NOT_CONNECTED);
         return FALSE;
