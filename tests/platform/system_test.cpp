@@ -445,24 +445,43 @@ TEST_F(System, RevertingEndsWithTheSameImpersonation) {
     EXPECT_TRUE(test::IsImpersonating());
 }
 
+// Callers name a principal by its number.
+static_assert(static_cast<uint32_t>(PrincipalKind::kAdministrator) == 0 &&
+              static_cast<uint32_t>(PrincipalKind::kGuest) == 1 &&
+              static_cast<uint32_t>(PrincipalKind::kEveryone) == 2 &&
+              static_cast<uint32_t>(PrincipalKind::kAdministrators) == 3 &&
+              static_cast<uint32_t>(PrincipalKind::kUsers) == 4 && static_cast<uint32_t>(PrincipalKind::kGuests) == 5 &&
+              static_cast<uint32_t>(PrincipalKind::kLocalSystem) == 6 &&
+              static_cast<uint32_t>(PrincipalKind::kLocalService) == 7 &&
+              static_cast<uint32_t>(PrincipalKind::kNetworkService) == 8);
+
 TEST_F(System, PrincipalsHaveTheirSids) {
-    const std::pair<uint32_t, WELL_KNOWN_SID_TYPE> cases[] = {
-        {2, WinWorldSid},       {3, WinBuiltinAdministratorsSid}, {4, WinBuiltinUsersSid},   {5, WinBuiltinGuestsSid},
-        {6, WinLocalSystemSid}, {7, WinLocalServiceSid},          {8, WinNetworkServiceSid},
+    using enum PrincipalKind;
+    const std::pair<PrincipalKind, WELL_KNOWN_SID_TYPE> cases[] = {
+        {kEveryone, WinWorldSid},
+        {kAdministrators, WinBuiltinAdministratorsSid},
+        {kUsers, WinBuiltinUsersSid},
+        {kGuests, WinBuiltinGuestsSid},
+        {kLocalSystem, WinLocalSystemSid},
+        {kLocalService, WinLocalServiceSid},
+        {kNetworkService, WinNetworkServiceSid},
     };
     bytes_t sid;
     for (const auto& [kind, type] : cases) {
-        ASSERT_OK(PrincipalKindToSid(static_cast<PrincipalKind>(kind), sid));
-        EXPECT_TRUE(::IsWellKnownSid(sid.data(), type)) << kind;
-        EXPECT_EQ(sid.size(), ::GetLengthSid(sid.data())) << kind;
+        SCOPED_TRACE(static_cast<uint32_t>(kind));
+        ASSERT_OK(PrincipalKindToSid(kind, sid));
+        EXPECT_TRUE(::IsWellKnownSid(sid.data(), type));
+        EXPECT_EQ(sid.size(), ::GetLengthSid(sid.data()));
     }
     // The two accounts of the computer's own domain.
-    for (const auto& [kind, relativeId] : {std::pair{0U, 500U}, {1U, 501U}}) {
-        ASSERT_OK(PrincipalKindToSid(static_cast<PrincipalKind>(kind), sid));
+    for (const auto& [kind, relativeId] : {std::pair{kAdministrator, 500U}, {kGuest, 501U}}) {
+        SCOPED_TRACE(static_cast<uint32_t>(kind));
+        ASSERT_OK(PrincipalKindToSid(kind, sid));
         EXPECT_EQ(sid.size(), GetComputerAccountSid().size() + 4);
         EXPECT_EQ(*::GetSidSubAuthority(sid.data(), sid[1] - 1), relativeId);
     }
-    EXPECT_RESULT(PrincipalKindToSid(static_cast<PrincipalKind>(9), sid), eInvalidArgument);
+    const auto pastTheLast = static_cast<PrincipalKind>(static_cast<uint32_t>(kNetworkService) + 1);
+    EXPECT_RESULT(PrincipalKindToSid(pastTheLast, sid), eInvalidArgument);
 }
 
 }  // namespace
