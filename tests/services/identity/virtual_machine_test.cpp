@@ -66,7 +66,7 @@ TEST_F(VirtualMachineInfo, AFlagOfZeroIsKeptAsTheAnswer) {
     locator().Serve(keys);
     Restart();
     EXPECT_EQ(Type(), kNotDynamic);
-    EXPECT_THAT(keys->Take(), testing::Contains(std::pair<std::string, uint32_t>(kAgentKey, 0x64)));
+    EXPECT_THAT(keys->Take(), testing::Contains(std::pair(std::string(kAgentKey), StorageAccess::kReadAgentKey)));
     guid_t id;
     EXPECT_RESULT(info_->GetVmUniqueId(&id), eUnspecified);
     EXPECT_FALSE(host::GetRegistryValue(kDataKey, "DynamicVM").get<bool>());
