@@ -38,28 +38,24 @@ int32_t SecondsSince1970() {
                        : static_cast<int32_t>(std::min<uint64_t>((now - epoch) / kTesselUnitsPerSecond, INT32_MAX));
 }
 
-class EacEventProcessor : public TesselProcessorBase<> {
+class EacEventProcessor : public OneEventProcessor<EacEventProcessor, Event> {
 public:
-    using TesselProcessorBase::TesselProcessorBase;
+    using OneEventProcessor::OneEventProcessor;
 
-    ozra::result_t OZRA_CALL Process(const TaskDescriptor& /*task*/, const ozra::anyptr_t& anyEvent) override {
-        const auto* event = EventIf<Event>(anyEvent);
-        if (!event) {
-            return ozra::eNotImplemented;
-        }
+    ozra::result_t ProcessEvent(const Event& event) const {
         Report report;
         report.componentName = TesselString::FromNative("appctla");
-        report.processId = event->processId;
+        report.processId = event.processId;
         report.time = SecondsSince1970();
-        report.value = event->value;
-        report.flag = event->flag != 0;
-        report.id = event->markedId & ~kIdMark;
-        report.idMark = (event->markedId & kIdMark) != 0;
+        report.value = event.value;
+        report.flag = event.flag != 0;
+        report.id = event.markedId & ~kIdMark;
+        report.idMark = (event.markedId & kIdMark) != 0;
         for (const auto& [target, source] : kTexts) {
-            report.*target = TesselString::FromNative(event->*source);
+            report.*target = TesselString::FromNative(event.*source);
         }
         for (const auto& [target, source] : kWords) {
-            report.*target = event->*source;
+            report.*target = event.*source;
         }
         return SendReport(Channel(), report);
     }
