@@ -42,20 +42,20 @@ class EacEventProcessor : public OneEventProcessor<EacEventProcessor, Event> {
 public:
     using OneEventProcessor::OneEventProcessor;
 
-    ozra::result_t ProcessEvent(const Event& event) const {
+    ozra::result_t ProcessEvent(const Event* event) const {
         Report report;
         report.componentName = TesselString::FromNative("appctla");
-        report.processId = event.processId;
+        report.processId = event->processId;
         report.time = SecondsSince1970();
-        report.value = event.value;
-        report.flag = event.flag != 0;
-        report.id = event.markedId & ~kIdMark;
-        report.idMark = (event.markedId & kIdMark) != 0;
+        report.value = event->value;
+        report.flag = event->flag != 0;
+        report.id = event->markedId & ~kIdMark;
+        report.idMark = (event->markedId & kIdMark) != 0;
         for (const auto& [target, source] : kTexts) {
-            report.*target = TesselString::FromNative(event.*source);
+            report.*target = TesselString::FromNative(event->*source);
         }
         for (const auto& [target, source] : kWords) {
-            report.*target = event.*source;
+            report.*target = event->*source;
         }
         return SendReport(Channel(), report);
     }

@@ -33,10 +33,10 @@ class FirewallEventProcessor : public OneEventProcessor<FirewallEventProcessor, 
 public:
     using OneEventProcessor::OneEventProcessor;
 
-    ozra::result_t ProcessEvent(const FirewallEvent& event) const {
+    ozra::result_t ProcessEvent(const FirewallEvent* event) const {
         FirewallReportEvent report;
-        Fill(report, event);
-        Summarise(event);
+        Fill(report, *event);
+        Summarise(*event);
         return SendReport(Channel(), report);
     }
 

@@ -17,9 +17,9 @@ public:
         return ozra::eInvalidArgument;
     }
 
-    ozra::result_t ProcessEvent(const MacSpoofingEvent& spoofing) const {
+    ozra::result_t ProcessEvent(const MacSpoofingEvent* spoofing) const {
         MacSpoofingReportEvent report;
-        report.event = spoofing;
+        report.event = *spoofing;
         const ozra::result_t result = SendReport(Channel(), report);
         if (ozra::Failed(result)) {
             OZRA_TRACE(Tracer(), kError) << kTag
