@@ -15,8 +15,6 @@ namespace host {
 /// flags and narrow texts get private type numbers, so that every value comes back with the tag it was given.
 class RegistryStorageFactory : public ozra::Implements<ozra::IRegistryStorageFactory> {
 public:
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL CreateStorage3(const char* path, const ozra::StorageAccess& flags, bool create,
                                             ozra::IKeyValueStorage** storage) override;
 };
@@ -25,8 +23,6 @@ public:
 class OpenedKeys : public ozra::Implements<ozra::IRegistryStorageFactory>,
                    public CallLog<std::pair<std::string, uint32_t>> {
 public:
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL CreateStorage3(const char* path, const ozra::StorageAccess& flags, bool create,
                                             ozra::IKeyValueStorage** storage) override {
         OZRA_RETURN_IF_FAILED(Keep({path, static_cast<uint32_t>(flags)}));
