@@ -15,8 +15,6 @@ namespace host {
 /// flags and narrow texts get private type numbers, so that every value comes back with the tag it was given.
 class RegistryStorageFactory : public ozra::Implements<ozra::IRegistryStorageFactory> {
 public:
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL CreateStorage3(const char* path, const ozra::StorageAccess& flags, bool create,
                                             ozra::IKeyValueStorage** storage) override;
 };
@@ -31,8 +29,6 @@ static_assert(static_cast<uint32_t>(ozra::StorageAccess::kRead) == 4 &&
 class OpenedKeys : public ozra::Implements<ozra::IRegistryStorageFactory>,
                    public CallLog<std::pair<std::string, ozra::StorageAccess>> {
 public:
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL CreateStorage3(const char* path, const ozra::StorageAccess& flags, bool create,
                                             ozra::IKeyValueStorage** storage) override {
         OZRA_RETURN_IF_FAILED(Keep({path, flags}));
