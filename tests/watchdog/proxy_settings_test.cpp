@@ -7,6 +7,7 @@
 #include "product/registry_monitor.h"
 #include "product/watchdog/common_services.h"
 #include "tests/support/counter.h"
+#include "tests/support/freed_blocks.h"
 #include "tests/support/host_test.h"
 #include "tests/support/poll.h"
 #include "watchdog/proxy/proxy_settings_helpers.h"
@@ -148,6 +149,26 @@ TEST_F(ProxySettingsHolder, TheAgentComesFirstAtTheStartAndLaterOnlyInCloudMode)
         EXPECT_EQ(NextHost(), winner) << mode;
         EXPECT_TRUE(NothingArrives()) << mode;
     }
+}
+
+TEST_F(ProxySettingsHolder, TheAgentsStoredPasswordIsOverwrittenBeforeItsCopyIsFreed) {
+    // The module's copy of the record takes the host's memory, as the source's record does.
+    const wstring_t stored(host::ToStoredCredential(&locator(), u"agent-secret").view(), HostMemory());
+    source_->PublishCourierSettings({{u"agent", 8080, u"login", stored}});
+    {
+        const test::FreedBlocks freed(allocator());
+        ASSERT_OK(subsystem_->Start());
+        EXPECT_FALSE(freed.Held(stored.view()));
+        EXPECT_TRUE(freed.Held(std::u16string(stored.size(), u'z')));
+    }
+    EXPECT_EQ(Unseal(provider_.TakeSettings().defaultProxy.encryptedPassword), u"agent-secret");
+
+    SetAgentMode(2);
+    const test::FreedBlocks freed(allocator());
+    source_->PublishCourierSettings({{u"changed", 8080, u"login", stored}});
+    EXPECT_EQ(NextHost(), u"changed");
+    EXPECT_TRUE(freed.Held(std::u16string(stored.size(), u'z')));
+    EXPECT_FALSE(freed.Held(u"agent-secret"));
 }
 
 TEST_F(ProxySettingsHolder, AFailedChangeIsTracedAndTheNextOneApplied) {
