@@ -1,3 +1,4 @@
+#include <map>
 #include <numeric>
 
 #include "crypto/keyring/sensitive_data_service_locator.h"
@@ -230,6 +231,37 @@ TEST_F(Proxy, ProtectedDataNeedsItsEntropy) {
         ASSERT_OK(api_->UnprotectData(sealed, entropy, 0, &plain));
         EXPECT_EQ(plain, kFixedPlaintext);
         EXPECT_RESULT(api_->ProtectData(plain, entropy, 0, &plain), eInvalidArgument);
+    }
+}
+
+TEST_F(Proxy, WhatTheSystemGivesIsWipedBeforeItsBlockIsFreed) {
+    std::map<BYTE*, DWORD> given;
+    std::vector<bytes_t> released;
+    DpapiCalls dpapi;
+    for (DpapiCalls::Direction* direction : {&dpapi.protect, &dpapi.unprotect}) {
+        *direction = [&, real = *direction](DATA_BLOB* data, DATA_BLOB* entropy, DWORD flags, DATA_BLOB* out) {
+            const BOOL succeeded = real(data, entropy, flags, out);
+            if (succeeded) {
+                given[out->pbData] = out->cbData;
+            }
+            return succeeded;
+        };
+    }
+    dpapi.free = [&](BYTE* block) {
+        released.emplace_back(block, block + given.at(block));
+        ::LocalFree(block);
+    };
+    const auto api = CreateSafeCryptoAPIProxy(&locator(), dpapi);
+    bytes_t sealed, plain;
+    ASSERT_OK(api->ProtectData(kFixedPlaintext, BytesOf("entropy"), 0, &sealed));
+    ASSERT_OK(api->UnprotectData(sealed, BytesOf("entropy"), 0, &plain));
+    EXPECT_EQ(plain, kFixedPlaintext);
+    EXPECT_FALSE(Succeeded(api->UnprotectData(sealed, BytesOf("other"), 0, &plain)));
+    ASSERT_EQ(released.size(), 2U);
+    EXPECT_EQ(released[0].size(), sealed.size());
+    EXPECT_EQ(released[1].size(), kFixedPlaintext.size());
+    for (const bytes_t& block : released) {
+        EXPECT_THAT(block, testing::Each(0));
     }
 }
 
