@@ -8,8 +8,10 @@
 #include "product/watchdog/common_services.h"
 #include "tests/support/counter.h"
 #include "tests/support/freed_blocks.h"
+#include "tests/support/handles.h"
 #include "tests/support/host_test.h"
 #include "tests/support/poll.h"
+#include "watchdog/proxy/advanced_disinfection_mode_provider.h"
 #include "watchdog/proxy/proxy_settings_helpers.h"
 
 namespace {
@@ -200,6 +202,22 @@ TEST_F(ProxySettingsHolder, SettingsAreDroppedDuringDisinfection) {
         setFlag(notRunning);
         source_->PublishProductSettings(Manual(u"applied"));
         EXPECT_EQ(NextHost(), u"applied");
+    }
+}
+
+using Disinfection = test::HostTest;
+
+TEST_F(Disinfection, EachReadingOfTheFlagClosesItsKey) {
+    const auto provider = MakeObject<AdvancedDisinfectionModeProviderImpl>(&locator());
+    bool running = true;
+    ASSERT_OK(provider->IsAdvancedDisinfectionRunning(&running));
+    EXPECT_FALSE(running);
+    const size_t handles = test::OpenHandles();
+    for (const variant_t& value : {variant_t(uint32_t{1}), variant_t(uint32_t{0}), variant_t(wstring_t(u"1"))}) {
+        host::SetRegistryValue(WATCHDOG_KEY R"(\AdvancedDisinfection)", "AdvancedDisinfectionStarted", value);
+        ASSERT_OK(provider->IsAdvancedDisinfectionRunning(&running));
+        EXPECT_EQ(running, value.tag() == variant_t::kTagOf<uint32_t> && value.get<uint32_t>() == 1);
+        EXPECT_EQ(test::OpenHandles(), handles);
     }
 }
 
