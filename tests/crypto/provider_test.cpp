@@ -1,6 +1,8 @@
+#include <future>
 #include <map>
 #include <numeric>
 #include <set>
+#include <thread>
 
 #include "crypto/keyring/sensitive_data_service_locator.h"
 #include "crypto/provider/crypto_helpers.h"
@@ -11,7 +13,9 @@
 #include "crypto/provider/safe_crypto_api_proxy.h"
 #include "ozra/text/string_ops.h"
 #include "tests/crypto/fixed_key.h"
+#include "tests/support/counter.h"
 #include "tests/support/host_test.h"
+#include "tests/support/patience.h"
 
 namespace {
 
@@ -445,6 +449,46 @@ TEST_F(Proxy, WhatTheSystemGivesIsWipedBeforeItsBlockIsFreed) {
     for (const bytes_t& block : released) {
         EXPECT_THAT(block, testing::Each(0));
     }
+}
+
+// One lock of the proxy serialises its calls: a protection held inside the system's call holds off the proxy's
+// other calls.
+TEST_F(Proxy, ACallHeldInsideTheSystemHoldsOffTheOtherCalls) {
+    test::Counter entered;
+    std::promise<void> open;
+    const std::shared_future<void> opened = open.get_future().share();
+    DpapiCalls dpapi;
+    dpapi.protect = [&, real = dpapi.protect](DATA_BLOB* data, DATA_BLOB* entropy, DWORD flags, DATA_BLOB* out) {
+        entered.Raise();
+        EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+        return real(data, entropy, flags, out);
+    };
+    const auto api = CreateSafeCryptoAPIProxy(&locator(), dpapi);
+    bytes_t sealed[2];
+    ProviderHandle context = 0;
+    std::future<result_t> held =
+        std::async(std::launch::async, [&] { return api->ProtectData(kFixedPlaintext, {}, 0, &sealed[0]); });
+    ASSERT_TRUE(entered.Reaches(1));
+    std::future<result_t> others[] = {
+        std::async(std::launch::async, [&] { return api->ProtectData(kFixedPlaintext, {}, 0, &sealed[1]); }),
+        std::async(std::launch::async, [&] { return api->OpenAlgorithmProvider(&context); }),
+    };
+    // Far longer than either takes when nothing holds it back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (const std::future<result_t>& other : others) {
+        EXPECT_EQ(other.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    }
+    EXPECT_EQ(entered.Value(), 1);
+    EXPECT_EQ(context, 0U);
+
+    open.set_value();
+    ASSERT_TRUE(test::Ready(held));
+    EXPECT_OK(held.get());
+    for (std::future<result_t>& other : others) {
+        ASSERT_TRUE(test::Ready(other));
+        EXPECT_OK(other.get());
+    }
+    EXPECT_OK(api->CloseAlgorithmProvider(context));
 }
 
 /// Each of our numbers has its row, and the one after the last has none.
