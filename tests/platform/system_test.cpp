@@ -13,6 +13,7 @@
 #include "platform/product_info.h"
 #include "platform/registry.h"
 #include "platform/security_context.h"
+#include "tests/support/handles.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
 
@@ -176,6 +177,35 @@ TEST_F(System, RegistryReadsGrowAndCheckTheType) {
     EXPECT_EQ(RegReadLocalMachineString(u"Key", KEY_READ, u"Number", value), DWORD{ERROR_DATATYPE_MISMATCH});
     EXPECT_EQ(value, text);
     EXPECT_EQ(GetOsVersionMajorMinor(), 0x0a00U);
+}
+
+TEST_F(System, RegistryReadsCloseTheirKeyWhateverTheyFind) {
+    host::SetRegistryValue("HKLM\\Key", "Text", wstring_t(u"text"));
+    host::SetRegistryValue("HKLM\\Key", "Number", uint32_t{1});
+    const auto readText = [](const char16_t* key, const char16_t* name) {
+        wstring_t value;
+        return RegReadLocalMachineString(key, KEY_READ, name, value);
+    };
+    const auto readNumber = [](const char16_t* key, const char16_t* name) {
+        uint32_t value = 0;
+        return RegReadLocalMachineDword(key, KEY_READ, name, value);
+    };
+    const struct {
+        std::function<DWORD(const char16_t*, const char16_t*)> read;
+        const char16_t* key;
+        const char16_t* name;
+        DWORD error;
+    } rows[] = {
+        {readText, u"Key", u"Text", ERROR_SUCCESS},          {readText, u"Key", u"Number", ERROR_DATATYPE_MISMATCH},
+        {readText, u"Key", u"None", ERROR_FILE_NOT_FOUND},   {readText, u"None", u"Text", ERROR_FILE_NOT_FOUND},
+        {readNumber, u"Key", u"Number", ERROR_SUCCESS},      {readNumber, u"Key", u"Text", ERROR_MORE_DATA},
+        {readNumber, u"Key", u"None", ERROR_FILE_NOT_FOUND}, {readNumber, u"None", u"Number", ERROR_FILE_NOT_FOUND},
+    };
+    const size_t handles = test::OpenHandles();
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.read(row.key, row.name), row.error) << text::ToUtf8(row.name).c_str();
+        EXPECT_EQ(test::OpenHandles(), handles) << text::ToUtf8(row.name).c_str();
+    }
 }
 
 TEST_F(System, AQueryThatNeverFitsFailsAndAStaleErrorDoesNot) {
