@@ -225,6 +225,8 @@ TEST_F(Tokens, NoFailedImpersonationReportsSuccess) {
         {kUser, [](SystemCalls& calls) { calls.DuplicateToken = Deny; }, "Cannot duplicate token"},
         {kUser, [](SystemCalls& calls) { calls.SetThreadToken = Deny; }, "Cannot set thread token"},
         {kThread, [](SystemCalls& calls) { calls.OpenProcessToken = Deny; }, "Cannot get neither thread nor process"},
+        // A thread token that may not be opened is not taken for none, for which the process's would stand.
+        {kThread, [](SystemCalls& calls) { calls.OpenThreadToken = Deny; }, "Cannot get neither thread nor process"},
         {kThread, [](SystemCalls& calls) { calls.DuplicateToken = Deny; }, "Token is invalid"},
         {kThread, [](SystemCalls& calls) { calls.SetThreadToken = Deny; }, "Cannot set thread token !!!!!!! Error: 5"},
         {kAccount, [](SystemCalls& calls) { calls.LogonUserW = nullptr; }, "LogonUser not supported"},
