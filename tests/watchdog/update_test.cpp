@@ -83,7 +83,9 @@ TEST_F(Update, EachKeyIsOpenedWithItsOwnAccessFlags) {
     const auto keys = MakeObject<host::OpenedKeys>();
     locator().Serve(keys);
     EXPECT_EQ(CommonTarget(), 5U);
-    const std::pair<std::string, uint32_t> kOpened[] = {{kCourierKey, 4}, {kWatchdogKey, 124}};
+    // The watchdog's key is opened with flags that have no name of their own.
+    const std::pair<std::string, StorageAccess> kOpened[] = {{kCourierKey, StorageAccess::kRead},
+                                                             {kWatchdogKey, StorageAccess{124}}};
     const auto opened = keys->Take();
     for (const auto& key : kOpened) {
         EXPECT_THAT(opened, testing::Contains(key)) << key.first;

@@ -147,11 +147,14 @@ TEST_F(Product, TheProcessingModeIsReadOnceAndAnUnknownEditionIsRefused) {
     EXPECT_TRUE(Traced(TraceLevel::kError, "Unknown product edition: anvil"));
 }
 
+// A mode is kept and answered as its number, also one that has no name.
+static_assert(static_cast<uint8_t>(ServiceMode::kNormal) == 0 && static_cast<uint8_t>(ServiceMode::kSbs) == 1);
+
 TEST_F(Product, SmallProvidersKeepWhatTheyAreGiven) {
     const auto modes = Create<IServiceModeProvider>(clsid::kServiceModeProvider);
     auto mode = ServiceMode{9};
     EXPECT_OK(modes->GetMode(&mode));
-    EXPECT_EQ(mode, ServiceMode{0});
+    EXPECT_EQ(mode, ServiceMode::kNormal);
     EXPECT_TRUE(Traced(TraceLevel::kFlow, "Default product service mode = Normal"));
     const std::pair<uint8_t, const char*> names[] = {{1, "Sbs"}, {0, "Normal"}, {2, "2"}, {5, "5"}, {255, "255"}};
     for (const auto& [value, name] : names) {

@@ -137,7 +137,7 @@ TEST_F(Hubs, AnIsolationIsAnnouncedAndReportedByItsInitiator) {
             const auto& report = entry.As<NetworkIsolationReport>();
             EXPECT_EQ(
                 std::tuple(static_cast<uint32_t>(report.eventId), report.level, report.taskTypeId, report.clientId),
-                std::tuple(2700U, ReportLevel{3}, TaskTypeId{code}, 42U));
+                std::tuple(2700U, ReportLevel::kWarning, TaskTypeId{code}, 42U));
             EXPECT_EQ(
                 entry.options && entry.options->balloon && entry.options->flags == host::EventNotifier::kOptions.flags,
                 initiator > 0);
