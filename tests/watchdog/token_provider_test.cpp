@@ -23,6 +23,10 @@ struct Machine {
     uint32_t tooSmall = 0xc0000004;
     std::vector<ULONG> listSizes;
     std::vector<std::wstring> privileges;
+    /// Which token was opened with which access, the levels of the copies and the flags of the profiles loaded.
+    std::vector<std::pair<std::string, DWORD>> opened;
+    std::vector<SECURITY_IMPERSONATION_LEVEL> copies;
+    std::vector<DWORD> profileFlags;
 } machine;
 
 template <class... Args>
@@ -85,6 +89,7 @@ BOOL WINAPI Logon(const wchar_t* user, const wchar_t* domain, const wchar_t* pas
 
 BOOL WINAPI LoadProfile(HANDLE, PROFILEINFOW* info) {
     ++machine.profiles;
+    machine.profileFlags.push_back(info->dwFlags);
     info->hProfile = &machine;
     return TRUE;
 }
@@ -92,6 +97,21 @@ BOOL WINAPI LoadProfile(HANDLE, PROFILEINFOW* info) {
 BOOL WINAPI UnloadProfile(HANDLE, HANDLE profile) {
     machine.profiles -= profile == &machine;
     return TRUE;
+}
+
+// Each notes what it opens, for a thread that does not impersonate, and gives this process's token.
+BOOL WINAPI NoteProcessToken(HANDLE process, DWORD access, HANDLE* token) {
+    machine.opened.emplace_back(process == ::GetCurrentProcess() ? "own process" : "shell", access);
+    return OpenOwnToken(token);
+}
+BOOL WINAPI NoteThreadToken(HANDLE thread, DWORD access, BOOL asSelf, HANDLE*) {
+    machine.opened.emplace_back(thread == ::GetCurrentThread() && asSelf ? "own thread as self" : "thread", access);
+    ::SetLastError(ERROR_NO_TOKEN);
+    return FALSE;
+}
+BOOL WINAPI NoteCopy(HANDLE token, SECURITY_IMPERSONATION_LEVEL level, HANDLE* copy) {
+    machine.copies.push_back(level);
+    return ::DuplicateToken(token, level, copy);
 }
 
 class Tokens : public test::HostTest {
@@ -169,6 +189,37 @@ TEST_F(Tokens, TheUserIsTheActiveSessionsOrThatOfItsShell) {
     EXPECT_TRUE(Traced(kError, "cmn_srv\t[WTSApi::GetSessionToken] rmt\tQueryUserToken error = 5"));
     machine.shellSession = kActiveSession + 1;
     EXPECT_RESULT(Impersonate(Token(&ITokenProvider::GetUserToken)), eNotFound);
+}
+
+TEST_F(Tokens, EachTokenIsOpenedWithItsOwnAccessAndCopiedForImpersonation) {
+    UseProvider([](SystemCalls& calls) {
+        calls.OpenProcessToken = NoteProcessToken;
+        calls.OpenThreadToken = NoteThreadToken;
+        calls.DuplicateToken = NoteCopy;
+        calls.WTSQueryUserToken = Deny;
+    });
+    using Opened = std::pair<std::string, DWORD>;
+    constexpr DWORD kQueryDuplicateImpersonate = TOKEN_QUERY | TOKEN_DUPLICATE | TOKEN_IMPERSONATE;
+    // The process's own token, once, to enable the privileges.
+    EXPECT_THAT(machine.opened,
+                testing::ElementsAre(Opened{"own process", kQueryDuplicateImpersonate | TOKEN_ADJUST_PRIVILEGES}));
+    machine.opened.clear();
+    EXPECT_OK(Impersonate(Token(&ITokenProvider::GetCurrentThreadToken)));
+    EXPECT_THAT(machine.opened, testing::ElementsAre(Opened{"own thread as self", kQueryDuplicateImpersonate},
+                                                     Opened{"own process", kQueryDuplicateImpersonate}));
+    machine.opened.clear();
+    // The service itself is the system, so the user is that of the shell of the active session.
+    EXPECT_OK(Impersonate(Token(&ITokenProvider::GetUserToken)));
+    EXPECT_THAT(machine.opened,
+                testing::ElementsAre(Opened{"own thread as self", kQueryDuplicateImpersonate},
+                                     Opened{"own process", kQueryDuplicateImpersonate},
+                                     Opened{"shell", kQueryDuplicateImpersonate | TOKEN_ASSIGN_PRIMARY}));
+    EXPECT_THAT(machine.copies, testing::Each(SecurityImpersonation));
+    EXPECT_EQ(machine.copies.size(), 2U);
+
+    // An account's profile is loaded without a user interface.
+    EXPECT_OK(Impersonate(AccountToken(u"ann", StoredPassword())));
+    EXPECT_THAT(machine.profileFlags, testing::ElementsAre(DWORD{PI_NOUI}));
 }
 
 TEST_F(Tokens, TheProviderEnablesEachOfItsPrivilegesInTurn) {
