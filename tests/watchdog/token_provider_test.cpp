@@ -46,7 +46,9 @@ BOOL WINAPI SystemIsTheUser(HANDLE, TOKEN_INFORMATION_CLASS, void* buffer, DWORD
 }
 
 BOOL WINAPI ListSessions(HANDLE, DWORD, DWORD, WTS_SESSION_INFOA** list, DWORD* count) {
-    static WTS_SESSION_INFOA sessions[] = {{0, nullptr, WTSDisconnected}, {kActiveSession, nullptr, WTSActive}};
+    // The first active session is the one whose user counts.
+    static WTS_SESSION_INFOA sessions[] = {
+        {0, nullptr, WTSDisconnected}, {kActiveSession, nullptr, WTSActive}, {kActiveSession + 1, nullptr, WTSActive}};
     *list = sessions;
     *count = std::size(sessions);
     return TRUE;
