@@ -325,6 +325,11 @@ TEST_F(RemoteClient, TheUpdaterStartsBelowNormalPriorityUnlessUpdatesAreFast) {
     EXPECT_EQ(priorityOf(client->SetTaskState(task, 4, 0)), kOwn);
     EXPECT_EQ(priorityOf(client->SetProfileStateAsync("Updater", 1, 0)), kOwn);
     EXPECT_EQ(priorityOf(client->SetProfileState("Edr", 1, 0, 0)), kOwn);
+    // Only the update task itself, by its exact name.
+    for (const char* name : {"Updater$1", "updater", "Update"}) {
+        tasks_.AddProfile(name);
+        EXPECT_EQ(priorityOf(client->SetProfileState(name, 1, 0, 0)), kOwn) << name;
+    }
 }
 
 // The levels between those of the normal classes are those of the real-time class.

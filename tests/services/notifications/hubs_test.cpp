@@ -1,4 +1,5 @@
 #include "host/events/report_service.h"
+#include "host/storage/refused_keys.h"
 #include "host/storage/registry_storage.h"
 #include "host/system/protection_components.h"
 #include "product/system/broadcast.h"
@@ -60,6 +61,21 @@ TEST_F(Hubs, SubscribersHearWhenTheAgentsKeyComesAndGoes) {
     EXPECT_TRUE(installed);
     ASSERT_EQ(::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kAgentKey + 5), ERROR_SUCCESS);
     EXPECT_TRUE(calls.Reaches(2));
+}
+
+TEST_F(Hubs, AnAgentsKeyThatMayNotBeOpenedIsNotTakenForAMissingAgent) {
+    constexpr const char* kAgentKey = R"(HKLM\Software\VeltaroLab\Components\34\1103\1.0.0.0)";
+    const auto keys = MakeObject<host::RefusedKeys>();
+    locator().Serve(keys);
+    const auto state = Create<ICourierInstallState>(clsid::kCourierInstallEventsDispatcher);
+    bool installed = true;
+    EXPECT_OK(state->GetInstallValue(&installed));
+    EXPECT_FALSE(installed);
+
+    keys->Refuse(kAgentKey);
+    installed = true;
+    EXPECT_RESULT(state->GetInstallValue(&installed), eAccessDenied);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "bl.CourierInstallEventsDispatcher"));
 }
 
 TEST_F(Hubs, ThePolicyProxyFindsALateControllerAndSpreadsChanges) {

@@ -278,11 +278,12 @@ TEST_F(Providers, TrustedTimeIsCachedUntilTheBasesChange) {
         std::string_view type;
         TaskStateValue state;
         bool resets;
-    } cases[] = {{"Updater", {6, 0}, false},
-                 {"updater", {5, 1}, false},
-                 {"updater", {6, 0}, true},
-                 {"rollback", {0, 2}, true},
-                 {"updater", {0, 3}, true}};
+    } cases[] = {
+        // The task types are compared whole and with their case.
+        {"Updater", {6, 0}, false}, {"updaters", {6, 0}, false}, {"rollback2", {0, 2}, false},
+        {"updater", {5, 1}, false}, {"updater", {6, 0}, true},   {"rollback", {0, 2}, true},
+        {"updater", {0, 3}, true},
+    };
     for (const auto& [type, state, resets] : cases) {
         ++updater.basesDate;
         EXPECT_OK(listener->OnTaskStateChanged(nullptr, {type.data(), type.size()}, {}, state));
