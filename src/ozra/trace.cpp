@@ -148,11 +148,7 @@ TraceRecordStream& operator<<(TraceRecordStream& stream, const FormatCheckExpres
 namespace detail {
 
 result_t TraceIfFailed(ITracer* tracer, const char* file, uint32_t line, const char* expression, result_t result) {
-    if (Failed(result)) {
-        OZRA_TRACE(tracer, kError) << FormatCheckExpression{file, line, expression, "OZRA_SUCCEEDED(_result)"}
-                                   << "result = " << FormatResult{result};
-    }
-    return result;
+    return TraceIfFailed(tracer, file, line, expression, result, FormatResult{result});
 }
 
 bool TraceIfFalse(ITracer* tracer, const char* file, uint32_t line, const char* expression, bool value) {

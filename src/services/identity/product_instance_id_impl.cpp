@@ -10,23 +10,21 @@ using namespace ozra;
 result_t ProductInstanceIdImpl::GetId(wstring_t* id) {
     constexpr const char* kPrefix = "product::ProductInstanceIdImpl::GetId: ";
     constexpr const char16_t* kValueName = u"DriversInstanceId";
-    const auto fail = [this](uint32_t line, const char* call, DWORD error, const char* what, const char16_t* subject) {
-        OZRA_TRACE(Tracer(), kError) << trace::FormatCheckExpression{__FILE__, line, call, "OZRA_SUCCEEDED(_result)"}
-                                     << "result = " << trace::FormatSystemResult{error} << kPrefix << what << subject;
-        return ResultFromWin32Error(error);
-    };
-
     if (!id) {
         return eInvalidArgument;
     }
+    // The traces show the system's error, from which the result is mapped.
     ScopedRegKey key;
     if (const DWORD error = RegOpenLocalMachineKey(key, registry::kEnvironmentSubKey, KEY_READ)) {
-        return fail(__LINE__, "RegOpenLocalMachineKey(key, registry::kEnvironmentSubKey, KEY_READ)", error,
-                    "Failed to open product environment key: ", registry::kEnvironmentSubKey);
+        return trace::detail::TraceIfFailed(Tracer(), OZRA_HERE,
+                                            "RegOpenLocalMachineKey(key, registry::kEnvironmentSubKey, KEY_READ)",
+                                            ResultFromWin32Error(error), trace::FormatSystemResult{error}, kPrefix,
+                                            "Failed to open product environment key: ", registry::kEnvironmentSubKey);
     }
     if (const DWORD error = RegQueryValueHelper(key.get(), kValueName, *id)) {
-        return fail(__LINE__, "RegQueryValueHelper(key.get(), kValueName, *id)", error, "Failed to read value of ",
-                    kValueName);
+        return trace::detail::TraceIfFailed(Tracer(), OZRA_HERE, "RegQueryValueHelper(key.get(), kValueName, *id)",
+                                            ResultFromWin32Error(error), trace::FormatSystemResult{error}, kPrefix,
+                                            "Failed to read value of ", kValueName);
     }
     OZRA_TRACE(Tracer(), kDetail) << kPrefix << "current drivers instance id = " << *id;
     return sOk;
