@@ -7,6 +7,7 @@
 #include "host/web/traffic.h"
 #include "product/reports/certificate_reports.h"
 #include "product/web/traffic_monitor_settings.h"
+#include "tests/support/holder_words.h"
 #include "tests/support/host_test.h"
 #include "web/certificates/invalid_certificate_resolver_impl.h"
 #include "web/certificates/timeout.h"
@@ -335,15 +336,6 @@ static_assert(offsetof(TrafficMonitorSettings, invalidCertificateAction) == 120 
 static_assert(static_cast<uint32_t>(InvalidCertificateAction::kAllow) == 0 &&
               static_cast<uint32_t>(InvalidCertificateAction::kBlock) == 1);
 
-/// The three words of a Tessel string or vector: its block, its length and its room.
-template <class Holder>
-std::array<uint32_t, 3> WordsOf(const Holder& holder) {
-    static_assert(sizeof(Holder) == 12);
-    std::array<uint32_t, 3> words;
-    std::memcpy(words.data(), reinterpret_cast<const uint8_t*>(&holder), sizeof(words));
-    return words;
-}
-
 TEST(TrafficMonitorSettings, StartWithTheirDefaults) {
     const TrafficMonitorSettings settings;
     EXPECT_EQ(settings.word48, 1U);
@@ -360,11 +352,11 @@ TEST(TrafficMonitorSettings, StartWithTheirDefaults) {
     EXPECT_EQ(settings.word140, 0U);
     EXPECT_EQ(settings.word144, 0U);
     // The four vectors and the string: nothing allocated, nothing used.
-    EXPECT_THAT(WordsOf(settings.list56), testing::Each(0U));
-    EXPECT_THAT(WordsOf(settings.text84), testing::Each(0U));
-    EXPECT_THAT(WordsOf(settings.list96), testing::Each(0U));
-    EXPECT_THAT(WordsOf(settings.list108), testing::Each(0U));
-    EXPECT_THAT(WordsOf(settings.list148), testing::Each(0U));
+    EXPECT_THAT(test::WordsOf(settings.list56), testing::Each(0U));
+    EXPECT_THAT(test::WordsOf(settings.text84), testing::Each(0U));
+    EXPECT_THAT(test::WordsOf(settings.list96), testing::Each(0U));
+    EXPECT_THAT(test::WordsOf(settings.list108), testing::Each(0U));
+    EXPECT_THAT(test::WordsOf(settings.list148), testing::Each(0U));
 }
 
 TEST_F(CertificateResolver, SettingsAreCopiedWholeOrNotAtAll) {
