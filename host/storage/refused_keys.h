@@ -6,6 +6,7 @@
 
 #include "host/storage/memory_storage.h"
 #include "host/storage/registry_storage.h"
+#include "product/persistent_data.h"
 
 namespace host {
 
@@ -49,6 +50,25 @@ private:
     std::mutex mutex_;
     std::set<std::string, std::less<>> refused_;
     std::set<std::string, std::less<>> unreadable_;
+};
+
+/// The product's persistent data, except that a read of the field `refused` is answered with `eAccessDenied`. Change
+/// `refused` only while no other thread uses the object.
+class RefusedField : public ozra::Implements<product::IPersistentData> {
+public:
+    explicit RefusedField(ozra::intrusive_ptr<product::IPersistentData> data) : data_(std::move(data)) {}
+
+    ozra::result_t OZRA_CALL GetField(const ozra::string_t& name, ozra::variant_t* value) override {
+        return name == refused ? ozra::eAccessDenied : data_->GetField(name, value);
+    }
+    ozra::result_t OZRA_CALL SetField(const ozra::string_t& name, const ozra::variant_t& value) override {
+        return data_->SetField(name, value);
+    }
+
+    std::string refused;
+
+private:
+    const ozra::intrusive_ptr<product::IPersistentData> data_;
 };
 
 }  // namespace host
