@@ -33,7 +33,7 @@ template <class Decryptor>
     if (text.empty()) {
         return sOk;
     }
-    bytes_t bytes;
+    bytes_t bytes(text.get_allocator());
     const ScopeExitCall wipe([&] { SecureZero(bytes); });
     OZRA_RETURN_IF_FAILED(Base64Decode(text, bytes));
     OZRA_RETURN_IF_FAILED(decryptor->DecryptData(&bytes));

@@ -306,12 +306,14 @@ TEST_F(Keyring, NoSecretIsLeftInAFreedBlockOrATraceEvenWhenMemoryRunsOut) {
     ASSERT_OK(Service<ISensitiveKeyPairGetter>()->GetPrivateKey(&privateKey));
     allocator().ObserveFrees({});
     const std::string prime(AsText(privateKey).substr(privateKey.size() - 16));
-    const string_t salt = text::ToUtf8(host::GetRegistryValue(kKeyringKey, "SALT").get<wstring_t>());
+    const wstring_t wideSalt = host::GetRegistryValue(kKeyringKey, "SALT").get<wstring_t>();
+    const string_t salt = text::ToUtf8(wideSalt);
     const std::string secrets[] = {std::string(narrow.view().substr(0, 10)),
                                    std::string(AsText(AsBytes(kPassword.substr(0, 10)))),
                                    prime,
                                    {prime.rbegin(), prime.rend()},
-                                   std::string(salt.view())};
+                                   std::string(salt.view()),
+                                   std::string(AsText(AsBytes(wideSalt.view())))};
     ASSERT_GT(freed.size(), privateKey.size());
     for (const std::string& secret : secrets) {
         EXPECT_EQ(freed.find(secret), std::string::npos) << testing::PrintToString(secret);

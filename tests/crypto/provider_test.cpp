@@ -1,14 +1,21 @@
+#include <future>
+#include <map>
 #include <numeric>
+#include <set>
+#include <thread>
 
 #include "crypto/keyring/sensitive_data_service_locator.h"
 #include "crypto/provider/crypto_helpers.h"
 #include "crypto/provider/crypto_ids.h"
+#include "crypto/provider/crypto_provider_factory.h"
 #include "crypto/provider/parameter_values.h"
 #include "crypto/provider/rsa_key_blob.h"
 #include "crypto/provider/safe_crypto_api_proxy.h"
 #include "ozra/text/string_ops.h"
 #include "tests/crypto/fixed_key.h"
+#include "tests/support/counter.h"
 #include "tests/support/host_test.h"
+#include "tests/support/patience.h"
 
 namespace {
 
@@ -36,6 +43,114 @@ protected:
 
     intrusive_ptr<ISafeCryptoAPI> api_ = CreateSafeCryptoAPIProxy(&locator());
     ProviderHandle context_ = 0;
+};
+
+/// The real proxy, keeping the handles that it has given and not yet taken back. It fails the call that it is told
+/// to fail, as the system does, without a handle.
+class CountingApi : public Implements<ISafeCryptoAPI> {
+public:
+    explicit CountingApi(IServiceLocator* locator) : real_(CreateSafeCryptoAPIProxy(locator)) {}
+
+    result_t OZRA_CALL GenerateSymmetricKeyFromData(ProviderHandle provider, symmetricKeyAlgId algoType,
+                                                    const bytes_t& data, uint32_t flags, KeyHandle* key) override {
+        return Give(__func__, keys, key,
+                    [&] { return real_->GenerateSymmetricKeyFromData(provider, algoType, data, flags, key); });
+    }
+    result_t OZRA_CALL GenerateKeyPair(ProviderHandle provider, asymmetricKeyAlgId algoType, uint32_t flags,
+                                       KeyHandle* key) override {
+        return Give(__func__, keys, key, [&] { return real_->GenerateKeyPair(provider, algoType, flags, key); });
+    }
+    result_t OZRA_CALL DestroyKey(KeyHandle key) override { return Take(keys, key, real_->DestroyKey(key)); }
+    result_t OZRA_CALL ImportKey(ProviderHandle provider, const bytes_t& keyData, CryptoAlgorithmId algorithmId,
+                                 KeyRepresentation representation, uint32_t flags, KeyHandle* key) override {
+        return Give(__func__, keys, key,
+                    [&] { return real_->ImportKey(provider, keyData, algorithmId, representation, flags, key); });
+    }
+    result_t OZRA_CALL ExportKey(KeyHandle key, KeyHandle protectionKey, KeyRepresentation representation,
+                                 uint32_t flags, bytes_t* out) override {
+        return Fails(__func__) ? eUnexpected : real_->ExportKey(key, protectionKey, representation, flags, out);
+    }
+    result_t OZRA_CALL CreateHash(ProviderHandle provider, hashAlgId algId, uint32_t flags, HashHandle* hash) override {
+        return Give(__func__, hashes, hash, [&] { return real_->CreateHash(provider, algId, flags, hash); });
+    }
+    result_t OZRA_CALL GetHashParam(HashHandle hash, HashParam type, uint32_t flags, bytes_t* value) override {
+        return real_->GetHashParam(hash, type, flags, value);
+    }
+    result_t OZRA_CALL GetHashValue(HashHandle hash, bytes_t* value) override {
+        return Fails(__func__) ? eUnexpected : real_->GetHashValue(hash, value);
+    }
+    result_t OZRA_CALL GetKeyParam(KeyHandle key, KeyParam type, bytes_t* value, uint32_t flags) override {
+        return real_->GetKeyParam(key, type, value, flags);
+    }
+    result_t OZRA_CALL SetKeyParam(KeyHandle key, KeyParam type, const bytes_t& value, uint32_t flags) override {
+        return Fails(__func__) ? eUnexpected : real_->SetKeyParam(key, type, value, flags);
+    }
+    result_t OZRA_CALL HashData(HashHandle hash, const bytes_t& data, uint32_t flags) override {
+        return real_->HashData(hash, data, flags);
+    }
+    result_t OZRA_CALL DestroyHash(HashHandle hash) override { return Take(hashes, hash, real_->DestroyHash(hash)); }
+    result_t OZRA_CALL EncryptBlockable(KeyHandle key, paddingInfo padding, const bytes_t& data, uint32_t flags,
+                                        bytes_t* out) override {
+        return real_->EncryptBlockable(key, padding, data, flags, out);
+    }
+    result_t OZRA_CALL DecryptBlockable(KeyHandle key, paddingInfo padding, const bytes_t& data, uint32_t flags,
+                                        bytes_t* out) override {
+        return real_->DecryptBlockable(key, padding, data, flags, out);
+    }
+    result_t OZRA_CALL EncryptStreamable(KeyHandle key, paddingInfo padding, const bytes_t& data, uint32_t flags,
+                                         bytes_t* out) override {
+        return real_->EncryptStreamable(key, padding, data, flags, out);
+    }
+    result_t OZRA_CALL DecryptStreamable(KeyHandle key, paddingInfo padding, const bytes_t& data, uint32_t flags,
+                                         bytes_t* out) override {
+        return real_->DecryptStreamable(key, padding, data, flags, out);
+    }
+    result_t OZRA_CALL GenerateRandom(ProviderHandle provider, uint32_t length, bytes_t* out) override {
+        return Fails(__func__) ? eUnexpected : real_->GenerateRandom(provider, length, out);
+    }
+    result_t OZRA_CALL OpenAlgorithmProvider(ProviderHandle* provider) override {
+        return Give(__func__, contexts, provider, [&] { return real_->OpenAlgorithmProvider(provider); });
+    }
+    result_t OZRA_CALL CloseAlgorithmProvider(ProviderHandle provider) override {
+        return Take(contexts, provider, real_->CloseAlgorithmProvider(provider));
+    }
+    result_t OZRA_CALL ProtectData(const bytes_t& data, const bytes_t& entropy, uint32_t flags, bytes_t* out) override {
+        return real_->ProtectData(data, entropy, flags, out);
+    }
+    result_t OZRA_CALL UnprotectData(const bytes_t& data, const bytes_t& entropy, uint32_t flags,
+                                     bytes_t* out) override {
+        return real_->UnprotectData(data, entropy, flags, out);
+    }
+
+    /// Live handles of each kind, and how many were ever given.
+    struct Kind {
+        std::set<uint64_t> live;
+        size_t given = 0;
+    };
+    Kind contexts, keys, hashes;
+    /// The operation to fail, by its name.
+    std::string failing;
+
+private:
+    bool Fails(const char* operation) const { return failing == operation; }
+    template <class Call>
+    result_t Give(const char* operation, Kind& kind, const uint64_t* handle, Call call) {
+        if (Fails(operation)) {
+            return eUnexpected;
+        }
+        const result_t result = call();
+        if (Succeeded(result)) {
+            kind.live.insert(*handle);
+            ++kind.given;
+        }
+        return result;
+    }
+    static result_t Take(Kind& kind, uint64_t handle, result_t result) {
+        EXPECT_EQ(kind.live.erase(handle), 1U) << "a handle that is not live was given back";
+        return result;
+    }
+
+    const intrusive_ptr<ISafeCryptoAPI> real_;
 };
 
 bytes_t WithWord(bytes_t blob, size_t offset, uint32_t word) {
@@ -158,6 +273,78 @@ TEST_F(Provider, ProvidersAreCachedAndAKeyOutlivesThem) {
     EXPECT_TRUE(Traced(kNotice, kRsaClosed));
 }
 
+// Every context, key and hash that the providers get from the system is given back once what holds it goes, also
+// when the call that got it fails afterwards.
+using CryptoHandles = HostTest;
+
+TEST_F(CryptoHandles, ProvidersGiveBackEveryContextKeyAndHashAlsoAfterAFailure) {
+    const auto api = MakeObject<CountingApi>(&locator());
+    locator().Serve(api);
+    const auto use = [&] {
+        const auto factory = CreateCryptoProviderFactory(&locator());
+        intrusive_ptr<IAsymmetricKeysCryptoKeyProvider> rsa;
+        intrusive_ptr<ISymmetricKeysCryptoKeyProvider> aes;
+        intrusive_ptr<ICryptoHashProvider> sha;
+        intrusive_ptr<ISecureRandomProvider> random;
+        std::vector<result_t> results = {
+            factory->CreateAsymmetricKeysCryptoKeyProvider(asymmetricKeyAlgId::RSA, rsa.Ref()),
+            factory->CreateSymmetricKeysCryptoKeyProvider(symmetricKeyAlgId::AES256, aes.Ref()),
+            factory->CreateCryptoHashProvider(hashAlgId::SHA256, sha.Ref()),
+            factory->CreateSecureRandomProvider(randomAlgId::Default, random.Ref()),
+        };
+        intrusive_ptr<IAsymmetricCryptoKey> pair, generated, malformed;
+        intrusive_ptr<ISymmetricCryptoKey> secret;
+        intrusive_ptr<ICryptoHash> hash;
+        bytes_t out;
+        if (rsa) {
+            results.push_back(rsa->ImportCryptoKeyFromData(kFixedKeyPair, PKCS1, KeyExportMode::kPrivate, pair.Ref()));
+            results.push_back(rsa->GenerateCryptoKey(PKCS1, generated.Ref()));
+            results.push_back(rsa->ImportCryptoKeyFromData(WithWord(kFixedKeyPair, 4, 2048), PKCS1,
+                                                           KeyExportMode::kPrivate, malformed.Ref()));
+        }
+        if (pair) {
+            results.push_back(pair->Decrypt(kFixedPkcs1Ciphertext, &out));
+        }
+        if (generated) {
+            results.push_back(generated->Export(KeyExportMode::kPrivate, &out));
+        }
+        if (aes) {
+            results.push_back(aes->GenerateCryptoKey(PKCS1, secret.Ref()));
+        }
+        if (secret) {
+            results.push_back(secret->Encrypt(kFixedPlaintext, &out));
+        }
+        if (sha) {
+            results.push_back(sha->CreateCryptoHash(hash.Ref()));
+        }
+        if (hash) {
+            results.push_back(hash->HashData(kFixedPlaintext));
+            results.push_back(hash->GetHashValue(&out));
+        }
+        if (random) {
+            results.push_back(random->GenerateRandom(8, &out));
+        }
+        return results;
+    };
+
+    EXPECT_THAT(use(), testing::ElementsAre(sOk, sOk, sOk, sOk, sOk, sOk, eInvalidArgument, sOk, sOk, sOk, sOk, sOk,
+                                            sOk, sOk, sOk));
+    for (const CountingApi::Kind* kind : {&api->contexts, &api->keys, &api->hashes}) {
+        EXPECT_GT(kind->given, 0U);
+        EXPECT_THAT(kind->live, testing::IsEmpty());
+    }
+    // Those that give a handle fail without one, the others once a handle has been had: an AES key is given its
+    // chaining mode and its starting vector, a key pair is exported, a hash is read.
+    for (const char* failing : {"OpenAlgorithmProvider", "GenerateKeyPair", "ImportKey", "GenerateSymmetricKeyFromData",
+                                "SetKeyParam", "CreateHash", "ExportKey", "GetHashValue", "GenerateRandom"}) {
+        api->failing = failing;
+        EXPECT_THAT(use(), testing::Contains(testing::Not(sOk))) << failing;
+        for (const CountingApi::Kind* kind : {&api->contexts, &api->keys, &api->hashes}) {
+            EXPECT_THAT(kind->live, testing::IsEmpty()) << failing;
+        }
+    }
+}
+
 // The key is the SHA-256 of "seed"; the ciphertext is that of `openssl enc -aes-256-cbc`, last byte first.
 TEST_F(Proxy, ADerivedAesKeyMatchesAnotherImplementationAndTravelsWithoutItsHeader) {
     KeyHandle derived = 0, key = 0;
@@ -231,6 +418,77 @@ TEST_F(Proxy, ProtectedDataNeedsItsEntropy) {
         EXPECT_EQ(plain, kFixedPlaintext);
         EXPECT_RESULT(api_->ProtectData(plain, entropy, 0, &plain), eInvalidArgument);
     }
+}
+
+TEST_F(Proxy, WhatTheSystemGivesIsWipedBeforeItsBlockIsFreed) {
+    std::map<BYTE*, DWORD> given;
+    std::vector<bytes_t> released;
+    DpapiCalls dpapi;
+    for (DpapiCalls::Direction* direction : {&dpapi.protect, &dpapi.unprotect}) {
+        *direction = [&, real = *direction](DATA_BLOB* data, DATA_BLOB* entropy, DWORD flags, DATA_BLOB* out) {
+            const BOOL succeeded = real(data, entropy, flags, out);
+            if (succeeded) {
+                given[out->pbData] = out->cbData;
+            }
+            return succeeded;
+        };
+    }
+    dpapi.free = [&](BYTE* block) {
+        released.emplace_back(block, block + given.at(block));
+        ::LocalFree(block);
+    };
+    const auto api = CreateSafeCryptoAPIProxy(&locator(), dpapi);
+    bytes_t sealed, plain;
+    ASSERT_OK(api->ProtectData(kFixedPlaintext, BytesOf("entropy"), 0, &sealed));
+    ASSERT_OK(api->UnprotectData(sealed, BytesOf("entropy"), 0, &plain));
+    EXPECT_EQ(plain, kFixedPlaintext);
+    EXPECT_FALSE(Succeeded(api->UnprotectData(sealed, BytesOf("other"), 0, &plain)));
+    ASSERT_EQ(released.size(), 2U);
+    EXPECT_EQ(released[0].size(), sealed.size());
+    EXPECT_EQ(released[1].size(), kFixedPlaintext.size());
+    for (const bytes_t& block : released) {
+        EXPECT_THAT(block, testing::Each(0));
+    }
+}
+
+// One lock of the proxy serialises its calls: a protection held inside the system's call holds off the proxy's
+// other calls.
+TEST_F(Proxy, ACallHeldInsideTheSystemHoldsOffTheOtherCalls) {
+    test::Counter entered;
+    std::promise<void> open;
+    const std::shared_future<void> opened = open.get_future().share();
+    DpapiCalls dpapi;
+    dpapi.protect = [&, real = dpapi.protect](DATA_BLOB* data, DATA_BLOB* entropy, DWORD flags, DATA_BLOB* out) {
+        entered.Raise();
+        EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+        return real(data, entropy, flags, out);
+    };
+    const auto api = CreateSafeCryptoAPIProxy(&locator(), dpapi);
+    bytes_t sealed[2];
+    ProviderHandle context = 0;
+    std::future<result_t> held =
+        std::async(std::launch::async, [&] { return api->ProtectData(kFixedPlaintext, {}, 0, &sealed[0]); });
+    ASSERT_TRUE(entered.Reaches(1));
+    std::future<result_t> others[] = {
+        std::async(std::launch::async, [&] { return api->ProtectData(kFixedPlaintext, {}, 0, &sealed[1]); }),
+        std::async(std::launch::async, [&] { return api->OpenAlgorithmProvider(&context); }),
+    };
+    // Far longer than either takes when nothing holds it back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (const std::future<result_t>& other : others) {
+        EXPECT_EQ(other.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    }
+    EXPECT_EQ(entered.Value(), 1);
+    EXPECT_EQ(context, 0U);
+
+    open.set_value();
+    ASSERT_TRUE(test::Ready(held));
+    EXPECT_OK(held.get());
+    for (std::future<result_t>& other : others) {
+        ASSERT_TRUE(test::Ready(other));
+        EXPECT_OK(other.get());
+    }
+    EXPECT_OK(api->CloseAlgorithmProvider(context));
 }
 
 /// Each of our numbers has its row, and the one after the last has none.

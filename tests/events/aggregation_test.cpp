@@ -1,7 +1,10 @@
+#include <future>
 #include <thread>
 
 #include "events/aggregation/event_aggregator.h"
 #include "tests/events/sink_test.h"
+#include "tests/support/counter.h"
+#include "tests/support/patience.h"
 
 namespace test {
 namespace {
@@ -124,6 +127,37 @@ TEST_F(Aggregator, AnAggregationThatCannotStartMutesNothing) {
     EXPECT_EQ(Feed(u"bbbb"), "pass pass pass pass ");
     Get<host::StopNotifier>().Notify();
     EXPECT_EQ(Feed(u""), "");
+}
+
+// A summary is written while the aggregator's lock is held: an event of its hash that comes meanwhile waits for it,
+// and is then counted anew.
+TEST_F(Aggregator, AnEventWaitsForTheSummaryBeingWritten) {
+    EXPECT_EQ(Feed(u"aaa"), "pass pass start3 ");
+    now_ += kResetInterval;
+    test::Counter ending;
+    std::promise<void> open;
+    const std::shared_future<void> opened = open.get_future().share();
+    inner_->onEnd = [&] {
+        ending.Raise();
+        EXPECT_EQ(opened.wait_for(kPatience), std::future_status::ready);
+        return ozra::sOk;
+    };
+    std::future<ozra::result_t> summary =
+        std::async(std::launch::async, [&] { return aggregator_->ProcessSchedule(0); });
+    ASSERT_TRUE(ending.Reaches(1));
+    const CustomDetectionEvent event{u"a", {}};
+    std::future<ozra::result_t> later =
+        std::async(std::launch::async, [&] { return aggregator_->Process({}, ozra::anyptr_t(&event)); });
+    // Far longer than an event takes when nothing holds it back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(later.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+    open.set_value();
+    for (std::future<ozra::result_t>* call : {&summary, &later}) {
+        ASSERT_TRUE(Ready(*call));
+        EXPECT_OK(call->get());
+    }
+    EXPECT_EQ(Feed(u""), "end3x1 pass ");
 }
 
 TEST_F(Aggregator, StoppingEndsEveryAggregationAndLaterEventsPass) {

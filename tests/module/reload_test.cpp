@@ -52,6 +52,7 @@
 #include "product/web/help_links.h"
 #include "product/web/traffic_monitor_settings.h"
 #include "tests/module/class_rows.h"
+#include "tests/support/handles.h"
 #include "tests/support/host_test.h"
 #include "tests/support/poll.h"
 
@@ -211,16 +212,6 @@ private:
     wstring_t text_;
 };
 
-// Wine has no count of a process's handles, so each possible value is tried.
-size_t OpenHandles() {
-    size_t count = 0;
-    for (uintptr_t value = 4; value < 4096; value += 4) {
-        DWORD flags = 0;
-        count += ::GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) ? 1 : 0;
-    }
-    return count;
-}
-
 size_t RunningThreads() {
     const ScopedFileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
     THREADENTRY32 thread = {};
@@ -245,13 +236,13 @@ void RunRound() {
 TEST(Reloading, LeavesNoObjectBlockHandleOrThreadBehind) {
     // The system's libraries open handles of their own when they are first used.
     RunRound();
-    const size_t handles = OpenHandles();
+    const size_t handles = test::OpenHandles();
     const size_t threads = RunningThreads();
     ASSERT_GT(handles, 0U);
     ASSERT_GT(threads, 0U);
     for (int round = 0; round < 20 && !HasFailure(); ++round) {
         RunRound();
-        EXPECT_EQ(OpenHandles(), handles) << "round " << round;
+        EXPECT_EQ(test::OpenHandles(), handles) << "round " << round;
         EXPECT_EQ(RunningThreads(), threads) << "round " << round;
     }
 }
@@ -296,12 +287,12 @@ TEST(Reloading, TheHostsLocksLeaveNoHandleBehindOnceContended) {
     };
     // Threads open handles of their own when they are first used.
     ASSERT_TRUE(round());
-    const size_t handles = OpenHandles();
+    const size_t handles = test::OpenHandles();
     constexpr int kRounds = 10;
     for (int count = 0; count < kRounds; ++count) {
         ASSERT_TRUE(round());
     }
-    EXPECT_EQ(OpenHandles(), handles);
+    EXPECT_EQ(test::OpenHandles(), handles);
 }
 
 }  // namespace

@@ -1,3 +1,7 @@
+#include <cstddef>
+#include <cstring>
+#include <optional>
+
 #include "host/storage/registry_storage.h"
 #include "platform/env_helpers.h"
 #include "platform/filesystem.h"
@@ -9,6 +13,7 @@
 #include "platform/product_info.h"
 #include "platform/registry.h"
 #include "platform/security_context.h"
+#include "tests/support/handles.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
 
@@ -185,6 +190,35 @@ TEST_F(System, RegistryReadsGrowAndCheckTheType) {
     EXPECT_EQ(GetOsVersionMajorMinor(), 0x0a00U);
 }
 
+TEST_F(System, RegistryReadsCloseTheirKeyWhateverTheyFind) {
+    host::SetRegistryValue("HKLM\\Key", "Text", wstring_t(u"text"));
+    host::SetRegistryValue("HKLM\\Key", "Number", uint32_t{1});
+    const auto readText = [](const char16_t* key, const char16_t* name) {
+        wstring_t value;
+        return RegReadLocalMachineString(key, KEY_READ, name, value);
+    };
+    const auto readNumber = [](const char16_t* key, const char16_t* name) {
+        uint32_t value = 0;
+        return RegReadLocalMachineDword(key, KEY_READ, name, value);
+    };
+    const struct {
+        std::function<DWORD(const char16_t*, const char16_t*)> read;
+        const char16_t* key;
+        const char16_t* name;
+        DWORD error;
+    } rows[] = {
+        {readText, u"Key", u"Text", ERROR_SUCCESS},          {readText, u"Key", u"Number", ERROR_DATATYPE_MISMATCH},
+        {readText, u"Key", u"None", ERROR_FILE_NOT_FOUND},   {readText, u"None", u"Text", ERROR_FILE_NOT_FOUND},
+        {readNumber, u"Key", u"Number", ERROR_SUCCESS},      {readNumber, u"Key", u"Text", ERROR_MORE_DATA},
+        {readNumber, u"Key", u"None", ERROR_FILE_NOT_FOUND}, {readNumber, u"None", u"Number", ERROR_FILE_NOT_FOUND},
+    };
+    const size_t handles = test::OpenHandles();
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.read(row.key, row.name), row.error) << text::ToUtf8(row.name).c_str();
+        EXPECT_EQ(test::OpenHandles(), handles) << text::ToUtf8(row.name).c_str();
+    }
+}
+
 TEST_F(System, AQueryThatNeverFitsFailsAndAStaleErrorDoesNot) {
     wstring_t text = u"before";
     int calls = 0;
@@ -334,6 +368,12 @@ TEST_F(System, ATokenIsWeakerOnlyWhereItsProcessMayDoLess) {
         {[](auto& token) { token.appContainer = true; }, kLeave, "it runs in an app container"},
         {[](auto& token) { token.user.back() ^= 1; }, kLeave, "it belongs to another user"},
         {[](auto& token) { token.sessionId += 1; }, kLeave, nullptr},
+        // A group that the reference has enabled only denies in the token; one more group enabled takes nothing away.
+        {[](auto& token) { token.denyOnlyGroups = {token.user}; },
+         [](auto& reference) { reference.enabledGroups = {reference.user}; },
+         "a group that is enabled in the other only denies in it"},
+        {[](auto& token) { token.enabledGroups.push_back(token.user); }, kLeave, nullptr},
+        {[](auto& token) { token.denyOnlyGroups = {token.user}; }, kLeave, nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(&row - rows);
@@ -357,6 +397,9 @@ struct TokenAnswer {
     TOKEN_INFORMATION_CLASS kind;
     DWORD error;                  ///< Fails with it, when not 0.
     std::vector<std::byte> data;  ///< Else answers this.
+    /// Where `data` holds a pointer to its own SID, which the system points into the caller's buffer: the place, and
+    /// the SID's offset in `data`.
+    std::optional<std::pair<size_t, size_t>> sid;
 };
 TokenAnswer tokenAnswer;
 
@@ -374,6 +417,10 @@ BOOL WINAPI AnswerAboutToken(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* b
         return FALSE;
     }
     std::ranges::copy(tokenAnswer.data, static_cast<std::byte*>(buffer));
+    if (tokenAnswer.sid) {
+        const PSID sid = static_cast<std::byte*>(buffer) + tokenAnswer.sid->second;
+        std::memcpy(static_cast<std::byte*>(buffer) + tokenAnswer.sid->first, &sid, sizeof(sid));
+    }
     return TRUE;
 }
 
@@ -398,6 +445,9 @@ TEST_F(System, EveryPartOfATokensStandingIsReadOrItsReadFails) {
     } restricting = {{1, {{nullptr, SE_GROUP_ENABLED}}},
                      {SID_REVISION, 1, SECURITY_NT_AUTHORITY, {SECURITY_RESTRICTED_CODE_RID}}};
     const DWORD inContainer = 1;
+    Groups denyOnly = restricting;
+    denyOnly.groups.Groups[0].Attributes = SE_GROUP_USE_FOR_DENY_ONLY;
+    const Groups outside = {{1, {{&denyOnly.sid, SE_GROUP_ENABLED}}}, denyOnly.sid};
 
     using Check = bool (*)(const security::TokenStanding&);
     const struct {
@@ -416,6 +466,13 @@ TEST_F(System, EveryPartOfATokensStandingIsReadOrItsReadFails) {
         {TokenRestrictedSids, ERROR_INVALID_PARAMETER, {}, eInvalidArgument, nullptr},
         {TokenRestrictedSids, ERROR_INVALID_FUNCTION, {}, sOk, [](auto& standing) { return !standing.restricted; }},
         {TokenRestrictedSids, 0, bytes(restricting), sOk, [](auto& standing) { return standing.restricted; }},
+        // Windows answers a token without restricting SIDs with the list's count alone.
+        {TokenRestrictedSids, 0, bytes(DWORD{0}), sOk, [](auto& standing) { return !standing.restricted; }},
+        {TokenGroups, 0, bytes(denyOnly), sOk,
+         [](auto& standing) { return standing.denyOnlyGroups.size() == 1 && standing.enabledGroups.empty(); }},
+        // A count of more entries than the answer holds, or a SID outside it, is no answer.
+        {TokenGroups, 0, bytes(DWORD{1}), eUnexpected, nullptr},
+        {TokenGroups, 0, bytes(outside), eUnexpected, nullptr},
         {TokenIsAppContainer, ERROR_ACCESS_DENIED, {}, eAccessDenied, nullptr},
         {TokenIsAppContainer, ERROR_INVALID_FUNCTION, {}, eNotSupported, nullptr},
         {TokenIsAppContainer, ERROR_INVALID_PARAMETER, {}, sOk, [](auto& standing) { return !standing.appContainer; }},
@@ -423,15 +480,14 @@ TEST_F(System, EveryPartOfATokensStandingIsReadOrItsReadFails) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.kind << ", error " << row.error);
-        tokenAnswer = {row.kind, row.error, row.data};
+        tokenAnswer = {row.kind, row.error, row.data, std::nullopt};
+        // The label's SID, and that of the one group, follow them in the answer.
         if (row.kind == TokenIntegrityLevel && !row.data.empty()) {
-            // The label's SID follows it in the answer.
-            auto* const answered = reinterpret_cast<Label*>(tokenAnswer.data.data());
-            answered->label.Label.Sid = &answered->sid;
+            tokenAnswer.sid = {offsetof(Label, label.Label.Sid), offsetof(Label, sid)};
         }
-        if (row.kind == TokenRestrictedSids && !row.data.empty()) {
-            auto* const answered = reinterpret_cast<Groups*>(tokenAnswer.data.data());
-            answered->groups.Groups[0].Sid = &answered->sid;
+        if ((row.kind == TokenRestrictedSids || row.kind == TokenGroups) && row.data.size() == sizeof(Groups) &&
+            row.data != bytes(outside)) {
+            tokenAnswer.sid = {offsetof(Groups, groups.Groups[0].Sid), offsetof(Groups, sid)};
         }
         security::TokenStanding standing;
         standing.sessionId = 77;

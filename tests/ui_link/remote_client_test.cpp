@@ -1,6 +1,7 @@
 #include "host/storage/registry_storage.h"
 #include "ozra/text/string_ops.h"
 #include "tessel/object_holder.h"
+#include "tests/support/freed_blocks.h"
 #include "tests/ui_link/ui_link_test.h"
 
 namespace {
@@ -45,24 +46,31 @@ public:
     std::vector<uint32_t> reasons;
 };
 
-/// The task manager's form of a text is "tm:" and the text.
+/// The task manager's form of a text is the prefix and the text. What it makes takes its memory from `memory`, and
+/// what it replaces it wipes.
 class FieldProtection : public Implements<IProfileFieldProtection> {
 public:
     result_t OZRA_CALL ToClientBytes(const wstring_t& text, bytes_t* bytes) override {
-        bytes->assign(text.begin(), text.end());
+        *bytes = bytes_t(text.begin(), text.end(), abi_v1_allocator(memory));
         return exportAnswer;
     }
     result_t OZRA_CALL FromClientBytes(const bytes_t& bytes, wstring_t* text) override {
-        *text = text::MultibyteToUtf16(AsText(bytes));
+        *text = wstring_t(text::MultibyteToUtf16(AsText(bytes)).view(), abi_v1_allocator(memory));
         return answer;
     }
     result_t OZRA_CALL Convert(wstring_t* text, Direction direction) override {
-        *text = direction == Direction::kToTaskManager ? u"tm:" + *text : wstring_t(text->view().substr(3));
+        const std::u16string converted = direction == Direction::kToTaskManager
+                                             ? prefix + std::u16string(text->view())
+                                             : std::u16string(text->view().substr(prefix.size()));
+        text->wipe();
+        *text = wstring_t(converted, abi_v1_allocator(memory));
         return answer;
     }
 
     result_t answer = sOk;
     result_t exportAnswer = sOk;
+    std::u16string prefix = u"tm:";
+    IAllocator* memory = nullptr;
 };
 
 uintptr_t Word(const void* pointer) {
@@ -266,6 +274,33 @@ TEST_F(RemoteClient, AClientNeverSeesTheTaskManagersFormOfTheProtectedField) {
     ASSERT_OK(client->SetProfileInfo("Edr", &blob, 0));
     ASSERT_OK(client->GetProfileInfo("Edr", &blob));
     EXPECT_EQ(field(blob), "c2Vj\r\ncmV0");
+}
+
+TEST_F(RemoteClient, NoFormOfTheProtectedFieldIsLeftInAFreedBlock) {
+    auto& protection = Add<FieldProtection>();
+    protection.memory = &allocator();
+    protection.prefix = u"the task manager's form of ";
+    const Client client = NewOwnClient();
+    cProfile profile;
+    profile.data.credentials.protectedText = TesselString::FromNative("c2VjcmV0");
+    const std::function<result_t(bytes_t&)> calls[] = {
+        [&](bytes_t& blob) { return client->SetProfileInfo("Edr", &blob, 0); },
+        [&](bytes_t& blob) { return client->GetProfileInfo("Edr", &blob); },
+        [&](bytes_t& blob) { return client->CloneProfile("Edr", 0, &blob); },
+    };
+    for (size_t i = 0; i < std::size(calls); ++i) {
+        bytes_t blob = ToBlob(profile);
+        const test::FreedBlocks tesselBlocks(tessel_.objects().heap());
+        const test::FreedBlocks hostBlocks(allocator());
+        ASSERT_OK(calls[i](blob)) << i;
+        EXPECT_EQ(FromBlob<cProfile>(blob).data.credentials.protectedText.ToNative(), "c2VjcmV0") << i;
+        for (const test::FreedBlocks* freed : {&tesselBlocks, &hostBlocks}) {
+            EXPECT_FALSE(freed->Held(u"secret")) << i;
+            EXPECT_FALSE(freed->Held("secret")) << i;
+        }
+    }
+    EXPECT_EQ(tasks_.profile("Edr").record.data.credentials.protectedText.ToNative(),
+              "the task manager's form of secret");
 }
 
 TEST_F(RemoteClient, TheUpdaterStartsBelowNormalPriorityUnlessUpdatesAreFast) {

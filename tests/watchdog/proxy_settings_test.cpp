@@ -7,8 +7,11 @@
 #include "product/registry_monitor.h"
 #include "product/watchdog/common_services.h"
 #include "tests/support/counter.h"
+#include "tests/support/freed_blocks.h"
+#include "tests/support/handles.h"
 #include "tests/support/host_test.h"
 #include "tests/support/poll.h"
+#include "watchdog/proxy/advanced_disinfection_mode_provider.h"
 #include "watchdog/proxy/proxy_settings_helpers.h"
 
 namespace {
@@ -150,6 +153,26 @@ TEST_F(ProxySettingsHolder, TheAgentComesFirstAtTheStartAndLaterOnlyInCloudMode)
     }
 }
 
+TEST_F(ProxySettingsHolder, TheAgentsStoredPasswordIsOverwrittenBeforeItsCopyIsFreed) {
+    // The module's copy of the record takes the host's memory, as the source's record does.
+    const wstring_t stored(host::ToStoredCredential(&locator(), u"agent-secret").view(), HostMemory());
+    source_->PublishCourierSettings({{u"agent", 8080, u"login", stored}});
+    {
+        const test::FreedBlocks freed(allocator());
+        ASSERT_OK(subsystem_->Start());
+        EXPECT_FALSE(freed.Held(stored.view()));
+        EXPECT_TRUE(freed.Held(std::u16string(stored.size(), u'z')));
+    }
+    EXPECT_EQ(Unseal(provider_.TakeSettings().defaultProxy.encryptedPassword), u"agent-secret");
+
+    SetAgentMode(2);
+    const test::FreedBlocks freed(allocator());
+    source_->PublishCourierSettings({{u"changed", 8080, u"login", stored}});
+    EXPECT_EQ(NextHost(), u"changed");
+    EXPECT_TRUE(freed.Held(std::u16string(stored.size(), u'z')));
+    EXPECT_FALSE(freed.Held(u"agent-secret"));
+}
+
 TEST_F(ProxySettingsHolder, AFailedChangeIsTracedAndTheNextOneApplied) {
     ASSERT_OK(subsystem_->Start());
     NextHost();
@@ -179,6 +202,22 @@ TEST_F(ProxySettingsHolder, SettingsAreDroppedDuringDisinfection) {
         setFlag(notRunning);
         source_->PublishProductSettings(Manual(u"applied"));
         EXPECT_EQ(NextHost(), u"applied");
+    }
+}
+
+using Disinfection = test::HostTest;
+
+TEST_F(Disinfection, EachReadingOfTheFlagClosesItsKey) {
+    const auto provider = MakeObject<AdvancedDisinfectionModeProviderImpl>(&locator());
+    bool running = true;
+    ASSERT_OK(provider->IsAdvancedDisinfectionRunning(&running));
+    EXPECT_FALSE(running);
+    const size_t handles = test::OpenHandles();
+    for (const variant_t& value : {variant_t(uint32_t{1}), variant_t(uint32_t{0}), variant_t(wstring_t(u"1"))}) {
+        host::SetRegistryValue(WATCHDOG_KEY R"(\AdvancedDisinfection)", "AdvancedDisinfectionStarted", value);
+        ASSERT_OK(provider->IsAdvancedDisinfectionRunning(&running));
+        EXPECT_EQ(running, value.tag() == variant_t::kTagOf<uint32_t> && value.get<uint32_t>() == 1);
+        EXPECT_EQ(test::OpenHandles(), handles);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "host/crypto/keyring.h"
+#include "tests/support/freed_blocks.h"
 #include "tests/support/host_test.h"
 
 namespace {
@@ -257,7 +258,9 @@ TEST_F(Tokens, TheProcessListStartsAtAPageAndDoublesOnlyWhileItIsTooSmall) {
 
 TEST_F(Tokens, AnAccountLogsOnOnceAndOffWithItsToken) {
     UseProvider();
-    const wstring_t password = StoredPassword();
+    // The provider's copies of the password take the host's memory, as the password does.
+    const wstring_t password(StoredPassword().view(), HostMemory());
+    const test::FreedBlocks freed(allocator());
     for (const char16_t* account : {u"corp\\ann", u"ann@corp", u"ann", u"corp\\ann@home"}) {
         const auto token = AccountToken(account, password);
         EXPECT_OK(Impersonate(token));
@@ -268,6 +271,8 @@ TEST_F(Tokens, AnAccountLogsOnOnceAndOffWithItsToken) {
     EXPECT_THAT(machine.logons, testing::ElementsAre(L"ann|corp|hunter2", L"ann|corp|hunter2", L"ann|.|hunter2",
                                                      L"ann@home|corp|hunter2"));
     EXPECT_THAT(tracer().Text(), testing::Not(testing::HasSubstr("hunter2")));
+    EXPECT_FALSE(freed.Held(u"hunter2"));
+    EXPECT_FALSE(freed.Held("hunter2"));
 }
 
 TEST_F(Tokens, NoFailedImpersonationReportsSuccess) {

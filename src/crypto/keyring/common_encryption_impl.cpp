@@ -17,7 +17,7 @@ constexpr const char* kEncryptPrefix = "prdt_crphlp\t[product::cryptoutils::Comm
 
 ozra::result_t EncryptionOperation::Apply(const ozra::bytes_t& data, ozra::bytes_t* out) {
     const bool encrypting = mode_ == KeyExportMode::kPublic;
-    SecretBytes operationKeyData;
+    SecretBytes operationKeyData(owner_.Allocator());
     OZRA_CHECK_RESULT(encrypting ? KeyGetter().GetPublicKey(&operationKeyData)
                                  : KeyGetter().GetPrivateKey(&operationKeyData));
     OZRA_CHECK(provider_);
@@ -78,7 +78,7 @@ ozra::result_t CommonEncryptionImpl::DecryptData(ozra::bytes_t* data) try {
     if (!HasValidTrailer(*data)) {
         return ozra::eInvalidArgument;
     }
-    SecretBytes plain;
+    SecretBytes plain(Allocator());
     OZRA_RETURN_IF_FAILED(decryption_.Apply({data->begin(), data->end() - sizeof(EncryptedBlobTrailer)}, &plain));
     ReplaceSecret(*data, plain);
     return ozra::sOk;

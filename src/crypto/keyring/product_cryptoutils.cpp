@@ -30,9 +30,11 @@ ozra::result_t QueryStringDecryptor(ozra::IServiceLocator* locator, ozra::intrus
 }
 
 ozra::result_t DecryptStringInPlace(ozra::wstring_t& text, IEncryptor* encryptor) {
-    SecretText narrow(ozra::text::ToUtf8(text));
+    // Each copy takes the memory of the text, as a secret's copies are seen where the secret is.
+    SecretText narrow(ozra::string_t(text.get_allocator()));
+    OZRA_RETURN_IF_FAILED(ozra::text::Utf16ToUtf8(text, narrow));
     OZRA_RETURN_IF_FAILED(ozra::text::Base64DecodeInto(narrow, encryptor));
-    SecretText<char16_t> plain;
+    SecretText plain(ozra::wstring_t(text.get_allocator()));
     plain.reserve(narrow.size());  // Growing would leave a part of the text behind.
     ozra::text::Utf8ToUtf16(narrow, plain);
     return ozra::AssignText(text, plain.view());

@@ -71,7 +71,8 @@ Storage OpenSensitiveDataStorage(ozra::IServiceLocator* locator, bool readOnly) 
 class StoredValue {
 public:
     StoredValue() = default;
-    explicit StoredValue(std::string_view text) : value(ozra::wstring_t(text.data(), text.data() + text.size())) {}
+    StoredValue(std::string_view text, ozra::IAllocator* memory)
+        : value(ozra::wstring_t(text.data(), text.data() + text.size(), ozra::abi_v1_allocator(memory))) {}
     StoredValue(const StoredValue&) = delete;
     StoredValue& operator=(const StoredValue&) = delete;
     ~StoredValue() {
@@ -94,7 +95,9 @@ SecretText<char> ReadText(ozra::IServiceLocator* locator, const char* name) {
     StoredValue stored;
     OZRA_CHECK_RESULT(OpenSensitiveDataStorage(locator, true)->GetValue(name, &stored.value, 0));
     OZRA_CHECK_RESULT(stored.Text().empty() ? ozra::eNotFound : ozra::sOk);
-    return SecretText(ozra::text::ToUtf8(stored.Text()));
+    SecretText<char> text(ozra::GetInterface<ozra::IAllocator>(locator).get());
+    OZRA_CHECK_RESULT(ozra::text::Utf16ToUtf8(stored.Text(), text));
+    return text;
 }
 
 bool Holds(ozra::IKeyValueStorage& storage, const char* name, const StoredValue& expected) {
@@ -194,18 +197,18 @@ SensitiveKeyPairCreatorImpl::SensitiveKeyPairCreatorImpl(ozra::IServiceLocator* 
 }
 
 void SensitiveKeyPairCreatorImpl::StoreNewKeySet() const {
-    SecretText<char> salt;
+    SecretText<char> salt(Allocator());
     OZRA_CHECK_RESULT(ozra::GetInterface<ISaltGenerator>(Locator())->GenerateSalt(&salt));
-    SecretBytes privateBlob;
+    SecretBytes privateBlob(Allocator());
     SecretBytes publicBlob;
     OZRA_CHECK_RESULT(
         ozra::GetInterface<IKeysGenerator>(Locator())->GenerateAsymmetricKeyPair(&privateBlob, &publicBlob));
     const SecretBytes sealed = helpers::ProtectData(privateBlob, DeriveEntropyFromSalt(Locator(), salt), Locator());
 
-    const StoredValue blank("");
-    const StoredValue saltText(salt);
-    const StoredValue publicText(ToStoredText(publicBlob));
-    const StoredValue privateText(ToStoredText(sealed));
+    const StoredValue blank("", Allocator());
+    const StoredValue saltText(salt, Allocator());
+    const StoredValue publicText(ToStoredText(publicBlob), Allocator());
+    const StoredValue privateText(ToStoredText(sealed), Allocator());
 
     // The private key goes first and comes back last, so whichever write fails, the set is seen to be incomplete.
     const Storage storage = OpenSensitiveDataStorage(Locator(), false);

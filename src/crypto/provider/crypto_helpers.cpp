@@ -8,7 +8,7 @@ namespace {
 SecretBytes CallDpapi(decltype(&ISafeCryptoAPI::ProtectData) operation, const char* description,
                       const ozra::bytes_t& data, const ozra::bytes_t& entropy, ozra::IServiceLocator* locator) {
     OZRA_CHECK(locator);
-    SecretBytes out;
+    SecretBytes out(ozra::GetInterface<ozra::IAllocator>(locator).get());
     const ozra::result_t result = (*ozra::GetInterface<ISafeCryptoAPI>(locator).*operation)(data, entropy, 0, &out);
     if (ozra::intrusive_ptr<ozra::ITracer> tracer;
         ozra::Failed(result) && ozra::Succeeded(ozra::QueryService(locator, tracer))) {

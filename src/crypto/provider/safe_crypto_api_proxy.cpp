@@ -43,24 +43,12 @@ bool Distinct(const bytes_t& input, const bytes_t& output) noexcept {
     return input.empty() || input.data() != output.data();
 }
 
-/// The DPAPI's two directions, in one shape.
-struct DpapiFunctions {
-    using Function = BOOL (*)(DATA_BLOB* data, DATA_BLOB* entropy, DWORD flags, DATA_BLOB* out);
-
-    static BOOL Protect(DATA_BLOB* data, DATA_BLOB* entropy, DWORD flags, DATA_BLOB* out) {
-        return ::CryptProtectData(data, nullptr, entropy, nullptr, nullptr, flags, out);
-    }
-
-    static BOOL Unprotect(DATA_BLOB* data, DATA_BLOB* entropy, DWORD flags, DATA_BLOB* out) {
-        return ::CryptUnprotectData(data, nullptr, entropy, nullptr, nullptr, flags, out);
-    }
-};
-
 class SafeCryptoAPIProxyImpl : public ozra::Implements<ISafeCryptoAPI> {
 public:
-    explicit SafeCryptoAPIProxyImpl(ozra::IServiceLocator* locator)
+    SafeCryptoAPIProxyImpl(ozra::IServiceLocator* locator, DpapiCalls dpapi)
         : tracer_(ozra::GetInterface<ozra::ITracer>(locator)),
-          memory_(ozra::GetInterface<ozra::IAllocator>(locator).get()) {}
+          memory_(ozra::GetInterface<ozra::IAllocator>(locator).get()),
+          dpapi_(std::move(dpapi)) {}
 
     result_t OZRA_CALL GenerateSymmetricKeyFromData(ProviderHandle provider, symmetricKeyAlgId algoType,
                                                     const bytes_t& data, uint32_t flags, KeyHandle* key) override {
@@ -257,7 +245,7 @@ public:
                      CheckDistinct(entropy, *out, "enthropy.begin() != outData.begin()"))) {
             return ozra::eInvalidArgument;
         }
-        return Produce(__func__, out, [&] { return CallDpapi(DpapiFunctions::Protect, data, entropy, flags); });
+        return Produce(__func__, out, [&] { return CallDpapi(dpapi_.protect, data, entropy, flags); });
     }
 
     result_t OZRA_CALL UnprotectData(const bytes_t& data, const bytes_t& entropy, uint32_t flags,
@@ -266,7 +254,7 @@ public:
                      CheckDistinct(entropy, *out, "enthropy.data() != outData.data()"))) {
             return ozra::eInvalidArgument;
         }
-        return Produce(__func__, out, [&] { return CallDpapi(DpapiFunctions::Unprotect, data, entropy, flags); });
+        return Produce(__func__, out, [&] { return CallDpapi(dpapi_.unprotect, data, entropy, flags); });
     }
 
 private:
@@ -353,7 +341,7 @@ private:
     }
 
     /// One call is always enough, since a vector holds no more than a blob does.
-    SensitiveByteVector CallDpapi(DpapiFunctions::Function func, const bytes_t& data, const bytes_t& entropy,
+    SensitiveByteVector CallDpapi(const DpapiCalls::Direction& func, const bytes_t& data, const bytes_t& entropy,
                                   DWORD flags) const {
         static_assert(bytes_t::max_size() <= MAXDWORD);
         if (data.empty()) {
@@ -365,20 +353,23 @@ private:
         OZRA_CHECK_SYSTEM_AS(
             "func(dataChunk.Cref(), enthropyChunks[enthropyIt++ % enthropyChunks.size()].Cref(), *outChunk)",
             func(&dataChunk, &entropyChunk, flags, &outChunk));
-        const ozra::ScopedLocalMemory<BYTE> block(outChunk.pbData);
-        const ozra::ScopeExitCall wipe([&] { ozra::SecureZero(outChunk.pbData, outChunk.cbData); });
+        const ozra::ScopeExitCall release([&] {
+            ozra::SecureZero(outChunk.pbData, outChunk.cbData);
+            dpapi_.free(outChunk.pbData);
+        });
         return {outChunk.pbData, outChunk.pbData + outChunk.cbData, memory_};
     }
 
     const ozra::intrusive_ptr<ozra::ITracer> tracer_;
     const ozra::abi_v1_allocator memory_;
+    const DpapiCalls dpapi_;
     ozra::sync::CriticalSection mutex_;
 };
 
 }  // namespace
 
-ozra::intrusive_ptr<ISafeCryptoAPI> CreateSafeCryptoAPIProxy(ozra::IServiceLocator* locator) {
-    return ozra::MakeObject<SafeCryptoAPIProxyImpl>(locator);
+ozra::intrusive_ptr<ISafeCryptoAPI> CreateSafeCryptoAPIProxy(ozra::IServiceLocator* locator, DpapiCalls dpapi) {
+    return ozra::MakeObject<SafeCryptoAPIProxyImpl>(locator, std::move(dpapi));
 }
 
 }  // namespace brivan_common::crypto_provider

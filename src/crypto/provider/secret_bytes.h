@@ -7,6 +7,8 @@
 /// built in an `ozra::SensitiveByteVector` and put here with `ReplaceSecret`.
 struct SecretBytes : ozra::bytes_t {
     SecretBytes() noexcept = default;
+    /// In the memory of `memory` (the process heap when it is null), so that the module's host sees the wipe.
+    explicit SecretBytes(ozra::IAllocator* memory) noexcept : ozra::bytes_t(ozra::abi_v1_allocator(memory)) {}
     SecretBytes(SecretBytes&&) noexcept = default;
     ~SecretBytes() { ozra::SecureZero(data(), capacity()); }
 };
@@ -15,6 +17,8 @@ struct SecretBytes : ozra::bytes_t {
 template <class Char>
 struct SecretText : ozra::types::basic_string_t<Char> {
     SecretText() noexcept = default;
+    explicit SecretText(ozra::IAllocator* memory) noexcept
+        : ozra::types::basic_string_t<Char>(ozra::abi_v1_allocator(memory)) {}
     explicit SecretText(ozra::types::basic_string_t<Char> text) noexcept
         : ozra::types::basic_string_t<Char>(std::move(text)) {}
     ~SecretText() { ozra::SecureZero(this->data(), this->capacity() * sizeof(Char)); }

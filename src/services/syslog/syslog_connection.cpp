@@ -47,7 +47,7 @@ SyslogConnection::~SyslogConnection() {
     try {
         Close();
         if (std::exchange(winsockStarted_, false)) {
-            const int result = ::WSACleanup();
+            const int result = calls_.cleanup();
             OZRA_TRACE(tracer_, kDetail) << "WSA cleanup result: " << result;
         }
     } catch (...) {
@@ -111,7 +111,7 @@ result_t SyslogConnection::Close() {
 
 int SyslogConnection::StartWinsock() {
     WSADATA data;
-    const int error = winsockStarted_ ? 0 : ::WSAStartup(MAKEWORD(2, 2), &data);
+    const int error = winsockStarted_ ? 0 : calls_.startup(MAKEWORD(2, 2), &data);
     winsockStarted_ = error == 0;
     if (error != 0) {
         OZRA_TRACE(tracer_, kError) << "Failed to initialize WSA with error " << error;

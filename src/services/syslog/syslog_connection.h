@@ -3,16 +3,22 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <functional>
+
 #include "ozra/object/object.h"
 #include "product/system/syslog.h"
 
 namespace product::bl::reporting {
 
-/// The socket calls whose rarer answers cannot be had from a real network on demand.
+/// The socket calls whose rarer answers cannot be had from a real network on demand, and the start and the end of
+/// Winsock, which nothing else counts.
 struct SocketCalls {
-    decltype(&::GetAddrInfoW) resolve = ::GetAddrInfoW;
-    decltype(&::FreeAddrInfoW) freeAddresses = ::FreeAddrInfoW;
-    decltype(&::send) send = ::send;
+    std::function<int(WORD version, WSADATA* data)> startup = ::WSAStartup;
+    std::function<int()> cleanup = ::WSACleanup;
+    std::function<int(PCWSTR server, PCWSTR port, const ADDRINFOW* hints, PADDRINFOW* addresses)> resolve =
+        ::GetAddrInfoW;
+    std::function<void(PADDRINFOW addresses)> freeAddresses = ::FreeAddrInfoW;
+    std::function<int(SOCKET socket, const char* data, int size, int flags)> send = ::send;
 };
 
 class SyslogConnection : public ozra::Implements<ISyslogConnection> {

@@ -5,6 +5,7 @@
 #include "product/identity/fixed_values.h"
 #include "product/identity/modes.h"
 #include "product/update/update_target.h"
+#include "tests/support/handles.h"
 #include "tests/support/host_test.h"
 
 namespace {
@@ -101,6 +102,8 @@ TEST_F(Product, InstallerValuesAreReadOnEveryCall) {
     const auto crypto = Create<ICryptoModuleTypeProvider>(clsid::kCryptoModuleTypeProvider);
     auto type = CryptoModuleType::kAes56;
     EXPECT_RESULT(crypto->GetCryptoModuleType(&type), eFileNotFound);
+    // Whatever a read finds, it keeps no key open.
+    const size_t handles = test::OpenHandles();
     for (const auto& [name, expected] : {std::pair{u"aes56", 1U}, {u"aes256", 2U}, {u"AES256", 0U}}) {
         host::SetRegistryValue((kProductKey + "Installer").c_str(), "CryptoModuleTypeName", wstring_t(name));
         EXPECT_RESULT(crypto->GetCryptoModuleType(&type), expected ? sOk : eUnexpected);
@@ -128,6 +131,7 @@ TEST_F(Product, InstallerValuesAreReadOnEveryCall) {
         EXPECT_OK(instance->GetId(&id));
         EXPECT_EQ(id, stored);
     }
+    EXPECT_EQ(test::OpenHandles(), handles);
 }
 
 TEST_F(Product, TheProcessingModeIsReadOnceAndAnUnknownEditionIsRefused) {

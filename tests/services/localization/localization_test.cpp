@@ -1,6 +1,11 @@
 #include "host/localization/localization.h"
 
+#include <future>
+#include <thread>
+
+#include "tests/support/counter.h"
 #include "tests/support/host_test.h"
+#include "tests/support/patience.h"
 
 namespace {
 
@@ -67,6 +72,58 @@ TEST_F(Localization, AScopeThatFailedToOpenIsTriedAgain) {
     const auto provider = NewProvider();
     EXPECT_RESULT(provider->GetStringFromLocalizer(u"scope", u"Key", &text_), eAccessDenied);
     EXPECT_OK(provider->GetStringFromLocalizer(u"scope", u"Key", &text_));
+}
+
+/// Gives its tag for every parameter. The first call waits until the test opens the gate, when there is one.
+class TaggedParameters : public Implements<ILocalizerParameterProvider> {
+public:
+    explicit TaggedParameters(const char16_t* tag, std::shared_future<void> gate = {})
+        : tag_(tag), gate_(std::move(gate)) {}
+
+    result_t OZRA_CALL GetParameter(const wstring_t& /*name*/, wstring_t* value) override {
+        asked.Raise();
+        if (gate_.valid()) {
+            EXPECT_EQ(gate_.wait_for(test::kPatience), std::future_status::ready);
+        }
+        *value = tag_;
+        return sOk;
+    }
+
+    test::Counter asked;
+
+private:
+    const char16_t* const tag_;
+    const std::shared_future<void> gate_;
+};
+
+// The provider's lock is held across the localizer's call, and with it the parameters of that call: a call held
+// there holds off every other, which would otherwise put its own parameters in its place.
+TEST_F(Localization, ACallHeldInsideTheLocalizerHoldsOffTheOthers) {
+    storage_.SetText(u"scope", u"Key", u"<{Name}>");
+    const auto provider = NewProvider();
+    std::promise<void> open;
+    const auto held = MakeObject<TaggedParameters>(u"first", open.get_future().share());
+    const auto other = MakeObject<TaggedParameters>(u"second");
+    wstring_t firstText, secondText;
+    std::future<result_t> first = std::async(std::launch::async, [&] {
+        return provider->GetStringFromLocalizerWithParameters(u"scope", u"Key", held.get(), &firstText);
+    });
+    ASSERT_TRUE(held->asked.Reaches(1));
+    std::future<result_t> second = std::async(std::launch::async, [&] {
+        return provider->GetStringFromLocalizerWithParameters(u"scope", u"Key", other.get(), &secondText);
+    });
+    // Far longer than a call takes when nothing holds it back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(second.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    EXPECT_EQ(other->asked.Value(), 0);
+
+    open.set_value();
+    for (std::future<result_t>* call : {&first, &second}) {
+        ASSERT_TRUE(test::Ready(*call));
+        EXPECT_OK(call->get());
+    }
+    EXPECT_EQ(firstText, u"<first>");
+    EXPECT_EQ(secondText, u"<second>");
 }
 
 TEST_F(Localization, InfoFallsBackToEnglishAndFailsOnlyWithoutAService) {

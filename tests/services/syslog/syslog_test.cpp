@@ -2,6 +2,7 @@
 
 #include "host/system/loopback_server.h"
 #include "services/syslog/syslog_connection.h"
+#include "tests/support/handles.h"
 #include "tests/support/host_test.h"
 #include "tests/support/poll.h"
 
@@ -134,6 +135,94 @@ TEST_F(Syslog, MapsEachSocketErrorToItsCode) {
         error = socketError;
         EXPECT_RESULT(Connect(kTcp, u"514"), code) << socketError;
         EXPECT_TRUE(connection_->IsClosed());
+    }
+}
+
+// Each connection that started Winsock ends it once, whether it connected or not, and leaves no socket open; one
+// that could not start it ends nothing.
+TEST_F(Syslog, EachConnectionEndsTheWinsockThatItStartedAndClosesItsSockets) {
+    int starts = 0;
+    int ends = 0;
+    int lookups = 0;
+    int startError = 0;
+    SocketCalls calls;
+    calls.startup = [&, real = calls.startup](WORD version, WSADATA* data) {
+        if (startError != 0) {
+            return startError;
+        }
+        const int error = real(version, data);
+        starts += error == 0 ? 1 : 0;
+        return error;
+    };
+    calls.cleanup = [&, real = calls.cleanup] {
+        ++ends;
+        return real();
+    };
+    calls.resolve = [&, real = calls.resolve](PCWSTR server, PCWSTR port, const ADDRINFOW* hints,
+                                              PADDRINFOW* addresses) {
+        const int error = real(server, port, hints, addresses);
+        lookups += error == 0 ? 1 : 0;
+        return error;
+    };
+    calls.freeAddresses = [&, real = calls.freeAddresses](PADDRINFOW addresses) {
+        --lookups;
+        real(addresses);
+    };
+
+    LoopbackServer server(kTcp);
+    const wstring_t closedPort = LoopbackServer(kTcp).Port();
+    const struct {
+        const char* name;
+        std::function<void(ISyslogConnection&)> use;
+        int starts;
+    } rows[] = {
+        {"unused", [](ISyslogConnection&) {}, 0},
+        {"connected again",
+         [&](ISyslogConnection& connection) {
+             for (int i = 0; i < 2; ++i) {
+                 ASSERT_OK(connection.Connect(kTcp, LoopbackServer::kAddress, server.Port()));
+                 ASSERT_OK(connection.Send(kBare));
+                 EXPECT_EQ(server.Receive(), kBareLine);
+                 EXPECT_OK(connection.Close());
+                 server.DropClient();
+             }
+             ASSERT_OK(connection.Connect(kTcp, LoopbackServer::kAddress, server.Port()));
+         },
+         1},
+        {"refused",
+         [&](ISyslogConnection& connection) {
+             EXPECT_RESULT(connection.Connect(kTcp, LoopbackServer::kAddress, closedPort),
+                           ResultFromWin32Error(WSAECONNREFUSED));
+         },
+         1},
+        {"not found",
+         [&](ISyslogConnection& connection) {
+             EXPECT_TRUE(Failed(connection.Connect(kUdp, LoopbackServer::kAddress, u"no-such-service")));
+         },
+         1},
+        {"not started",
+         [&](ISyslogConnection& connection) {
+             startError = WSASYSNOTREADY;
+             EXPECT_RESULT(connection.Connect(kUdp, LoopbackServer::kAddress, u"514"),
+                           ResultFromWin32Error(WSASYSNOTREADY));
+             startError = 0;
+         },
+         0},
+    };
+    // Winsock opens handles of its own when it is first used.
+    EXPECT_OK(MakeObject<SyslogConnection>(&tracer(), calls)->Connect(kUdp, LoopbackServer::kAddress, server.Port()));
+    const size_t handles = test::OpenHandles();
+    for (const auto& row : rows) {
+        const int startsBefore = starts;
+        const int endsBefore = ends;
+        intrusive_ptr<ISyslogConnection> connection = MakeObject<SyslogConnection>(&tracer(), calls);
+        row.use(*connection);
+        EXPECT_EQ(ends, endsBefore) << row.name;
+        connection.reset();
+        EXPECT_EQ(starts - startsBefore, row.starts) << row.name;
+        EXPECT_EQ(ends - endsBefore, row.starts) << row.name;
+        EXPECT_EQ(lookups, 0) << row.name;
+        EXPECT_EQ(test::OpenHandles(), handles) << row.name;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "host/storage/registry_storage.h"
 #include "product/system/shutdown_block.h"
 #include "services/system/product_repair_controller_impl.h"
+#include "tests/support/handles.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
 #include "tests/support/poll.h"
@@ -201,7 +202,10 @@ constexpr const char* kAdministratorsOnly = "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;
 TEST_F(Repair, StartsTheInstallerWithTheExactCommandLine) {
     InstallChildAs(ScratchFolder() + u"\\msiexec.exe");
     host::SetRegistryValue(kInstallerKey, "WfpmgrError", uint32_t{1});
+    const size_t handles = test::OpenHandles();
     ASSERT_OK(repair_->RunInstallerOnWfpmgrInstallErrorIfNeeded());
+    // Neither the process's handle nor that of its first thread is kept.
+    EXPECT_EQ(test::OpenHandles(), handles);
     EXPECT_EQ(ChildCommandLine(),
               "\"" + Narrow(ScratchFolder()) +
                   R"(\msiexec.exe" /i "C:\Setup files\product.msi" REINSTALL=ALL REINSTALLMODE=os OSUPGRADE=1 /l*v ")" +
@@ -348,6 +352,10 @@ TEST_F(ShutdownBlock, WithoutSessionsAHelperRunsForAsLongAsItLasts) {
     ::DeleteFileW(AsWide(helper.c_str()));
     locator().Withhold(ISessionHost::kIid);
     EXPECT_RESULT(Block(), eFileNotFound);
+    // The system opens handles of its own when a start is first tried, or first made.
+    size_t handles = test::OpenHandles();
+    EXPECT_RESULT(Block(), eFileNotFound);
+    EXPECT_EQ(test::OpenHandles(), handles);
 
     InstallChildAs(helper);
     ASSERT_OK(Block());
@@ -357,6 +365,13 @@ TEST_F(ShutdownBlock, WithoutSessionsAHelperRunsForAsLongAsItLasts) {
     DWORD exitCode = 0;
     ::GetExitCodeProcess(child_.get(), &exitCode);
     EXPECT_EQ(exitCode, 0xffffffff);
+
+    handles = test::OpenHandles();
+    ASSERT_OK(Block());
+    // The helper's process is held, and its first thread is not.
+    EXPECT_EQ(test::OpenHandles(), handles + 1);
+    block_.reset();
+    EXPECT_EQ(test::OpenHandles(), handles);
     ::DeleteFileW(AsWide(helper.c_str()));
 }
 

@@ -2,6 +2,8 @@
 
 #include <ctime>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "host/localization/localization.h"
 #include "host/storage/registry_storage.h"
@@ -10,7 +12,9 @@
 #include "host/tessel/authorization.h"
 #include "services/system/cost_aware_networking_impl.h"
 #include "services/threats/yara_ioc_holder.h"
+#include "tests/support/counter.h"
 #include "tests/support/host_test.h"
+#include "tests/support/patience.h"
 
 /// This program's import table entry.
 extern decltype(&::CreateFileW) importedCreateFile asm("__imp__CreateFileW@28");
@@ -288,6 +292,65 @@ TEST_F(Providers, TrustedTimeIsCachedUntilTheBasesChange) {
     }
     provider.reset();
     EXPECT_RESULT(listener->OnTaskStateChanged(nullptr, {"updater", 7}, {}, {6, 0}), sFalse);
+}
+
+/// The bases date as it is when it is asked for; the first request waits until the test opens the gate.
+class HeldBases : public Implements<update::IBasesInfoFacade> {
+public:
+    result_t OZRA_CALL GetBasesDate(uint64_t* time) override {
+        const uint64_t date = this->date;
+        reads.Raise();
+        if (reads.Value() == 1) {
+            EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+        }
+        *time = date;
+        return sOk;
+    }
+
+    test::Counter reads;
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+    std::atomic<uint64_t> date = 133540960890000000;
+};
+
+// The cache is checked, filled and reset under one lock: a request and a reset that come while the bases date is
+// being read wait for it, so that the reset is not lost and the next request reads the new date.
+TEST_F(Providers, ARequestHeldInItsReadingHoldsOffOtherRequestsAndTheReset) {
+    auto& bases = Add<HeldBases>();
+    const auto provider = Create<IExternalTrustedTimeProvider>(clsid::kExternalTrustedTimeProvider);
+    intrusive_ptr<ITaskStateEvents> listener;
+    Get<host::Updater>().ForEachSubscriber([&](ITaskStateEvents& subscriber) { listener = &subscriber; });
+    ASSERT_TRUE(listener);
+    const uint64_t old = bases.date;
+    uint64_t times[3] = {};
+    std::future<result_t> first =
+        std::async(std::launch::async, [&] { return provider->GetLastKnownTrustedTimeUtc(&times[0]); });
+    ASSERT_TRUE(bases.reads.Reaches(1));
+    std::future<result_t> others[] = {
+        std::async(std::launch::async, [&] { return provider->GetLastKnownTrustedTimeUtc(&times[1]); }),
+        std::async(std::launch::async,
+                   [&] {
+                       return listener->OnTaskStateChanged(nullptr, {"updater", 7}, {}, {6, 0});
+                   }),
+    };
+    // Far longer than either takes when nothing holds it back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (const std::future<result_t>& other : others) {
+        EXPECT_EQ(other.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    }
+    EXPECT_EQ(bases.reads.Value(), 1);
+
+    bases.date = old + 1;
+    bases.open.set_value();
+    ASSERT_TRUE(test::Ready(first));
+    EXPECT_OK(first.get());
+    for (std::future<result_t>& other : others) {
+        ASSERT_TRUE(test::Ready(other));
+        EXPECT_OK(other.get());
+    }
+    EXPECT_EQ(times[0], old);
+    EXPECT_OK(provider->GetLastKnownTrustedTimeUtc(&times[2]));
+    EXPECT_EQ(times[2], old + 1);
 }
 
 }  // namespace

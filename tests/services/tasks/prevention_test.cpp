@@ -1,6 +1,9 @@
+#include <future>
 #include <thread>
 
 #include "services/tasks/prevention_rules.h"
+#include "tests/support/counter.h"
+#include "tests/support/patience.h"
 #include "tests/support/task_test.h"
 
 namespace {
@@ -120,6 +123,51 @@ TEST_F(Prevention, OnlyAnAuthorizedStopPausesTheTask) {
     locator().Withhold(product::ITaskManager::kIid);
     EXPECT_RESULT(manager_->IsTaskRunning(kDefault), sFalse);
     EXPECT_THAT(tasks_.TakeCalls(), ElementsAre("SetProfileState PreventionTask 8388610", "GetTaskManager"));
+}
+
+// Each change reads the settings, adds to them and writes them back under the manager's lock, and a stop pauses the
+// task under it too: held between the read and the write, a change holds off the others, so none loses another's
+// rules.
+TEST_F(Prevention, AChangeHeldBeforeItsWriteHoldsOffTheOtherChangesAndTheStop) {
+    ASSERT_OK(tasks_.SetActive("AnvilPreventionTask", true));
+    authorization_.Answer(sOk);
+    test::Counter reads, held;
+    std::promise<void> open;
+    const std::shared_future<void> opened = open.get_future().share();
+    tasks_.ObserveCalls([&](const std::string& call) {
+        if (call == "GetProfileInfo AnvilPreventionTask") {
+            reads.Raise();
+        } else if (call.starts_with("SetProfileInfo AnvilPreventionTask") && held.Value() == 0) {
+            held.Raise();
+            EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+        }
+        return sOk;
+    });
+    std::future<result_t> first =
+        std::async(std::launch::async, [&] { return manager_->AddRule(Rule(u"first"), kAnvil); });
+    ASSERT_TRUE(held.Reaches(1));
+    std::future<result_t> others[] = {
+        std::async(std::launch::async, [&] { return manager_->AddRules({Rule(u"second")}, kAnvil); }),
+        std::async(std::launch::async, [&] { return manager_->StopTask(token_, kAnvil); }),
+    };
+    // Far longer than either takes when nothing holds it back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(reads.Value(), 1);
+    EXPECT_THAT(tasks_.TakeCalls(), testing::Not(testing::Contains(testing::StartsWith("SetProfileState"))));
+
+    open.set_value();
+    ASSERT_TRUE(test::Ready(first));
+    EXPECT_OK(first.get());
+    for (std::future<result_t>& other : others) {
+        ASSERT_TRUE(test::Ready(other));
+        EXPECT_OK(other.get());
+    }
+    tasks_.ObserveCalls({});
+    std::vector<std::u16string> texts;
+    for (const PreventionRule& rule : Settings(kAnvil).rules) {
+        texts.emplace_back(rule.text.view());
+    }
+    EXPECT_THAT(texts, testing::UnorderedElementsAre(u"first", u"second"));
 }
 
 }  // namespace
