@@ -370,6 +370,12 @@ BOOL WINAPI AnswerAboutToken(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* b
         ::SetLastError(tokenAnswer.error);
         return FALSE;
     }
+    // A DWORD is answered only into a DWORD, as the kernel answers the session id: another size, a null buffer and no
+    // size included, is ERROR_BAD_LENGTH, and no size is given.
+    if ((kind == TokenSessionId || kind == TokenIsAppContainer) && size != sizeof(DWORD)) {
+        ::SetLastError(ERROR_BAD_LENGTH);
+        return FALSE;
+    }
     *needed = static_cast<DWORD>(tokenAnswer.data.size());
     if (size < *needed) {
         ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
@@ -418,6 +424,7 @@ TEST_F(System, EveryPartOfATokensStandingIsReadOrItsReadFails) {
     } rows[] = {
         {TokenUser, ERROR_ACCESS_DENIED, {}, eAccessDenied, nullptr},
         {TokenSessionId, ERROR_ACCESS_DENIED, {}, eAccessDenied, nullptr},
+        {TokenSessionId, 0, bytes(DWORD{3}), sOk, [](auto& standing) { return standing.sessionId == 3; }},
         {TokenIntegrityLevel, ERROR_ACCESS_DENIED, {}, eAccessDenied, nullptr},
         {TokenIntegrityLevel, ERROR_INVALID_PARAMETER, {}, eInvalidArgument, nullptr},
         {TokenIntegrityLevel, 0, bytes(low), sOk, [](auto& standing) { return standing.integrityLevel == 0x1000; }},
