@@ -412,6 +412,10 @@ TEST_F(System, EveryPartOfATokensStandingIsReadOrItsReadFails) {
     const DWORD inContainer = 1;
     Groups denyOnly = restricting;
     denyOnly.groups.Groups[0].Attributes = SE_GROUP_USE_FOR_DENY_ONLY;
+    // An optional group that its process turned off, and may turn on again.
+    Groups disabled = restricting;
+    disabled.groups.Groups[0].Attributes = SE_GROUP_ENABLED_BY_DEFAULT;
+    const DWORD cutShort[] = {1, 0};
     const Groups outside = {{1, {{&denyOnly.sid, SE_GROUP_ENABLED}}}, denyOnly.sid};
 
     using Check = bool (*)(const security::TokenStanding&);
@@ -436,8 +440,11 @@ TEST_F(System, EveryPartOfATokensStandingIsReadOrItsReadFails) {
         {TokenRestrictedSids, 0, bytes(DWORD{0}), sOk, [](auto& standing) { return !standing.restricted; }},
         {TokenGroups, 0, bytes(denyOnly), sOk,
          [](auto& standing) { return standing.denyOnlyGroups.size() == 1 && standing.enabledGroups.empty(); }},
+        {TokenGroups, 0, bytes(disabled), sOk,
+         [](auto& standing) { return standing.denyOnlyGroups.empty() && standing.enabledGroups.empty(); }},
         // A count of more entries than the answer holds, or a SID outside it, is no answer.
         {TokenGroups, 0, bytes(DWORD{1}), eUnexpected, nullptr},
+        {TokenRestrictedSids, 0, bytes(cutShort), eUnexpected, nullptr},
         {TokenGroups, 0, bytes(outside), eUnexpected, nullptr},
         {TokenIsAppContainer, ERROR_ACCESS_DENIED, {}, eAccessDenied, nullptr},
         {TokenIsAppContainer, ERROR_INVALID_FUNCTION, {}, eNotSupported, nullptr},
