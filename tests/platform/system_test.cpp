@@ -191,6 +191,41 @@ TEST_F(System, AQueryThatNeverFitsFailsAndAStaleErrorDoesNot) {
     EXPECT_TRUE(text.view().ends_with(u"\\platform_tests.exe"));
 }
 
+// The system answers the name without its terminating null, which must fit as well, and says only that a buffer is too
+// short, not how long the name is; the kernel's name may be as long as its counted strings are, 32767 characters.
+TEST_F(System, AProcessImageNameIsReadWholeWhateverItsLength) {
+    const std::u16string_view volume = u"\\Device\\HarddiskVolume2\\";
+    for (const size_t length : {MAX_PATH - 1, MAX_PATH, 4'200, 32'767}) {
+        SCOPED_TRACE(length);
+        const std::u16string name = std::u16string(volume) + std::u16string(length - volume.size(), u'n');
+        int calls = 0;
+        const auto answer = [&](HANDLE, DWORD flags, wchar_t* buffer, DWORD* size) {
+            ++calls;
+            EXPECT_EQ(flags, DWORD{PROCESS_NAME_NATIVE});
+            if (*size <= name.size()) {
+                ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+                return FALSE;
+            }
+            std::ranges::copy(name, reinterpret_cast<char16_t*>(buffer));
+            buffer[name.size()] = 0;
+            *size = static_cast<DWORD>(name.size());
+            return TRUE;
+        };
+        wstring_t read;
+        ASSERT_OK(text::GetProcessImageName(::GetCurrentProcess(), read, PROCESS_NAME_NATIVE, answer));
+        EXPECT_EQ(read, name);
+        EXPECT_EQ(calls, length < MAX_PATH ? 1 : 2);
+    }
+    wstring_t untouched = u"before";
+    const auto fail = [](HANDLE, DWORD, wchar_t*, DWORD*) {
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    };
+    EXPECT_RESULT(text::GetProcessImageName(::GetCurrentProcess(), untouched, PROCESS_NAME_NATIVE, fail),
+                  eAccessDenied);
+    EXPECT_EQ(untouched, u"before");
+}
+
 TEST_F(System, ALongModulePathIsNotCut) {
     const std::u16string folder = u"\\\\?\\" + ScratchFolder() + u"\\" + std::u16string(200, u'f');
     const std::u16string name = std::u16string(60, u'n') + u".dll";
