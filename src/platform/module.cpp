@@ -2,6 +2,8 @@
 
 #include <psapi.h>
 
+#include <algorithm>
+
 #include "ozra/exception.h"
 #include "ozra/text/string_ops.h"
 
@@ -70,7 +72,10 @@ result_t text::GetProcessImageName(HANDLE process, wstring_t& text, DWORD flags,
         if (query(process, flags, buffer, &length)) {
             return length;
         }
-        return ::GetLastError() == ERROR_INSUFFICIENT_BUFFER ? 2 * size : 0;
+        // The kernel keeps the name as a counted string of at most 32767 characters; the system says only that the
+        // buffer was short, not how long the name is.
+        constexpr DWORD kLongestName = 32'768;
+        return ::GetLastError() == ERROR_INSUFFICIENT_BUFFER ? std::max(2 * size, kLongestName) : 0;
     });
 }
 

@@ -30,6 +30,19 @@ DWORD ReadTokenInformation(const TokenQuery& query, HANDLE token, TOKEN_INFORMAT
     return ERROR_SUCCESS;
 }
 
+/// An answer that is a DWORD, read into a DWORD: the system documents these answers by their type, and does not answer
+/// every one of them when asked for its size first (the session id refuses any other size with ERROR_BAD_LENGTH, and
+/// says no size). Returns a Win32 error, and leaves `value` untouched on failure.
+DWORD ReadTokenDword(const TokenQuery& query, HANDLE token, TOKEN_INFORMATION_CLASS kind, DWORD& value) {
+    DWORD read = 0;
+    DWORD size = 0;
+    if (!query(token, kind, &read, sizeof(read), &size)) {
+        return LastErrorOfFailure();
+    }
+    value = read;
+    return ERROR_SUCCESS;
+}
+
 /// An answer of a fixed size.
 template <class T>
 const T& As(const std::vector<std::byte>& information) {
@@ -73,8 +86,9 @@ result_t ReadTokenStanding(HANDLE token, TokenStanding& standing, TokenQuery que
     OZRA_RETURN_IF_FAILED(read(TokenUser, information));
     OZRA_RETURN_IF_FAILED(CopySidToVector(found.user, SidOf(information, As<TOKEN_USER>(information).User.Sid)));
 
-    OZRA_RETURN_IF_FAILED(read(TokenSessionId, information));
-    found.sessionId = As<DWORD>(information);
+    DWORD session = 0;
+    OZRA_RETURN_IF_FAILED(ResultFromWin32Error(ReadTokenDword(query, token, TokenSessionId, session)));
+    found.sessionId = session;
 
     OZRA_RETURN_IF_FAILED(read(TokenIntegrityLevel, information));
     const PSID label = SidOf(information, As<TOKEN_MANDATORY_LABEL>(information).Label.Sid);
@@ -98,10 +112,11 @@ result_t ReadTokenStanding(HANDLE token, TokenStanding& standing, TokenQuery que
         OZRA_RETURN_IF_FAILED(ResultFromWin32Error(error));
         found.restricted = !GroupsOf(information).empty();
     }
-    if (const DWORD error = ReadTokenInformation(query, token, TokenIsAppContainer, information);
+    DWORD inContainer = 0;
+    if (const DWORD error = ReadTokenDword(query, token, TokenIsAppContainer, inContainer);
         error != ERROR_INVALID_PARAMETER) {
         OZRA_RETURN_IF_FAILED(ResultFromWin32Error(error));
-        found.appContainer = As<DWORD>(information) != 0;
+        found.appContainer = inContainer != 0;
     }
     standing = std::move(found);
     return sOk;

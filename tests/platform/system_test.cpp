@@ -232,6 +232,41 @@ TEST_F(System, AQueryThatNeverFitsFailsAndAStaleErrorDoesNot) {
     EXPECT_TRUE(text.view().ends_with(u"\\platform_tests.exe"));
 }
 
+// The system answers the name without its terminating null, which must fit as well, and says only that a buffer is too
+// short, not how long the name is; the kernel's name may be as long as its counted strings are, 32767 characters.
+TEST_F(System, AProcessImageNameIsReadWholeWhateverItsLength) {
+    const std::u16string_view volume = u"\\Device\\HarddiskVolume2\\";
+    for (const size_t length : {MAX_PATH - 1, MAX_PATH, 4'200, 32'767}) {
+        SCOPED_TRACE(length);
+        const std::u16string name = std::u16string(volume) + std::u16string(length - volume.size(), u'n');
+        int calls = 0;
+        const auto answer = [&](HANDLE, DWORD flags, wchar_t* buffer, DWORD* size) {
+            ++calls;
+            EXPECT_EQ(flags, DWORD{PROCESS_NAME_NATIVE});
+            if (*size <= name.size()) {
+                ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+                return FALSE;
+            }
+            std::ranges::copy(name, reinterpret_cast<char16_t*>(buffer));
+            buffer[name.size()] = 0;
+            *size = static_cast<DWORD>(name.size());
+            return TRUE;
+        };
+        wstring_t read;
+        ASSERT_OK(text::GetProcessImageName(::GetCurrentProcess(), read, PROCESS_NAME_NATIVE, answer));
+        EXPECT_EQ(read, name);
+        EXPECT_EQ(calls, length < MAX_PATH ? 1 : 2);
+    }
+    wstring_t untouched = u"before";
+    const auto fail = [](HANDLE, DWORD, wchar_t*, DWORD*) {
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    };
+    EXPECT_RESULT(text::GetProcessImageName(::GetCurrentProcess(), untouched, PROCESS_NAME_NATIVE, fail),
+                  eAccessDenied);
+    EXPECT_EQ(untouched, u"before");
+}
+
 TEST_F(System, ALongModulePathIsNotCut) {
     const std::u16string folder = u"\\\\?\\" + ScratchFolder() + u"\\" + std::u16string(200, u'f');
     const std::u16string name = std::u16string(60, u'n') + u".dll";
@@ -411,6 +446,12 @@ BOOL WINAPI AnswerAboutToken(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* b
         ::SetLastError(tokenAnswer.error);
         return FALSE;
     }
+    // A DWORD is answered only into a DWORD, as the kernel answers the session id: another size, a null buffer and no
+    // size included, is ERROR_BAD_LENGTH, and no size is given.
+    if ((kind == TokenSessionId || kind == TokenIsAppContainer) && size != sizeof(DWORD)) {
+        ::SetLastError(ERROR_BAD_LENGTH);
+        return FALSE;
+    }
     *needed = static_cast<DWORD>(tokenAnswer.data.size());
     if (size < *needed) {
         ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
@@ -447,6 +488,10 @@ TEST_F(System, EveryPartOfATokensStandingIsReadOrItsReadFails) {
     const DWORD inContainer = 1;
     Groups denyOnly = restricting;
     denyOnly.groups.Groups[0].Attributes = SE_GROUP_USE_FOR_DENY_ONLY;
+    // An optional group that its process turned off, and may turn on again.
+    Groups disabled = restricting;
+    disabled.groups.Groups[0].Attributes = SE_GROUP_ENABLED_BY_DEFAULT;
+    const DWORD cutShort[] = {1, 0};
     const Groups outside = {{1, {{&denyOnly.sid, SE_GROUP_ENABLED}}}, denyOnly.sid};
 
     using Check = bool (*)(const security::TokenStanding&);
@@ -459,6 +504,7 @@ TEST_F(System, EveryPartOfATokensStandingIsReadOrItsReadFails) {
     } rows[] = {
         {TokenUser, ERROR_ACCESS_DENIED, {}, eAccessDenied, nullptr},
         {TokenSessionId, ERROR_ACCESS_DENIED, {}, eAccessDenied, nullptr},
+        {TokenSessionId, 0, bytes(DWORD{3}), sOk, [](auto& standing) { return standing.sessionId == 3; }},
         {TokenIntegrityLevel, ERROR_ACCESS_DENIED, {}, eAccessDenied, nullptr},
         {TokenIntegrityLevel, ERROR_INVALID_PARAMETER, {}, eInvalidArgument, nullptr},
         {TokenIntegrityLevel, 0, bytes(low), sOk, [](auto& standing) { return standing.integrityLevel == 0x1000; }},
@@ -470,8 +516,11 @@ TEST_F(System, EveryPartOfATokensStandingIsReadOrItsReadFails) {
         {TokenRestrictedSids, 0, bytes(DWORD{0}), sOk, [](auto& standing) { return !standing.restricted; }},
         {TokenGroups, 0, bytes(denyOnly), sOk,
          [](auto& standing) { return standing.denyOnlyGroups.size() == 1 && standing.enabledGroups.empty(); }},
+        {TokenGroups, 0, bytes(disabled), sOk,
+         [](auto& standing) { return standing.denyOnlyGroups.empty() && standing.enabledGroups.empty(); }},
         // A count of more entries than the answer holds, or a SID outside it, is no answer.
         {TokenGroups, 0, bytes(DWORD{1}), eUnexpected, nullptr},
+        {TokenRestrictedSids, 0, bytes(cutShort), eUnexpected, nullptr},
         {TokenGroups, 0, bytes(outside), eUnexpected, nullptr},
         {TokenIsAppContainer, ERROR_ACCESS_DENIED, {}, eAccessDenied, nullptr},
         {TokenIsAppContainer, ERROR_INVALID_FUNCTION, {}, eNotSupported, nullptr},

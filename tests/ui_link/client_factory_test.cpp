@@ -622,6 +622,7 @@ TEST_F(ClientFactory, AnExecutableNamedOutsideThisModulesFolderIsNeverOpened) {
         {InFolder(otherVolume, name), false},
         {InFolder(folder + u"\\sub", name), false},
         {InFolder(folder + u"x", name), false},
+        {folder + u"x" + name, false},
         {InFolder(folder, name + u"."), false},
         {InFolder(folder, name + u":stream"), false},
         {InFolder(otherCase, name), true},
