@@ -238,8 +238,6 @@ void MeasureSyslog(ReferenceHost& host) {
 /// The host's own services keep what they are given, which would be measured too.
 class Drain : public Implements<IReportWriter> {
 public:
-    result_t OZRA_CALL Reserved3() override { return eNotImplemented; }
-    result_t OZRA_CALL Reserved4() override { return eNotImplemented; }
     result_t OZRA_CALL WriteWithOptions(const owned_anyptr_t& report, const NotificationOptions&) override {
         return Write(report);
     }

@@ -52,12 +52,14 @@ function(hx_add_library name)
 endfunction()
 
 # hx_add_test(<name> <dependency>...): one executable, and one CTest test, of every source in the current folder.
-# A folder may set HX_TEST_LAUNCHER to a script that provides what its tests need.
+# A folder may set HX_TEST_LAUNCHER to a script that provides what its tests need. CTest runs every test twice, each
+# time in another order, so that a test that passes only once or only after another one fails.
 function(hx_add_test name)
     file(GLOB sources CONFIGURE_DEPENDS *.cpp)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARGN} hx_test_support)
     add_dependencies(${name} hx_services)
     add_test(NAME ${name}
-             COMMAND ${HX_TEST_LAUNCHER} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}> --gtest_brief=1)
+             COMMAND ${HX_TEST_LAUNCHER} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}> --gtest_brief=1
+                     --gtest_shuffle --gtest_repeat=2)
 endfunction()

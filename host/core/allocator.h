@@ -15,7 +15,6 @@ public:
     using FreeObserver = std::function<void(std::span<const uint8_t> block)>;
 
     void* OZRA_CALL Allocate(size_t size) override;
-    ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
     void OZRA_CALL Free(void* block) override;
 
     size_t LiveBlocks() const;

@@ -20,7 +20,6 @@ public:
         *descriptor = found->second;
         return ozra::sOk;
     }
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL FindDescriptor(ozra::serid_t serId, const ozra::SerObjDescriptor** descriptor) override {
         return GetDescriptor(serId, descriptor);
     }

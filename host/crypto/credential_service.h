@@ -10,13 +10,6 @@ class CredentialService : public ozra::Implements<product::ICredentialService> {
 public:
     explicit CredentialService(ozra::IServiceLocator* locator) : locator_(locator) {}
 
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved5() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved6() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved7() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved8() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved9() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL Encrypt(const ozra::SensitiveByteVector& credential, ozra::bytes_t* sealed) override;
 
     /// The text that `Encrypt` was given. Throws when it had no terminator.

@@ -32,7 +32,6 @@ public:
 
     result_t OZRA_CALL GetApplicationId(uint64_t* id) override { return Give(id, facts_.applicationId); }
     result_t OZRA_CALL GetPath(ozra::wstring_t* path) override { return Give(path, facts_.info.imagePath); }
-    result_t OZRA_CALL Reserved5() override { return ozra::eNotImplemented; }
     result_t OZRA_CALL GetVersion(product::ModuleVersionInfo* version) override {
         OZRA_RETURN_IF_FAILED(facts_.versionResult);
         return Give(version, facts_.version);
@@ -58,15 +57,11 @@ public:
     result_t OZRA_CALL GetApplication(product::IApplication** application) override {
         return GiveObject<Application>(application, facts_);
     }
-    result_t OZRA_CALL Reserved6() override { return ozra::eNotImplemented; }
     result_t OZRA_CALL GetHostApplication(product::IApplication** application) override {
         return facts_.hostApplicationId == product::application_id::kNone
                    ? ozra::sFalse
                    : GiveObject<Application>(application, {.applicationId = facts_.hostApplicationId});
     }
-    result_t OZRA_CALL Reserved8() override { return ozra::eNotImplemented; }
-    result_t OZRA_CALL Reserved9() override { return ozra::eNotImplemented; }
-    result_t OZRA_CALL Reserved10() override { return ozra::eNotImplemented; }
     result_t OZRA_CALL GetInfo(product::ProcessMonitorInfoStrings* info) override { return Give(info, facts_.info); }
     result_t OZRA_CALL GetSid(ozra::bytes_t* sid) override { return Give(sid, facts_.sid); }
 };

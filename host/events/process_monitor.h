@@ -28,8 +28,6 @@ public:
     void AddProcess(ProcessFacts facts);
     void LogOn(uint32_t sessionId, product::StringPair user);
 
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL GetProcessByUniqueId(uint64_t id, product::IProcess** process) override;
     ozra::result_t OZRA_CALL GetProcessByPid(uint32_t pid, product::IProcess** process) override;
     ozra::result_t OZRA_CALL GetApplicationById(uint64_t id, product::IApplication** application) override;

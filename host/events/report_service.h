@@ -24,8 +24,6 @@ struct WrittenReport {
 /// Keeps a copy of each report until it is taken.
 class ReportWriter : public ozra::Implements<product::IReportWriter>, public CallLog<WrittenReport> {
 public:
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL WriteWithOptions(const ozra::owned_anyptr_t& report,
                                               const product::NotificationOptions& options) override {
         return Keep({report, options});
@@ -38,8 +36,6 @@ class EventNotifier : public ozra::Implements<product::IEventNotifier>, public C
 public:
     static constexpr product::NotificationOptions kOptions = {.leadingSwitches = {1, 1}, .flags = 2};
 
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL GetNotificationOptions(product::TaskTypeId taskTypeId, const product::ReportLevel& level,
                                                     product::enNotifyIds eventId,
                                                     product::NotificationOptions* options) override {

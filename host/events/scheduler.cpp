@@ -11,7 +11,6 @@ public:
         std::erase_if(scheduler_->pending_, [this](const Pending& pending) { return callback_ == pending.callback; });
     }
 
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL SetSchedule(const ozra::owned_anyptr_t& schedule, uint32_t cookie) override {
         OZRA_RETURN_IF_FAILED(scheduler_->answer_.load());
         const std::lock_guard lock(scheduler_->mutex_);

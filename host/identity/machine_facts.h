@@ -19,7 +19,6 @@ public:
         *type = vmType;
         return ozra::sOk;
     }
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL GetUniqueId(ozra::guid_t* id) override {
         *id = uniqueId;
         return uniqueId.empty() ? ozra::eNotReady : ozra::sOk;

@@ -8,11 +8,6 @@ namespace host {
 /// Knows one product, whose patches are set before the module asks.
 class InstallerInformation : public ozra::Implements<product::IInstallerInformation> {
 public:
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved5() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved6() override { return ozra::eNotImplemented; }
-
     ozra::result_t OZRA_CALL GetInstalledPatches(const ozra::guid_t& product,
                                                  ozra::vector_t<ozra::guid_t>* installed) override {
         if (product != productCode) {

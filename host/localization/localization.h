@@ -18,7 +18,6 @@ class Localization : public ozra::Implements<product::ILocalizationStorage, prod
 public:
     explicit Localization(std::u16string folder) : folder_(std::move(folder)) {}
 
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL OpenLocalizer(const ozra::wstring_t& section, const product::LocalizationInfo& info,
                                            product::ILocalizerParameterProvider* parameters,
                                            product::ILocalizer** localizer) override;

@@ -14,19 +14,6 @@ class JsonWriter : public ozra::Implements<ozra::IJsonWriter> {
 public:
     explicit JsonWriter(ozra::IIO* io) : io_(io) {}
 
-    result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
-    result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
-    result_t OZRA_CALL Reserved5() override { return ozra::eNotImplemented; }
-    result_t OZRA_CALL Reserved6() override { return ozra::eNotImplemented; }
-    result_t OZRA_CALL Reserved7() override { return ozra::eNotImplemented; }
-    result_t OZRA_CALL Reserved8() override { return ozra::eNotImplemented; }
-    result_t OZRA_CALL Reserved9() override { return ozra::eNotImplemented; }
-    result_t OZRA_CALL Reserved10() override { return ozra::eNotImplemented; }
-    result_t OZRA_CALL Reserved11() override { return ozra::eNotImplemented; }
-    result_t OZRA_CALL Reserved12() override { return ozra::eNotImplemented; }
-    result_t OZRA_CALL Reserved13() override { return ozra::eNotImplemented; }
-    result_t OZRA_CALL Reserved14() override { return ozra::eNotImplemented; }
-
     result_t OZRA_CALL Finish() override {
         const std::string text = boost::json::serialize(document_);
         uint32_t written = 0;

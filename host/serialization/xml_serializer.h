@@ -13,9 +13,6 @@ class XmlSerializer : public ozra::Implements<ozra::IXmlStorageFactory, ozra::IS
 public:
     explicit XmlSerializer(MetaInfo& metaInfo) : metaInfo_(&metaInfo) {}
 
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved5() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL CreateXmlStorage(ozra::wstring_t* text, ozra::XmlStorageMode mode,
                                               ozra::IKeyValueStorage** storage) override;
     ozra::result_t OZRA_CALL Serialize(ozra::IKeyValueStorage* storage, const void* structure,

@@ -13,8 +13,6 @@ class SessionHost : public ozra::Implements<product::ISessionHost> {
 public:
     using Object = ozra::intrusive_ptr<ozra::IObject>;
 
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL GetActiveSessionObjects(ozra::iid_t serviceId, uint32_t pid,
                                                      ozra::vector_t<Object>* objects) override;
     ozra::result_t OZRA_CALL GetSessionObject(uint32_t sessionId, uint32_t flags, ozra::iid_t iid, uint32_t pid,

@@ -15,21 +15,23 @@ namespace host {
 /// flags and narrow texts get private type numbers, so that every value comes back with the tag it was given.
 class RegistryStorageFactory : public ozra::Implements<ozra::IRegistryStorageFactory> {
 public:
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL CreateStorage3(const char* path, const ozra::StorageAccess& flags, bool create,
                                             ozra::IKeyValueStorage** storage) override;
 };
 
+// The host knows the access flags by their numbers.
+static_assert(static_cast<uint32_t>(ozra::StorageAccess::kRead) == 4 &&
+              static_cast<uint32_t>(ozra::StorageAccess::kWrite) == 8 &&
+              static_cast<uint32_t>(ozra::StorageAccess::kReadWrite) == 12 &&
+              static_cast<uint32_t>(ozra::StorageAccess::kReadAgentKey) == 0x64);
+
 /// Notes the path and the access flags of each storage that is opened, then opens it as the factory above does.
 class OpenedKeys : public ozra::Implements<ozra::IRegistryStorageFactory>,
-                   public CallLog<std::pair<std::string, uint32_t>> {
+                   public CallLog<std::pair<std::string, ozra::StorageAccess>> {
 public:
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL CreateStorage3(const char* path, const ozra::StorageAccess& flags, bool create,
                                             ozra::IKeyValueStorage** storage) override {
-        OZRA_RETURN_IF_FAILED(Keep({path, static_cast<uint32_t>(flags)}));
+        OZRA_RETURN_IF_FAILED(Keep({path, flags}));
         return registry_->CreateStorage3(path, flags, create, storage);
     }
 

@@ -23,7 +23,6 @@ public:
     /// The folder has no id of its own to be served under.
     static constexpr std::array<ozra::iid_t, 1> InterfaceIds() noexcept { return {IIocStorage::kIid}; }
 
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL GetFolder(product::IIocFolder** folder) override;
     ozra::result_t OZRA_CALL CreateIocFile(const ozra::wstring_t& name, uint32_t mode, uint32_t flags,
                                            product::IIocFile** file) override;

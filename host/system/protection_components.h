@@ -21,7 +21,6 @@ public:
                                             const ozra::anyptr_t& request) override {
         return Keep(request.serId);
     }
-    ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
 };
 
 /// Keeps the argument of each call.
@@ -43,7 +42,6 @@ class Updater : public BasicDispatcher<product::ITaskStateEvents, product::ITask
 public:
     using BasicDispatcher::ForEachSubscriber;
 
-    ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL GetBasesDate(uint64_t* time) override {
         *time = basesDate;
         return basesDate != 0 ? ozra::sOk : ozra::eNotReady;
@@ -55,14 +53,6 @@ public:
 class ThreatRecords : public ozra::Implements<product::ISystemInformation, product::IQBObjectService,
                                               product::app_ctrl::IApplicationStartLog> {
 public:
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved5() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved6() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved7() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved8() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved9() override { return ozra::eNotImplemented; }
-
     ozra::result_t OZRA_CALL GetOsVersion(ozra::string_t* version) override {
         *version = osVersion;
         return ozra::sOk;

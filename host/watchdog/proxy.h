@@ -23,17 +23,6 @@ public:
     ozra::result_t OZRA_CALL GetProductProxySettings(watchdog::ProductProxySettings* settings) override;
     ozra::result_t OZRA_CALL GetCourierProxySettings(watchdog::CourierProxySettings* settings) override;
 
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved5() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved6() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved7() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved8() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved9() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved10() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved11() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved12() override { return ozra::eNotImplemented; }
-    ozra::result_t OZRA_CALL Reserved13() override { return ozra::eNotImplemented; }
-
 private:
     template <class Settings>
     void Publish(const char* readyKey, std::optional<Settings>& stored, std::optional<Settings> settings);

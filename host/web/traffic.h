@@ -15,7 +15,6 @@ class RequestUrl : public ozra::Implements<product::IRequestUrl> {
 public:
     explicit RequestUrl(std::string_view url) : url_(url) { ozra::text::Utf8ToUtf16(url, display_); }
 
-    ozra::result_t OZRA_CALL Reserved3() override { return ozra::eNotImplemented; }
     ozra::result_t OZRA_CALL GetUrl(ozra::string_t* url) override { return ozra::AssignText(*url, url_); }
     ozra::result_t OZRA_CALL GetDisplayUrl(ozra::wstring_t* url) override { return ozra::AssignText(*url, display_); }
 

@@ -39,8 +39,7 @@ enum class StorageAccess : uint32_t {
 struct IRegistryStorageFactory : IObject {
     static constexpr iid_t kIid = 0x0707fe14;
 
-    virtual result_t OZRA_CALL Reserved3() = 0;
-    virtual result_t OZRA_CALL Reserved4() = 0;
+    OZRA_RESERVED_SLOTS(3, 4)
     /// `path` is "HKLM\" and the key's path. Without `create`, a missing key gives a not-found code.
     virtual result_t OZRA_CALL CreateStorage3(const char* path, const StorageAccess& flags, bool create,
                                               IKeyValueStorage** storage) = 0;

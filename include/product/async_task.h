@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ozra/object/reserved_slots.h"
+#include "ozra/object/interfaces.h"
 
 namespace product {
 

@@ -10,10 +10,7 @@ namespace product {
 struct IInstallerInformation : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0xa6b830db;
 
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved4() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved5() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved6() = 0;
+    OZRA_RESERVED_SLOTS(3, 6)
     virtual ozra::result_t OZRA_CALL GetInstalledPatches(const ozra::guid_t& productCode,
                                                          ozra::vector_t<ozra::guid_t>* patches) = 0;
 };

@@ -34,7 +34,7 @@ struct ILocalizer : ozra::IObject {
 struct ILocalizationStorage : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0x9e168f3f;
 
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
+    OZRA_RESERVED_SLOTS(3, 3)
     /// The localizer keeps a reference on `parameters`.
     virtual ozra::result_t OZRA_CALL OpenLocalizer(const ozra::wstring_t& section, const LocalizationInfo& info,
                                                    ILocalizerParameterProvider* parameters, ILocalizer** localizer) = 0;

@@ -28,7 +28,7 @@ static_assert(sizeof(ModuleVersionInfo) == 136);
 struct IApplicationModule : ozra::IObject {
     virtual ozra::result_t OZRA_CALL GetApplicationId(uint64_t* id) = 0;
     virtual ozra::result_t OZRA_CALL GetPath(ozra::wstring_t* path) = 0;
-    virtual ozra::result_t OZRA_CALL Reserved5() = 0;
+    OZRA_RESERVED_SLOTS(5, 5)
     virtual ozra::result_t OZRA_CALL GetVersion(ModuleVersionInfo* version) = 0;
 };
 
@@ -49,12 +49,10 @@ struct IProcess : ozra::IObject {
     virtual ozra::result_t OZRA_CALL GetUniqueId(uint64_t* id) = 0;
     virtual ozra::result_t OZRA_CALL GetPid(uint32_t* pid) = 0;
     virtual ozra::result_t OZRA_CALL GetApplication(IApplication** application) = 0;
-    virtual ozra::result_t OZRA_CALL Reserved6() = 0;
+    OZRA_RESERVED_SLOTS(6, 6)
     /// `sFalse` and no application when the process runs on nobody else's behalf.
     virtual ozra::result_t OZRA_CALL GetHostApplication(IApplication** application) = 0;
-    virtual ozra::result_t OZRA_CALL Reserved8() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved9() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved10() = 0;
+    OZRA_RESERVED_SLOTS(8, 10)
     virtual ozra::result_t OZRA_CALL GetInfo(ProcessMonitorInfoStrings* info) = 0;
     /// The security identifier of the process's account.
     virtual ozra::result_t OZRA_CALL GetSid(ozra::bytes_t* sid) = 0;
@@ -63,7 +61,7 @@ struct IProcess : ozra::IObject {
 struct IProcessMonitor : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0x5553fb2b;
 
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
+    OZRA_RESERVED_SLOTS(3, 3)
     /// By the monitor's own 64-bit id.
     virtual ozra::result_t OZRA_CALL GetProcessByUniqueId(uint64_t id, IProcess** process) = 0;
     /// By the system's process id.
@@ -73,7 +71,7 @@ struct IProcessMonitor : ozra::IObject {
 struct IApplicationManager : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0x163bdb22;
 
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
+    OZRA_RESERVED_SLOTS(3, 3)
     virtual ozra::result_t OZRA_CALL GetApplicationById(uint64_t id, IApplication** application) = 0;
 };
 
@@ -86,8 +84,7 @@ static_assert(sizeof(StringPair) == 64);
 struct ISessionUserProvider : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0x85e82fc6;
 
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved4() = 0;
+    OZRA_RESERVED_SLOTS(3, 4)
     /// The name is empty when nobody is logged on to that terminal session.
     virtual ozra::result_t OZRA_CALL GetSessionUser(uint32_t sessionId, StringPair* user) = 0;
 };

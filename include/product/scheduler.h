@@ -35,7 +35,7 @@ struct IScheduledTaskCallback : ozra::IObject {
 
 /// Keeps a callback registered. Its last release ends every pending schedule and lets go of the callback.
 struct IScheduleController : ozra::IObject {
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
+    OZRA_RESERVED_SLOTS(3, 3)
     /// Has the callback called with `cookie` at the time of `schedule`, a `Schedule`.
     virtual ozra::result_t OZRA_CALL SetSchedule(const ozra::owned_anyptr_t& schedule, uint32_t cookie) = 0;
 };

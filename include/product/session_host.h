@@ -9,8 +9,7 @@ namespace product {
 struct ISessionHost : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0xccd853a8;
 
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved4() = 0;
+    OZRA_RESERVED_SLOTS(3, 4)
     /// One object for each active session; `eNotFound` when none is active.
     virtual ozra::result_t OZRA_CALL GetActiveSessionObjects(
         ozra::iid_t serviceId, uint32_t pid, ozra::vector_t<ozra::intrusive_ptr<ozra::IObject>>* objects) = 0;

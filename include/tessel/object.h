@@ -3,7 +3,7 @@
 // Objects of Tessel, the host's older object and messaging layer. Operations return Tessel codes, which
 // `ozra::ResultFromTessel` turns into the framework's. Objects are not reference counted.
 
-#include "ozra/object/reserved_slots.h"
+#include "ozra/object/interfaces.h"
 #include "ozra/system/windows.h"
 
 /// Fills slots of an object's own table, under names that differ from those of its system table.

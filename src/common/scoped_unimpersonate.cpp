@@ -4,8 +4,10 @@
 #include "ozra/trace/trace.h"
 #include "platform/security_context.h"
 
-ScopedUnImpersonate::ScopedUnImpersonate(ozra::ITracer* tracer, Restore restore) : tracer_(tracer), restore_(restore) {
-    if (!::OpenThreadToken(::GetCurrentThread(), TOKEN_IMPERSONATE, TRUE, token_.Ref())) {
+ScopedUnImpersonate::ScopedUnImpersonate(ozra::ITracer* tracer, ThreadTokenCalls calls)
+    : tracer_(tracer), calls_(std::move(calls)) {
+    // Only a thread that has no token is not impersonating; one whose token may not be opened is someone else.
+    if (!calls_.open(::GetCurrentThread(), TOKEN_IMPERSONATE, TRUE, token_.Ref())) {
         if (const DWORD error = ::GetLastError(); error != ERROR_SUCCESS && error != ERROR_NO_TOKEN) {
             OZRA_TRACE(tracer, kError) << "ScopedUnImpersonate::ScopedUnImpersonate\tUnexpected windows error: "
                                        << error;
@@ -16,7 +18,7 @@ ScopedUnImpersonate::ScopedUnImpersonate(ozra::ITracer* tracer, Restore restore)
 }
 
 ScopedUnImpersonate::~ScopedUnImpersonate() {
-    if (token_ && !restore_(nullptr, token_.get())) {
+    if (token_ && !calls_.restore(nullptr, token_.get())) {
         ozra::security::EndProcessForLostImpersonation(tracer_, "ScopedUnImpersonate::~ScopedUnImpersonate");
     }
 }

@@ -147,9 +147,10 @@ TraceRecordStream& operator<<(TraceRecordStream& stream, const FormatCheckExpres
 
 namespace detail {
 
-result_t TraceIfFailed(ITracer* tracer, const char* file, uint32_t line, const char* expression, result_t result) {
+result_t TraceIfFailed(ITracer* tracer, const char* file, uint32_t line, const char* expression, result_t result,
+                       const char* condition) {
     if (Failed(result)) {
-        OZRA_TRACE(tracer, kError) << FormatCheckExpression{file, line, expression, "OZRA_SUCCEEDED(_result)"}
+        OZRA_TRACE(tracer, kError) << FormatCheckExpression{file, line, expression, condition}
                                    << "result = " << FormatResult{result};
     }
     return result;

@@ -39,6 +39,10 @@ void CheckResultWithMessage(const char* file, uint32_t line, result_t result, co
 #define OZRA_TRACE_IF_FAILED_AS(tracer, text, expression) \
     ::ozra::trace::detail::TraceIfFailed(::std::to_address(tracer), OZRA_HERE, text, (expression))
 
+/// As `OZRA_TRACE_IF_FAILED_AS`, for a step whose line names the `condition` that failed in place of the usual one.
+#define OZRA_TRACE_IF_FAILED_WITH(tracer, text, condition, expression) \
+    ::ozra::trace::detail::TraceIfFailed(::std::to_address(tracer), OZRA_HERE, text, (expression), condition)
+
 #define OZRA_TRACE_IF_FALSE_AS(tracer, text, condition) \
     ::ozra::trace::detail::TraceIfFalse(::std::to_address(tracer), OZRA_HERE, text, static_cast<bool>(condition))
 

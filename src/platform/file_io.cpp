@@ -159,6 +159,21 @@ result_t GetFinalPathOfFile(HANDLE file, wstring_t& finalPath) noexcept try {
     return eOutOfMemory;
 }
 
+result_t GetNativeFinalPath(const char16_t* path, wstring_t& nativePath) noexcept try {
+    const ScopedFileHandle file = OpenForQuery(path);
+    if (!file) {
+        return ResultFromLastError();
+    }
+    wstring_t resolved;
+    OZRA_RETURN_IF_FAILED(GetStringWithGrowingBuffer(resolved, [&](DWORD size, wchar_t* buffer) {
+        return ::GetFinalPathNameByHandleW(file.get(), buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_NT);
+    }));
+    nativePath = std::move(resolved);
+    return sOk;
+} catch (const std::bad_alloc&) {
+    return eOutOfMemory;
+}
+
 bool IsSameFile(const BY_HANDLE_FILE_INFORMATION& left, const BY_HANDLE_FILE_INFORMATION& right) noexcept {
     return left.dwVolumeSerialNumber == right.dwVolumeSerialNumber && left.nFileIndexHigh == right.nFileIndexHigh &&
            left.nFileIndexLow == right.nFileIndexLow;

@@ -42,6 +42,10 @@ void RemoveLongPathPrefix(wstring_t& path);
 /// it.
 [[nodiscard]] result_t GetFinalPathOfFile(HANDLE file, wstring_t& finalPath) noexcept;
 
+/// As `GetFinalPath`, in the kernel's form, which names the volume by its device ("\Device\HarddiskVolume2\..."), as
+/// the native image name of a process does.
+[[nodiscard]] result_t GetNativeFinalPath(const char16_t* path, wstring_t& nativePath) noexcept;
+
 /// Whether two identities (`GetFileIdentity`) are those of one file or folder.
 [[nodiscard]] bool IsSameFile(const BY_HANDLE_FILE_INFORMATION& left, const BY_HANDLE_FILE_INFORMATION& right) noexcept;
 

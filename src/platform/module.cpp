@@ -64,10 +64,10 @@ result_t text::GetModuleFileNameOfProcess(HANDLE process, HMODULE module, wstrin
     });
 }
 
-result_t text::GetProcessImageName(HANDLE process, wstring_t& text) noexcept {
-    return GetStringWithGrowingBuffer(text, [process](DWORD size, wchar_t* buffer) {
+result_t text::GetProcessImageName(HANDLE process, wstring_t& text, DWORD flags, const ImageNameQuery& query) noexcept {
+    return GetStringWithGrowingBuffer(text, [&](DWORD size, wchar_t* buffer) {
         DWORD length = size;
-        if (::QueryFullProcessImageNameW(process, 0, buffer, &length)) {
+        if (query(process, flags, buffer, &length)) {
             return length;
         }
         return ::GetLastError() == ERROR_INSUFFICIENT_BUFFER ? 2 * size : 0;

@@ -28,9 +28,14 @@ namespace text {
 /// process can rewrite: what it answers is the process's word, not a fact.
 [[nodiscard]] result_t GetModuleFileNameOfProcess(HANDLE process, HMODULE module, wstring_t& text) noexcept;
 
+/// How the name of a process's executable is asked for, as `QueryFullProcessImageNameW` does.
+using ImageNameQuery = std::function<BOOL(HANDLE process, DWORD flags, wchar_t* name, DWORD* size)>;
+
 /// The path of the process's executable as the kernel recorded it when it mapped the image, which the process cannot
-/// change. `process` needs PROCESS_QUERY_LIMITED_INFORMATION.
-[[nodiscard]] result_t GetProcessImageName(HANDLE process, wstring_t& text) noexcept;
+/// change: a drive path, or with `PROCESS_NAME_NATIVE` the kernel's own ("\Device\HarddiskVolume2\..."). `process`
+/// needs PROCESS_QUERY_LIMITED_INFORMATION.
+[[nodiscard]] result_t GetProcessImageName(HANDLE process, wstring_t& text, DWORD flags = 0,
+                                           const ImageNameQuery& query = ::QueryFullProcessImageNameW) noexcept;
 
 }  // namespace text
 }  // namespace ozra

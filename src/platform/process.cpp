@@ -39,7 +39,7 @@ DWORD DuplicatePrimaryToken(HANDLE userToken, ScopedHandle& primaryToken) noexce
 }
 
 DWORD StartInDefaultDesktop(HANDLE primaryToken, const char16_t* applicationName, std::u16string_view commandLine,
-                            void* environment, ScopedHandle& process, decltype(&::CreateProcessAsUserW) create) {
+                            void* environment, ScopedHandle& process, const ProcessCreation& create) {
     wchar_t desktop[] = L"winsta0\\default";
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
@@ -58,7 +58,7 @@ DWORD StartInDefaultDesktop(HANDLE primaryToken, const char16_t* applicationName
 
 DWORD CreateProcessAsUserInDefaultDesktop(HANDLE userToken, const char16_t* applicationName,
                                           std::u16string_view commandLine, ScopedHandle& process,
-                                          decltype(&::CreateProcessAsUserW) create) {
+                                          const ProcessCreation& create) {
     ScopedEnvironmentBlock environment;
     if (!::CreateEnvironmentBlock(environment.Ref(), userToken, FALSE)) {
         return LastErrorOfFailure();

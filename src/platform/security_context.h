@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "ozra/system/scoped_handle.h"
 #include "ozra/trace/tracer.h"
 #include "ozra/types/vector.h"
@@ -13,17 +16,21 @@ struct TokenStanding {
     uint32_t integrityLevel = 0;  ///< The relative id of its mandatory label: 0x1000 low, 0x2000 medium, ...
     bool restricted = false;      ///< Has restricting SIDs.
     bool appContainer = false;
+    /// The SIDs of its groups that are enabled, and of those that only deny, apart from its integrity label.
+    std::vector<bytes_t> enabledGroups;
+    std::vector<bytes_t> denyOnlyGroups;
 };
 
-/// How a token is asked about itself.
-using TokenQuery = decltype(&::GetTokenInformation);
+/// How a token is asked about itself, as `GetTokenInformation` is.
+using TokenQuery =
+    std::function<BOOL(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* information, DWORD size, DWORD* needed)>;
 
 /// Reads it from a token opened with TOKEN_QUERY. Leaves `standing` untouched on failure.
 [[nodiscard]] result_t ReadTokenStanding(HANDLE token, TokenStanding& standing,
                                          TokenQuery query = ::GetTokenInformation) noexcept;
 
 /// Why a process with `token` may do less than one with `reference` ("its integrity level is lower", ...); null when it
-/// may not.
+/// may not. Only what takes rights away counts: privileges, further groups and a higher label do not.
 [[nodiscard]] const char* WhyWeaker(const TokenStanding& token, const TokenStanding& reference) noexcept;
 
 /// Whom a thread acts as: a token, or none for the process itself, and perhaps that user's loaded profile.

@@ -97,7 +97,7 @@ RemoteTesselClient::~RemoteTesselClient() {
     Tm().ForgetClient(Own());
     if (sessionId_ != kNoSession) {
         OZRA_TRACE(Tracer(), kFlow) << "Destroy nonregistered, pid: " << pid_;
-        factory_->OnUiClientDisconnected(pid_, sessionId_, true);
+        factory_->OnUiClientDisconnected(this, pid_, sessionId_, true);
     }
 }
 
@@ -145,7 +145,7 @@ result_t RemoteTesselClient::RegisterClient() {
 result_t RemoteTesselClient::UnregisterClient() {
     OZRA_TRACE(Tracer(), kFlow) << "Unregister client, client pid: " << pid_;
     if (const uint32_t sessionId = sessionId_.exchange(kNoSession); sessionId != kNoSession) {
-        factory_->OnUiClientDisconnected(pid_, sessionId, false);
+        factory_->OnUiClientDisconnected(this, pid_, sessionId, false);
     }
     return ozra::sOk;
 }

@@ -1,7 +1,7 @@
 #include "ui_link/remote_tessel_client_factory.h"
 
-#include "common/scoped_unimpersonate.h"
 #include "ozra/text/convert.h"
+#include "platform/checks.h"
 #include "platform/module.h"
 #include "ui_link/remote_tessel_client.h"
 
@@ -18,42 +18,24 @@ ozra::trace::FormatValueWithHex Pid(uint32_t pid) noexcept {
     return {static_cast<int32_t>(pid)};
 }
 
-/// Yields `result`, after a failed-check line for the `step` unless it is `sOk`.
-result_t TraceUnlessOk(ozra::ITracer* tracer, const char* file, uint32_t line, const char* step, result_t result) {
-    if (result != ozra::sOk) {
-        OZRA_TRACE(tracer, kError) << ozra::trace::FormatCheckExpression{file, line, step, "((ozra::sOk) == _result)"}
-                                   << "result = " << ozra::trace::FormatResult{result};
-    }
-    return result;
+/// The condition that the failed-check lines of these steps name.
+constexpr const char* kIsOk = "((ozra::sOk) == _result)";
+
+result_t GetSessionIdByPid(const UiClientCalls& calls, uint32_t pid, DWORD& sessionId) {
+    return calls.processSession(pid, &sessionId) ? ozra::sOk : ozra::ResultFromLastError();
 }
 
-result_t GetSessionIdByPid(uint32_t pid, DWORD& sessionId) noexcept {
-    return ::ProcessIdToSessionId(pid, &sessionId) ? ozra::sOk : ozra::ResultFromLastError();
-}
-
-uint32_t ExitCodeOf(uint32_t pid) noexcept {
+/// Of the process that the record holds, or else of the one that has the pid now.
+uint32_t ExitCodeOf(const UiClientCalls& calls, const SessionInfoRecord* record, uint32_t pid) {
     constexpr uint32_t kUnreadable = 0xdeadb0b0;
-    const ozra::ScopedHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    ozra::ScopedHandle opened;
+    HANDLE process = record ? record->process->get() : nullptr;
+    if (!process) {
+        opened.reset(calls.openProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+        process = opened.get();
+    }
     DWORD code = 0;
-    return process && ::GetExitCodeProcess(process.get(), &code) ? code : kUnreadable;
-}
-
-// A restart starts the client with its session user's token and the command line that it had: a client whose own token
-// is weaker would leave its sandbox that way.
-std::string WhyTokenForbidsRestart(const TokenReader& readToken, result_t clientRead,
-                                   const ozra::security::TokenStanding& client, uint32_t sessionId) {
-    ozra::security::TokenStanding sessionUser;
-    if (ozra::Failed(clientRead)) {
-        return "its token cannot be read, " + std::string(ozra::GetResultText(clientRead));
-    }
-    if (const result_t result = readToken(TokenOf::kSessionUser, nullptr, sessionId, sessionUser);
-        ozra::Failed(result)) {
-        return "its session user's token cannot be read, " + std::string(ozra::GetResultText(result));
-    }
-    if (const char* weaker = ozra::security::WhyWeaker(client, sessionUser)) {
-        return std::string("its token is weaker than its session user's: ") + weaker;
-    }
-    return {};
+    return process && ::GetExitCodeProcess(process, &code) ? code : kUnreadable;
 }
 
 }  // namespace
@@ -62,8 +44,8 @@ result_t RemoteTesselClientFactory::CreateUiTmFacadeForSession(IRemoteTesselClie
     if (!AcceptsUi()) {
         return ozra::eProhibited;
     }
-    return TraceUnlessOk(Tracer(), OZRA_HERE, "CreateTmFacade(client_type::Ui, 0, sessionId, tmp.Ref())",
-                         CreateTmFacade(client_type::Ui, 0, kFirstUserSession, facade));
+    return OZRA_TRACE_IF_FAILED_WITH(Tracer(), "CreateTmFacade(client_type::Ui, 0, sessionId, tmp.Ref())", kIsOk,
+                                     CreateTmFacade(client_type::Ui, 0, kFirstUserSession, facade));
 }
 
 result_t RemoteTesselClientFactory::CreateUiTmFacadeForProcess(uint32_t pid, IRemoteTesselClient** facade) {
@@ -71,20 +53,24 @@ result_t RemoteTesselClientFactory::CreateUiTmFacadeForProcess(uint32_t pid, IRe
         return facade ? ozra::eProhibited : ozra::eInvalidArgument;
     }
     DWORD sessionId = 0;
-    OZRA_RETURN_IF_FAILED(TraceUnlessOk(Tracer(), OZRA_HERE,
-                                        "ozra::windows::GetSessionIdByPid((ozra::ProcessId)pid, sessionId)",
-                                        GetSessionIdByPid(pid, sessionId)));
-    UiProcess process;
-    OZRA_RETURN_IF_FAILED(OpenUiProcess(pid, sessionId, process));
+    OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED_WITH(Tracer(),
+                                                    "ozra::windows::GetSessionIdByPid((ozra::ProcessId)pid, sessionId)",
+                                                    kIsOk, GetSessionIdByPid(gate_.Calls(), pid, sessionId)));
+    Admission admission = gate_.Admit(pid, sessionId);
+    if (admission.verdict == Admission::Verdict::kRefused) {
+        OZRA_TRACE(Tracer(), kError) << "Refused a user interface facade for pid " << Pid(pid) << ": "
+                                     << admission.reason;
+        return OZRA_TRACE_IF_FAILED_WITH(Tracer(), "RegisterUiClient(pid, sessionId)", kIsOk, admission.result);
+    }
     ozra::intrusive_ptr<IRemoteTesselClient> tmp;
-    OZRA_RETURN_IF_FAILED(TraceUnlessOk(Tracer(), OZRA_HERE,
-                                        "CreateTmFacade(client_type::Ui, pid, sessionId, tmp.Ref())",
-                                        CreateTmFacade(client_type::Ui, pid, sessionId, tmp.Ref())));
-
-    const result_t result = TraceUnlessOk(Tracer(), OZRA_HERE, "RegisterUiClient(pid, sessionId)",
-                                          RegisterUiClient(pid, sessionId, process));
+    OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED_WITH(Tracer(),
+                                                    "CreateTmFacade(client_type::Ui, pid, sessionId, tmp.Ref())", kIsOk,
+                                                    CreateTmFacade(client_type::Ui, pid, sessionId, tmp.Ref())));
+    auto& client = static_cast<RemoteTesselClient&>(*tmp);
+    const result_t result = OZRA_TRACE_IF_FAILED_WITH(Tracer(), "RegisterUiClient(pid, sessionId)", kIsOk,
+                                                      RegisterUiClient(pid, sessionId, admission, &client));
     if (ozra::Failed(result)) {
-        static_cast<RemoteTesselClient&>(*tmp).Disown();
+        client.Disown();
         return result;
     }
     *facade = tmp.Detach();
@@ -118,19 +104,19 @@ result_t RemoteTesselClientFactory::Shutdown() {
     return ozra::sOk;
 }
 
-void RemoteTesselClientFactory::OnUiClientDisconnected(uint32_t pid, uint32_t sessionId, bool unexpected) noexcept try {
+void RemoteTesselClientFactory::OnUiClientDisconnected(const void* facade, uint32_t pid, uint32_t sessionId,
+                                                       bool unexpected) noexcept try {
+    std::optional<SessionInfoRecord> record = TakeRecord(facade, pid);
     if (!unexpected) {
-        const std::lock_guard lock(lock_);
-        sessions_.erase(pid);
         return;
     }
     if (ozra::trace::IsLevelEnabled(Tracer(), ozra::TraceLevel::kWarning)) {
-        const uint32_t code = ExitCodeOf(pid);
+        const uint32_t code = ExitCodeOf(gate_.Calls(), record ? &*record : nullptr, pid);
         OZRA_TRACE(Tracer(), kWarning) << "UI client disconnected unexpectedly: pid " << Pid(pid) << ", session "
                                        << sessionId << ", exit code " << code << " ("
                                        << ozra::trace::FormatAddress{code} << ")";
     }
-    RestartClient(pid);
+    RestartClient(pid, std::move(record));
 } catch (...) {
     ozra::ManageException(Tracer());
 }
@@ -154,59 +140,22 @@ result_t RemoteTesselClientFactory::CreateTmFacade(client_type type, uint32_t pi
     return ozra::ManageException(Tracer());
 }
 
-// The pid is the caller's word. Where the host calls as the client, the client may name only a process of its own user
-// in its own session: the service would otherwise register, and perhaps start again, a process of someone else's.
-result_t RemoteTesselClientFactory::OpenUiProcess(uint32_t pid, uint32_t sessionId, UiProcess& process) try {
-    ozra::security::TokenStanding caller;
-    const result_t impersonating = readToken_(TokenOf::kCaller, nullptr, sessionId, caller);
-    if (ozra::Failed(impersonating)) {
-        return TraceUnlessOk(Tracer(), OZRA_HERE, "ReadToken(TokenOf::kCaller, nullptr, sessionId, caller)",
-                             impersonating);
+// The process stays held while its command line is read and its visibility set: no other process has its pid then.
+result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sessionId, Admission& admission,
+                                                     const void* facade) try {
+    const std::shared_ptr<const ozra::ScopedHandle> held = admission.process;
+    if (admission.verdict != Admission::Verdict::kRestartable) {
+        OZRA_TRACE(Tracer(), kError) << "Will not restart client " << Pid(pid) << " when it ends: " << admission.reason
+                                     << (admission.verdict == Admission::Verdict::kServed
+                                             ? "; it takes no place in its session"
+                                             : "");
+    } else if (!admission.reason.empty()) {
+        OZRA_TRACE(Tracer(), kError) << "Client " << Pid(pid)
+                                     << " could not be started again now: " << admission.reason;
     }
-
-    const ScopedUnImpersonate asService(Tracer());
-    process.handle.reset(::OpenProcess(MAXIMUM_ALLOWED, FALSE, pid));
-    if (!process.handle) {
-        return TraceUnlessOk(Tracer(), OZRA_HERE, "::OpenProcess(MAXIMUM_ALLOWED, FALSE, pid)",
-                             ozra::ResultFromLastError());
+    if (admission.verdict != Admission::Verdict::kServed) {
+        OZRA_RETURN_IF_FAILED(AddSessionInfo(pid, sessionId, admission, facade));
     }
-    process.tokenRead = readToken_(TokenOf::kClient, process.handle.get(), sessionId, process.token);
-    if (impersonating != ozra::sOk) {
-        return ozra::sOk;
-    }
-    // The session was looked up by pid before the process was held open: that and the held process's own must both be
-    // the caller's.
-    const bool sameSession = sessionId == caller.sessionId && process.token.sessionId == caller.sessionId;
-    const char* const refusal = ozra::Failed(process.tokenRead)     ? "its token cannot be read"
-                                : process.token.user != caller.user ? "it belongs to another user than the caller"
-                                : !sameSession                      ? "it runs in another session than the caller"
-                                                                    : nullptr;
-    if (refusal) {
-        OZRA_TRACE(Tracer(), kError) << "Refused a user interface facade for pid " << Pid(pid) << ": " << refusal;
-        return ozra::eAccessDenied;
-    }
-    return ozra::sOk;
-} catch (const std::exception&) {
-    return ozra::ManageException(Tracer());
-}
-
-// The service reads and checks the client's executable: where the host impersonates the client, the client's own drive
-// letters would resolve the paths.
-result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sessionId, UiProcess& process) try {
-    ozra::wstring_t path;
-    std::string whyNotRestarted;
-    bool isUiModule = false;
-    {
-        const ScopedUnImpersonate asService(Tracer());
-        // From the kernel's record of the process: its loader data is the client's to rewrite.
-        OZRA_RETURN_IF_FAILED(TraceUnlessOk(Tracer(), OZRA_HERE,
-                                            "product_platform::GetModuleFileNameA(process, 0, path)",
-                                            ozra::text::GetProcessImageName(process.handle.get(), path)));
-        process.handle.reset();
-        whyNotRestarted = WhyNotRestartable(pid, sessionId, process, path);
-        isUiModule = IsUiModule(path);
-    }
-    OZRA_RETURN_IF_FAILED(AddSessionInfo(pid, sessionId, path, std::move(whyNotRestarted), isUiModule));
 
     ozra::intrusive_ptr<IUiProcessVisibility> visibility;
     if (ozra::Succeeded(ozra::QueryService(Locator(), visibility)) &&
@@ -218,54 +167,61 @@ result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sess
     return ozra::ManageException(Tracer());
 }
 
-std::string RemoteTesselClientFactory::WhyNotRestartable(uint32_t pid, uint32_t sessionId, const UiProcess& process,
-                                                         const ozra::wstring_t& path) {
-    if (std::string why = WhyTokenForbidsRestart(readToken_, process.tokenRead, process.token, sessionId);
-        !why.empty()) {
-        OZRA_TRACE(Tracer(), kError) << "Will not restart client " << Pid(pid) << " when it ends: " << why;
-        return why;
-    }
-    if (!OpenRestartableImage(Tracer(), path, folder_, resolve_)) {
-        return "its executable " + std::string(ozra::text::ToUtf8(path.view()).view()) +
-               " did not lie in this module's folder";
-    }
-    return {};
-}
-
-result_t RemoteTesselClientFactory::AddSessionInfo(uint32_t pid, uint32_t sessionId, const ozra::wstring_t& path,
-                                                   std::string whyNotRestarted, bool isUiModule) try {
+result_t RemoteTesselClientFactory::AddSessionInfo(uint32_t pid, uint32_t sessionId, Admission& admission,
+                                                   const void* facade) try {
     const std::lock_guard lock(lock_);
     if (std::ranges::any_of(sessions_, [&](const auto& entry) { return entry.second.sessionId == sessionId; })) {
         OZRA_TRACE(Tracer(), kWarning) << "Already has client " << pid << "in session " << sessionId;
         return ozra::eAlreadyExists;
     }
-    SessionInfoRecord record{sessionId, path, GetClientStartInfo(Locator(), Tracer(), pid, path),
-                             std::move(whyNotRestarted)};
+    SessionInfoRecord record{sessionId,
+                             admission.path,
+                             GetClientStartInfo(Locator(), Tracer(), pid, admission.path),
+                             admission.verdict == Admission::Verdict::kKept ? admission.reason : std::string(),
+                             admission.process,
+                             admission.sessionUser,
+                             facade};
     OZRA_TRACE(Tracer(), kFlow) << "Session info: pid " << Pid(pid) << "; process [" << record.commandLine
-                                << "]; sessionId = " << sessionId << "]; isUiModule = " << (isUiModule ? "yes" : "no");
+                                << "]; sessionId = " << sessionId
+                                << "]; isUiModule = " << (admission.isUiModule ? "yes" : "no");
     sessions_[pid] = std::move(record);
     return ozra::sOk;
 } catch (const std::exception&) {
     return ozra::ManageException(Tracer());
 }
 
-// The record goes in any case: a restarted process registers again. The executable is checked again just before the
-// start, as the service, and held open until the process is made, so that what starts is the file that was checked.
-void RemoteTesselClientFactory::RestartClient(uint32_t pid) {
-    std::unique_lock lock(lock_);
-    auto record = sessions_.extract(pid);
+std::optional<SessionInfoRecord> RemoteTesselClientFactory::TakeRecord(const void* facade, uint32_t pid) {
+    const std::lock_guard lock(lock_);
+    const auto found = sessions_.find(pid);
+    if (found == sessions_.end() || found->second.owner != facade) {
+        return std::nullopt;
+    }
+    return std::move(sessions_.extract(found).mapped());
+}
+
+// A restarted process registers again, so the record is gone in any case. The executable is checked again just before
+// the start, and held open until the process is made, so that what starts is the file that was checked.
+void RemoteTesselClientFactory::RestartClient(uint32_t pid, std::optional<SessionInfoRecord> record) {
     if (!record) {
         OZRA_TRACE(Tracer(), kError) << "Has no restart info for pid " << Pid(pid);
-    } else if (!record.mapped().whyNotRestarted.empty()) {
-        OZRA_TRACE(Tracer(), kError) << "Will not restart client " << Pid(pid) << ": "
-                                     << record.mapped().whyNotRestarted;
-    } else if (TakeRestart(pid)) {
-        lock.unlock();
-        const ScopedUnImpersonate asService(Tracer());
-        if (const auto image = OpenRestartableImage(Tracer(), record.mapped().path, folder_, resolve_)) {
-            record.mapped().path = image->path;
-            start_(Tracer(), record.mapped());
+        return;
+    }
+    if (!record->whyNotRestarted.empty()) {
+        OZRA_TRACE(Tracer(), kError) << "Will not restart client " << Pid(pid) << ": " << record->whyNotRestarted;
+        return;
+    }
+    {
+        const std::lock_guard lock(lock_);
+        if (!TakeRestart(pid)) {
+            return;
         }
+    }
+    const std::string whyNot = gate_.Vet(*record, [&](const HeldImage& image, HANDLE token) {
+        record->path = image.path;
+        start_(Tracer(), *record, token);
+    });
+    if (!whyNot.empty()) {
+        OZRA_TRACE(Tracer(), kError) << "Will not restart client " << Pid(pid) << ": " << whyNot;
     }
 }
 

@@ -2,12 +2,13 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "ozra/object/object.h"
 #include "ozra/system/sync.h"
 #include "platform/datetime.h"
-#include "platform/file_io.h"
 #include "product/ui_link/remote_client.h"
+#include "ui_link/ui_client_gate.h"
 #include "ui_link/ui_process.h"
 
 namespace product {
@@ -22,18 +23,13 @@ class RemoteTesselClientFactory
                               IRemoteTesselClientFactoryControl>,
       public ozra::LocatorBoundBase {
 public:
-    using Starter = std::function<void(ozra::ITracer*, const SessionInfoRecord&)>;
+    /// Starts the process of the record with the session user's token.
+    using Starter = std::function<void(ozra::ITracer*, const SessionInfoRecord&, HANDLE token)>;
 
     explicit RemoteTesselClientFactory(ozra::IServiceLocator* locator,
                                        ozra::datetime::Clock clock = ozra::datetime::Now,
-                                       Starter start = StartUiProcess, PathResolver resolve = ozra::GetFinalPath,
-                                       TokenReader readToken = ReadToken)
-        : LocatorBoundBase(locator),
-          clock_(clock),
-          start_(std::move(start)),
-          resolve_(std::move(resolve)),
-          readToken_(std::move(readToken)),
-          folder_(ResolveModuleFolder(Tracer(), resolve_)) {}
+                                       Starter start = StartUiProcess, UiClientCalls calls = {})
+        : LocatorBoundBase(locator), clock_(clock), start_(std::move(start)), gate_(Tracer(), std::move(calls)) {}
 
     ozra::result_t OZRA_CALL CreateUiTmFacadeForSession(IRemoteTesselClient** facade) override;
     ozra::result_t OZRA_CALL CreateUiTmFacadeForProcess(uint32_t pid, IRemoteTesselClient** facade) override;
@@ -43,40 +39,26 @@ public:
     ozra::result_t OZRA_CALL CreateMessageReceiver(ITesselMessageReceiver** receiver) override;
     ozra::result_t OZRA_CALL Shutdown() override;
 
-    void OnUiClientDisconnected(uint32_t pid, uint32_t sessionId, bool unexpected) noexcept;
+    /// The end of `facade`, which acts only on the record that `facade` registered.
+    void OnUiClientDisconnected(const void* facade, uint32_t pid, uint32_t sessionId, bool unexpected) noexcept;
 
 private:
     static constexpr uint32_t kShuttingDown = 0xffffffff;
 
-    /// A user-interface process as the service opened it, and what its token said.
-    struct UiProcess {
-        ozra::ScopedHandle handle;
-        ozra::result_t tokenRead = ozra::eUnexpected;
-        ozra::security::TokenStanding token;
-    };
-
     /// Says so, if not.
     bool AcceptsUi() const;
     ozra::result_t CreateTmFacade(client_type type, uint32_t pid, uint32_t sessionId, IRemoteTesselClient** facade);
-    /// Opens the process as the service. Where the thread impersonates a caller, refuses a process of another user or
-    /// another session than the caller's with `eAccessDenied`.
-    ozra::result_t OpenUiProcess(uint32_t pid, uint32_t sessionId, UiProcess& process);
-    ozra::result_t RegisterUiClient(uint32_t pid, uint32_t sessionId, UiProcess& process);
-    /// Why the client is not to be started again when it ends, if it is not; says so. Runs as the service.
-    std::string WhyNotRestartable(uint32_t pid, uint32_t sessionId, const UiProcess& process,
-                                  const ozra::wstring_t& path);
-    ozra::result_t AddSessionInfo(uint32_t pid, uint32_t sessionId, const ozra::wstring_t& path,
-                                  std::string whyNotRestarted, bool isUiModule);
-    void RestartClient(uint32_t pid);
+    ozra::result_t RegisterUiClient(uint32_t pid, uint32_t sessionId, Admission& admission, const void* facade);
+    ozra::result_t AddSessionInfo(uint32_t pid, uint32_t sessionId, Admission& admission, const void* facade);
+    /// Takes the record of `pid` out of the table, if `facade` registered it.
+    std::optional<SessionInfoRecord> TakeRecord(const void* facade, uint32_t pid);
+    void RestartClient(uint32_t pid, std::optional<SessionInfoRecord> record);
     /// Takes one restart from the budget that all sessions share, if one is left. Needs the lock.
     bool TakeRestart(uint32_t pid);
 
     const ozra::datetime::Clock clock_;
     const Starter start_;
-    const PathResolver resolve_;
-    const TokenReader readToken_;
-    /// Resolved once, when the factory is made, so that no later change of drive letters moves it.
-    const std::optional<ModuleFolder> folder_;
+    UiClientGate gate_;
     std::atomic<bool> enabled_ = true;
 
     ozra::sync::CriticalSection lock_;

@@ -34,7 +34,7 @@ TEST_F(Impersonation, AClientThatCannotBeTakenBackEndsTheProcess) {
     const test::ScopedImpersonation asUser;
     EXPECT_DEATH({ const security::RevertToSelfScope asService(RefuseToImpersonate); }, "restore refused");
     ShowTraceOnStandardError(tracer());
-    EXPECT_DEATH({ const ScopedUnImpersonate asService(&tracer(), RefuseToSetToken); },
+    EXPECT_DEATH({ const ScopedUnImpersonate asService(&tracer(), {.restore = RefuseToSetToken}); },
                  "300 \\[ScopedUnImpersonate::~ScopedUnImpersonate\tCould not act as the client again, "
                  "windows error: 1309; ending the process\\]");
     tracer().ObserveLines({});
@@ -55,8 +55,64 @@ TEST_F(Impersonation, TheClientIsTakenBackAlsoAfterAnException) {
     }
     // Without an impersonation there is nothing to restore, so nothing can fail.
     { const security::RevertToSelfScope asService(RefuseToImpersonate); }
-    { const ScopedUnImpersonate asService(&tracer(), RefuseToSetToken); }
+    { const ScopedUnImpersonate asService(&tracer(), {.restore = RefuseToSetToken}); }
     EXPECT_FALSE(test::IsImpersonating());
+}
+
+TEST_F(Impersonation, OnlyAThreadWithoutATokenIsTakenForTheService) {
+    const test::ScopedImpersonation asUser;
+    // The system's answer to the open, and what the scope then does: a thread whose token may not be opened still
+    // acts as someone other than the service, so the scope must not begin and leave it as the service.
+    const struct {
+        DWORD error;
+        result_t thrown;
+    } kAnswers[] = {
+        {ERROR_NO_TOKEN, sOk},
+        {ERROR_SUCCESS, sOk},
+        {ERROR_ACCESS_DENIED, eAccessDenied},
+        {ERROR_BAD_IMPERSONATION_LEVEL, ResultFromWin32Error(ERROR_BAD_IMPERSONATION_LEVEL)},
+    };
+    for (const auto& [error, thrown] : kAnswers) {
+        SCOPED_TRACE(error);
+        tracer().Clear();
+        int opens = 0;
+        int restores = 0;
+        ThreadTokenCalls calls{
+            .open =
+                [&](HANDLE thread, DWORD access, BOOL openAsSelf, PHANDLE) {
+                    EXPECT_EQ(thread, ::GetCurrentThread());
+                    EXPECT_EQ(access, DWORD{TOKEN_IMPERSONATE});
+                    EXPECT_TRUE(openAsSelf);
+                    ++opens;
+                    ::SetLastError(error);
+                    return FALSE;
+                },
+            .restore =
+                [&](PHANDLE, HANDLE) {
+                    ++restores;
+                    return TRUE;
+                },
+        };
+        bool inside = false;
+        EXPECT_RESULT(test::ThrownResult([&] {
+                          const ScopedUnImpersonate asService(&tracer(), calls);
+                          inside = true;
+                          EXPECT_FALSE(test::IsImpersonating());
+                      }),
+                      thrown);
+        EXPECT_EQ(opens, 1);
+        // A thread that had no token has none to be given back.
+        EXPECT_EQ(restores, 0);
+        EXPECT_EQ(inside, thrown == sOk);
+        EXPECT_EQ(tracer().Contains(TraceLevel::kError,
+                                    "ScopedUnImpersonate\tUnexpected windows error: " + std::to_string(error)),
+                  thrown != sOk);
+        if (thrown != sOk) {
+            EXPECT_TRUE(test::IsImpersonating());
+        } else {
+            ASSERT_TRUE(::ImpersonateSelf(SecurityImpersonation));
+        }
+    }
 }
 
 }  // namespace

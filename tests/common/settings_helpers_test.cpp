@@ -107,7 +107,7 @@ TEST_F(SettingsHelpers, TheTrafficLimitIsANumber) {
     EXPECT_TRUE(read());
     const auto keys = MakeObject<host::OpenedKeys>();
     EXPECT_TRUE(helpers::ReadTrafficLimitSetting(*keys));
-    EXPECT_THAT(keys->Take(), testing::ElementsAre(std::pair<std::string, uint32_t>(kKey, 12)));
+    EXPECT_THAT(keys->Take(), testing::ElementsAre(std::pair(std::string(kKey), StorageAccess::kReadWrite)));
     host::SetRegistryValue(kKey, "TrafficLimit", wstring_t(u"1"));
     EXPECT_RESULT(test::ThrownResult(read), eBadCast);
 }
@@ -121,7 +121,7 @@ TEST_F(SettingsHelpers, TheAgentsVersionIsAText) {
     const auto keys = MakeObject<host::OpenedKeys>();
     locator().Serve(keys);
     EXPECT_EQ(read(), u"15.1");
-    EXPECT_THAT(keys->Take(), testing::ElementsAre(std::pair<std::string, uint32_t>(kKey, 100)));
+    EXPECT_THAT(keys->Take(), testing::ElementsAre(std::pair(std::string(kKey), StorageAccess::kReadAgentKey)));
     host::SetRegistryValue(kKey, "Protection_CourierVersion", uint32_t{15});
     EXPECT_RESULT(test::ThrownResult(read), eBadCast);
 }

@@ -508,6 +508,11 @@ void ExpectRows(const Converter& converter, std::initializer_list<std::pair<uint
     }
 }
 
+// Callers name the algorithms of their keys and hashes by these numbers.
+static_assert(static_cast<uint32_t>(asymmetricKeyAlgId::RSA) == 0 &&
+              static_cast<uint32_t>(symmetricKeyAlgId::AES256) == 0 && static_cast<uint32_t>(hashAlgId::SHA1) == 0 &&
+              static_cast<uint32_t>(hashAlgId::SHA256) == 1);
+
 TEST(CryptoIds, FollowEveryRowOfTheirTables) {
     ExpectRows(AlgorithmIdConverter, {{0, 0xa400}, {1, 0x6610}, {2, 0x8004}, {3, 0x800c}}, 4, 0x6601);
     ExpectRows(KeyParamConverter, {{0, 8}, {1, 7}, {2, 1}, {3, 4}, {4, 9}}, 5);
@@ -516,10 +521,10 @@ TEST(CryptoIds, FollowEveryRowOfTheirTables) {
     ExpectRows(HashParamConverter, {{0, 1}, {1, 4}, {2, 2}}, 3);
     ExpectRows(BlobTypeConverter, {{0, 6}, {1, 7}, {2, 8}, {3, 9}}, 4);
 
-    EXPECT_EQ(ToAlgId(asymmetricKeyAlgId{0}), CryptoAlgorithmId{0});
-    EXPECT_EQ(ToAlgId(symmetricKeyAlgId{0}), CryptoAlgorithmId{1});
-    EXPECT_EQ(ToAlgId(hashAlgId{0}), CryptoAlgorithmId{2});
-    EXPECT_EQ(ToAlgId(hashAlgId{1}), CryptoAlgorithmId{3});
+    EXPECT_EQ(ToAlgId(asymmetricKeyAlgId::RSA), CryptoAlgorithmId::kRsa);
+    EXPECT_EQ(ToAlgId(symmetricKeyAlgId::AES256), CryptoAlgorithmId::kAes256);
+    EXPECT_EQ(ToAlgId(hashAlgId::SHA1), CryptoAlgorithmId::kSha1);
+    EXPECT_EQ(ToAlgId(hashAlgId::SHA256), CryptoAlgorithmId::kSha256);
     EXPECT_TRUE(Failed(ThrownResult([] { (void)ToAlgId(asymmetricKeyAlgId{1}); })));
     EXPECT_TRUE(Failed(ThrownResult([] { (void)ToAlgId(symmetricKeyAlgId{1}); })));
     EXPECT_TRUE(Failed(ThrownResult([] { (void)ToAlgId(hashAlgId{2}); })));

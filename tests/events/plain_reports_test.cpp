@@ -145,16 +145,21 @@ TEST_F(PlainReports, ARefusedReportIsTracedAndGoesNoFurther) {
     EXPECT_THAT(Get<host::TextMessageSink>().Take(), IsEmpty());
 }
 
+// The connector sends the reason of a failure as its number.
+static_assert(static_cast<uint32_t>(ConnectorFailedEvent::Reason::kConnection) == 0 &&
+              static_cast<uint32_t>(ConnectorFailedEvent::Reason::kServerCertificate) == 1 &&
+              static_cast<uint32_t>(ConnectorFailedEvent::Reason::kAgentCertificate) == 2);
+
 TEST_F(PlainReports, ConnectorOutcomes) {
     using Reason = ConnectorFailedEvent::Reason;
     constexpr const char16_t* kTask = u"xdr_tundra_connector";
     Publish(kTask, ConnectorConnectedEvent{"h\xc3\xb6st"});
     ExpectOneReport({0x07d27005, 2853, 4, 59}, {Wide(24, u"h\u00f6st")});
-    Publish(kTask, ConnectorFailedEvent{Reason{0}, std::nullopt});
+    Publish(kTask, ConnectorFailedEvent{Reason::kConnection, std::nullopt});
     ExpectOneReport({0xe179f8dd, 2850, 1, 59}, {Wide(24, u"")});
-    Publish(kTask, ConnectorFailedEvent{Reason{1}, "s"});
+    Publish(kTask, ConnectorFailedEvent{Reason::kServerCertificate, "s"});
     ExpectOneReport({0xf04f3d47, 2851, 1, 59}, {Wide(24, u"s")});
-    Publish(kTask, ConnectorFailedEvent{Reason{2}, "a"});
+    Publish(kTask, ConnectorFailedEvent{Reason::kAgentCertificate, "a"});
     ExpectOneReport({0x69e2a7c0, 2852, 1, 59}, {Wide(24, u"a"), U32(56, 0)});
     Publish(kTask, AgentCertificateEvent{1});
     ExpectOneReport({0x69e2a7c0, 2852, 1, 59}, {Wide(24, u""), U32(56, 1)});

@@ -26,7 +26,7 @@ const TesselVector<T>& VectorAt(const TesselRecordPtr& record, size_t offset) {
 
 IdsEvent MakeAttack() {
     return {.mode = 1,
-            .outcome = IdsEvent::Outcome{2},
+            .outcome = IdsEvent::Outcome::kSecond,
             .protocol = 0x106,
             .value = 5,
             .address = kV6,

@@ -1,3 +1,7 @@
+#include <cstddef>
+#include <cstring>
+#include <optional>
+
 #include "host/storage/registry_storage.h"
 #include "platform/env_helpers.h"
 #include "platform/filesystem.h"
@@ -39,61 +43,92 @@ TEST_F(System, ProductInformationComesOnlyFromATrustedFolder) {
     EXPECT_THROW(ProductInfo(GetModuleDirectory() + u"\\hx_services.dll"), CheckResultFailedException);
 }
 
-// The defaults stand where product_info.dll expects each field, so they are read here by offset.
+// product_info.dll expects each field of the record at its place, so the place of each field read below is asserted
+// with it.
+using product::ProductInfoRecord;
+static_assert(offsetof(ProductInfoRecord, size) == 0);
+static_assert(offsetof(ProductInfoRecord, productName) == 4 && offsetof(ProductInfoRecord, makerKey) == 36 &&
+              offsetof(ProductInfoRecord, keyName) == 68 && offsetof(ProductInfoRecord, makerProtectedKey) == 100 &&
+              offsetof(ProductInfoRecord, protectedKey) == 132 && offsetof(ProductInfoRecord, productCode) == 164);
+static_assert(offsetof(ProductInfoRecord, metainfoModule) == 196 &&
+              offsetof(ProductInfoRecord, secondMetainfoModule) == 228 &&
+              offsetof(ProductInfoRecord, componentsProductListKey) == 260 &&
+              offsetof(ProductInfoRecord, versionText) == 292 && offsetof(ProductInfoRecord, secondKeyName) == 324 &&
+              offsetof(ProductInfoRecord, familyKeyName) == 356);
+static_assert(offsetof(ProductInfoRecord, companyName) == 388 && offsetof(ProductInfoRecord, thirdKeyName) == 420 &&
+              offsetof(ProductInfoRecord, protectedKeyInCapitals) == 452 &&
+              offsetof(ProductInfoRecord, productCodeWithVersion) == 484 &&
+              offsetof(ProductInfoRecord, unnamed516) == 516 && offsetof(ProductInfoRecord, fourthKeyName) == 548);
+static_assert(offsetof(ProductInfoRecord, productId) == 580 && offsetof(ProductInfoRecord, main.processName) == 612 &&
+              offsetof(ProductInfoRecord, main.executable) == 644 &&
+              offsetof(ProductInfoRecord, secondMain.processName) == 676 &&
+              offsetof(ProductInfoRecord, secondMain.executable) == 708 &&
+              offsetof(ProductInfoRecord, unnamed740) == 740);
+static_assert(offsetof(ProductInfoRecord, userInterface.processName) == 772 &&
+              offsetof(ProductInfoRecord, userInterface.executable) == 804 &&
+              offsetof(ProductInfoRecord, unnamed836) == 836 && offsetof(ProductInfoRecord, unnamed868) == 868 &&
+              offsetof(ProductInfoRecord, thirdMain.processName) == 900 &&
+              offsetof(ProductInfoRecord, thirdMain.executable) == 932);
+static_assert(offsetof(ProductInfoRecord, fourthMain.processName) == 964 &&
+              offsetof(ProductInfoRecord, fourthMain.executable) == 996 &&
+              offsetof(ProductInfoRecord, consoleExecutable) == 1028 &&
+              offsetof(ProductInfoRecord, secondProductId) == 1060 &&
+              offsetof(ProductInfoRecord, secondProductCode) == 1092 &&
+              offsetof(ProductInfoRecord, unnamed1124) == 1124);
+static_assert(offsetof(ProductInfoRecord, version) == 1172);
+
 TEST_F(System, ProductInformationDefaultsToTheBuiltInRecord) {
     const ProductInfo info(u"C:\\absent.dll");
-    const auto* record = reinterpret_cast<const uint8_t*>(&info.record);
-    const auto textAt = [record](size_t offset) { return reinterpret_cast<const wstring_t*>(record + offset)->view(); };
-    const auto wordAt = [record](size_t offset) {
-        uint32_t word = 0;
-        std::memcpy(&word, record + offset, sizeof(word));
-        return word;
+    const ProductInfoRecord& record = info.record;
+    const struct {
+        const char* field;
+        const wstring_t& text;
+        std::u16string_view expected;
+    } texts[] = {
+        {"productName", record.productName, u"Veltaro Guard"},
+        {"makerKey", record.makerKey, u"Software\\VeltaroLab"},
+        {"keyName", record.keyName, u"ZMT.21.17"},
+        {"makerProtectedKey", record.makerProtectedKey, u"Software\\VeltaroLab\\protected"},
+        {"protectedKey", record.protectedKey, u"Software\\VeltaroLab\\protected\\ZMT.21.17"},
+        {"productCode", record.productCode, u"ZMT"},
+        {"metainfoModule", record.metainfoModule, u"platform_metainfo.dll"},
+        {"secondMetainfoModule", record.secondMetainfoModule, u"platform_metainfo.dll"},
+        {"componentsProductListKey", record.componentsProductListKey,
+         u"Software\\VeltaroLab\\Components\\34\\Products\\"},
+        {"versionText", record.versionText, u"11.0.0.0"},
+        {"secondKeyName", record.secondKeyName, u"ZMT.21.17"},
+        {"familyKeyName", record.familyKeyName, u"QRN.ZMT.21.17"},
+        {"companyName", record.companyName, u"Veltaro Lab"},
+        {"thirdKeyName", record.thirdKeyName, u"ZMT.21.17"},
+        {"protectedKeyInCapitals", record.protectedKeyInCapitals, u"VELTAROLAB\\PROTECTED"},
+        {"productCodeWithVersion", record.productCodeWithVersion, u"ZMT11"},
+        {"unnamed516", record.unnamed516, u""},
+        {"fourthKeyName", record.fourthKeyName, u"ZMT.21.17"},
+        {"main.processName", record.main.processName, u"qrn"},
+        {"main.executable", record.main.executable, u"qrn.exe"},
+        {"secondMain.processName", record.secondMain.processName, u"qrn"},
+        {"secondMain.executable", record.secondMain.executable, u"qrn.exe"},
+        {"unnamed740", record.unnamed740, u""},
+        {"userInterface.processName", record.userInterface.processName, u"qrnui"},
+        {"userInterface.executable", record.userInterface.executable, u"qrnui.exe"},
+        {"unnamed836", record.unnamed836, u""},
+        {"unnamed868", record.unnamed868, u""},
+        {"thirdMain.processName", record.thirdMain.processName, u"qrn"},
+        {"thirdMain.executable", record.thirdMain.executable, u"qrn.exe"},
+        {"fourthMain.processName", record.fourthMain.processName, u"qrn"},
+        {"fourthMain.executable", record.fourthMain.executable, u"qrn.exe"},
+        {"consoleExecutable", record.consoleExecutable, u"qrn.com"},
+        {"secondProductCode", record.secondProductCode, u"ZMT"},
+        {"unnamed1124", record.unnamed1124, u""},
     };
-    const std::pair<size_t, std::u16string_view> texts[] = {
-        {4, u"Veltaro Guard"},
-        {36, u"Software\\VeltaroLab"},
-        {68, u"ZMT.21.17"},
-        {100, u"Software\\VeltaroLab\\protected"},
-        {132, u"Software\\VeltaroLab\\protected\\ZMT.21.17"},
-        {164, u"ZMT"},
-        {196, u"platform_metainfo.dll"},
-        {228, u"platform_metainfo.dll"},
-        {260, u"Software\\VeltaroLab\\Components\\34\\Products\\"},
-        {292, u"11.0.0.0"},
-        {324, u"ZMT.21.17"},
-        {356, u"QRN.ZMT.21.17"},
-        {388, u"Veltaro Lab"},
-        {420, u"ZMT.21.17"},
-        {452, u"VELTAROLAB\\PROTECTED"},
-        {484, u"ZMT11"},
-        {516, u""},
-        {548, u"ZMT.21.17"},
-        {612, u"qrn"},
-        {644, u"qrn.exe"},
-        {676, u"qrn"},
-        {708, u"qrn.exe"},
-        {740, u""},
-        {772, u"qrnui"},
-        {804, u"qrnui.exe"},
-        {836, u""},
-        {868, u""},
-        {900, u"qrn"},
-        {932, u"qrn.exe"},
-        {964, u"qrn"},
-        {996, u"qrn.exe"},
-        {1028, u"qrn.com"},
-        {1092, u"ZMT"},
-        {1124, u""},
-    };
-    for (const auto& [offset, text] : texts) {
-        EXPECT_EQ(textAt(offset), text) << offset;
+    for (const auto& [field, text, expected] : texts) {
+        EXPECT_EQ(text.view(), expected) << field;
     }
-    EXPECT_EQ(wordAt(0), 1184U);
-    for (const size_t offset : {580, 1060}) {
-        EXPECT_NO_THROW(ParseGuidText(textAt(offset))) << offset;
-    }
-    EXPECT_NE(textAt(580), textAt(1060));
-    EXPECT_EQ((std::vector{wordAt(1172), wordAt(1176), wordAt(1180)}), (std::vector{21U, 17U, 7U}));
+    EXPECT_EQ(record.size, 1184U);
+    EXPECT_NO_THROW(ParseGuidText(record.productId.view()));
+    EXPECT_NO_THROW(ParseGuidText(record.secondProductId.view()));
+    EXPECT_NE(record.productId.view(), record.secondProductId.view());
+    EXPECT_THAT(record.version, testing::ElementsAre(21, 17, 7));
 }
 
 TEST_F(System, ProductVariablesExpandUpToALimit) {
@@ -232,17 +267,6 @@ TEST_F(System, SystemFoldersAndLibrariesAreTheSystemsOwn) {
     EXPECT_FALSE(win32_utils::LoadSystemLibrary(u"hx_services.dll"));
 }
 
-BOOL WINAPI CreateOnThirdTry(HANDLE token, LPCWSTR name, LPWSTR line, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
-                             BOOL inherit, DWORD flags, LPVOID environment, LPCWSTR folder, LPSTARTUPINFOW startup,
-                             LPPROCESS_INFORMATION started) {
-    if (static int tries = 0; ++tries < 3) {
-        ::SetLastError(ERROR_PIPE_NOT_CONNECTED);
-        return FALSE;
-    }
-    return ::CreateProcessAsUserW(token, name, line, nullptr, nullptr, inherit, flags, environment, folder, startup,
-                                  started);
-}
-
 TEST_F(System, AProcessStartsOnceItsSessionIsReady) {
     ScopedHandle token;
     ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_ALL_ACCESS, token.Ref()));
@@ -255,9 +279,21 @@ TEST_F(System, AProcessStartsOnceItsSessionIsReady) {
     EXPECT_NE(CreateProcessAsUserInDefaultDesktop(nullptr, shell.c_str(), u"", process), DWORD{ERROR_SUCCESS});
     EXPECT_EQ(CreateProcessAsUserInDefaultDesktop(token.get(), u"C:\\absent.exe", u"", process),
               DWORD{ERROR_FILE_NOT_FOUND});
+    int calls = 0;
+    const auto createOnThirdTry = [&](HANDLE primary, const wchar_t* name, wchar_t* line, SECURITY_ATTRIBUTES*,
+                                      SECURITY_ATTRIBUTES*, BOOL inherit, DWORD flags, void* environment,
+                                      const wchar_t* folder, STARTUPINFOW* startup, PROCESS_INFORMATION* started) {
+        if (++calls < 3) {
+            ::SetLastError(ERROR_PIPE_NOT_CONNECTED);
+            return FALSE;
+        }
+        return ::CreateProcessAsUserW(primary, name, line, nullptr, nullptr, inherit, flags, environment, folder,
+                                      startup, started);
+    };
     ASSERT_EQ(CreateProcessAsUserInDefaultDesktop(token.get(), shell.c_str(), QuoteCommandLine(shell, u"/c exit 7"),
-                                                  process, CreateOnThirdTry),
+                                                  process, createOnThirdTry),
               DWORD{ERROR_SUCCESS});
+    EXPECT_EQ(calls, 3);
     ASSERT_TRUE(test::Signalled(process.get()));
     DWORD exitCode = 0;
     ::GetExitCodeProcess(process.get(), &exitCode);
@@ -265,9 +301,9 @@ TEST_F(System, AProcessStartsOnceItsSessionIsReady) {
     EXPECT_EQ(QuoteCommandLine(u"a b", u""), u"\"a b\"");
 
     // A session that is never ready is tried thirty times, about three seconds.
-    static int calls = 0;
-    const auto neverReady = [](HANDLE, LPCWSTR, LPWSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD,
-                               LPVOID, LPCWSTR, LPSTARTUPINFOW, LPPROCESS_INFORMATION) WINAPI -> BOOL {
+    calls = 0;
+    const auto neverReady = [&](HANDLE, const wchar_t*, wchar_t*, SECURITY_ATTRIBUTES*, SECURITY_ATTRIBUTES*, BOOL,
+                                DWORD, void*, const wchar_t*, STARTUPINFOW*, PROCESS_INFORMATION*) {
         ++calls;
         ::SetLastError(ERROR_PIPE_NOT_CONNECTED);
         return FALSE;
@@ -321,6 +357,12 @@ TEST_F(System, ATokenIsWeakerOnlyWhereItsProcessMayDoLess) {
         {[](auto& token) { token.appContainer = true; }, kLeave, "it runs in an app container"},
         {[](auto& token) { token.user.back() ^= 1; }, kLeave, "it belongs to another user"},
         {[](auto& token) { token.sessionId += 1; }, kLeave, nullptr},
+        // A group that the reference has enabled only denies in the token; one more group enabled takes nothing away.
+        {[](auto& token) { token.denyOnlyGroups = {token.user}; },
+         [](auto& reference) { reference.enabledGroups = {reference.user}; },
+         "a group that is enabled in the other only denies in it"},
+        {[](auto& token) { token.enabledGroups.push_back(token.user); }, kLeave, nullptr},
+        {[](auto& token) { token.denyOnlyGroups = {token.user}; }, kLeave, nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(&row - rows);
@@ -344,6 +386,9 @@ struct TokenAnswer {
     TOKEN_INFORMATION_CLASS kind;
     DWORD error;                  ///< Fails with it, when not 0.
     std::vector<std::byte> data;  ///< Else answers this.
+    /// Where `data` holds a pointer to its own SID, which the system points into the caller's buffer: the place, and
+    /// the SID's offset in `data`.
+    std::optional<std::pair<size_t, size_t>> sid;
 };
 TokenAnswer tokenAnswer;
 
@@ -361,6 +406,10 @@ BOOL WINAPI AnswerAboutToken(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* b
         return FALSE;
     }
     std::ranges::copy(tokenAnswer.data, static_cast<std::byte*>(buffer));
+    if (tokenAnswer.sid) {
+        const PSID sid = static_cast<std::byte*>(buffer) + tokenAnswer.sid->second;
+        std::memcpy(static_cast<std::byte*>(buffer) + tokenAnswer.sid->first, &sid, sizeof(sid));
+    }
     return TRUE;
 }
 
@@ -385,6 +434,9 @@ TEST_F(System, EveryPartOfATokensStandingIsReadOrItsReadFails) {
     } restricting = {{1, {{nullptr, SE_GROUP_ENABLED}}},
                      {SID_REVISION, 1, SECURITY_NT_AUTHORITY, {SECURITY_RESTRICTED_CODE_RID}}};
     const DWORD inContainer = 1;
+    Groups denyOnly = restricting;
+    denyOnly.groups.Groups[0].Attributes = SE_GROUP_USE_FOR_DENY_ONLY;
+    const Groups outside = {{1, {{&denyOnly.sid, SE_GROUP_ENABLED}}}, denyOnly.sid};
 
     using Check = bool (*)(const security::TokenStanding&);
     const struct {
@@ -403,6 +455,13 @@ TEST_F(System, EveryPartOfATokensStandingIsReadOrItsReadFails) {
         {TokenRestrictedSids, ERROR_INVALID_PARAMETER, {}, eInvalidArgument, nullptr},
         {TokenRestrictedSids, ERROR_INVALID_FUNCTION, {}, sOk, [](auto& standing) { return !standing.restricted; }},
         {TokenRestrictedSids, 0, bytes(restricting), sOk, [](auto& standing) { return standing.restricted; }},
+        // Windows answers a token without restricting SIDs with the list's count alone.
+        {TokenRestrictedSids, 0, bytes(DWORD{0}), sOk, [](auto& standing) { return !standing.restricted; }},
+        {TokenGroups, 0, bytes(denyOnly), sOk,
+         [](auto& standing) { return standing.denyOnlyGroups.size() == 1 && standing.enabledGroups.empty(); }},
+        // A count of more entries than the answer holds, or a SID outside it, is no answer.
+        {TokenGroups, 0, bytes(DWORD{1}), eUnexpected, nullptr},
+        {TokenGroups, 0, bytes(outside), eUnexpected, nullptr},
         {TokenIsAppContainer, ERROR_ACCESS_DENIED, {}, eAccessDenied, nullptr},
         {TokenIsAppContainer, ERROR_INVALID_FUNCTION, {}, eNotSupported, nullptr},
         {TokenIsAppContainer, ERROR_INVALID_PARAMETER, {}, sOk, [](auto& standing) { return !standing.appContainer; }},
@@ -410,15 +469,14 @@ TEST_F(System, EveryPartOfATokensStandingIsReadOrItsReadFails) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.kind << ", error " << row.error);
-        tokenAnswer = {row.kind, row.error, row.data};
+        tokenAnswer = {row.kind, row.error, row.data, std::nullopt};
+        // The label's SID, and that of the one group, follow them in the answer.
         if (row.kind == TokenIntegrityLevel && !row.data.empty()) {
-            // The label's SID follows it in the answer.
-            auto* const answered = reinterpret_cast<Label*>(tokenAnswer.data.data());
-            answered->label.Label.Sid = &answered->sid;
+            tokenAnswer.sid = {offsetof(Label, label.Label.Sid), offsetof(Label, sid)};
         }
-        if (row.kind == TokenRestrictedSids && !row.data.empty()) {
-            auto* const answered = reinterpret_cast<Groups*>(tokenAnswer.data.data());
-            answered->groups.Groups[0].Sid = &answered->sid;
+        if ((row.kind == TokenRestrictedSids || row.kind == TokenGroups) && row.data.size() == sizeof(Groups) &&
+            row.data != bytes(outside)) {
+            tokenAnswer.sid = {offsetof(Groups, groups.Groups[0].Sid), offsetof(Groups, sid)};
         }
         security::TokenStanding standing;
         standing.sessionId = 77;
@@ -443,24 +501,43 @@ TEST_F(System, RevertingEndsWithTheSameImpersonation) {
     EXPECT_TRUE(test::IsImpersonating());
 }
 
+// Callers name a principal by its number.
+static_assert(static_cast<uint32_t>(PrincipalKind::kAdministrator) == 0 &&
+              static_cast<uint32_t>(PrincipalKind::kGuest) == 1 &&
+              static_cast<uint32_t>(PrincipalKind::kEveryone) == 2 &&
+              static_cast<uint32_t>(PrincipalKind::kAdministrators) == 3 &&
+              static_cast<uint32_t>(PrincipalKind::kUsers) == 4 && static_cast<uint32_t>(PrincipalKind::kGuests) == 5 &&
+              static_cast<uint32_t>(PrincipalKind::kLocalSystem) == 6 &&
+              static_cast<uint32_t>(PrincipalKind::kLocalService) == 7 &&
+              static_cast<uint32_t>(PrincipalKind::kNetworkService) == 8);
+
 TEST_F(System, PrincipalsHaveTheirSids) {
-    const std::pair<uint32_t, WELL_KNOWN_SID_TYPE> cases[] = {
-        {2, WinWorldSid},       {3, WinBuiltinAdministratorsSid}, {4, WinBuiltinUsersSid},   {5, WinBuiltinGuestsSid},
-        {6, WinLocalSystemSid}, {7, WinLocalServiceSid},          {8, WinNetworkServiceSid},
+    using enum PrincipalKind;
+    const std::pair<PrincipalKind, WELL_KNOWN_SID_TYPE> cases[] = {
+        {kEveryone, WinWorldSid},
+        {kAdministrators, WinBuiltinAdministratorsSid},
+        {kUsers, WinBuiltinUsersSid},
+        {kGuests, WinBuiltinGuestsSid},
+        {kLocalSystem, WinLocalSystemSid},
+        {kLocalService, WinLocalServiceSid},
+        {kNetworkService, WinNetworkServiceSid},
     };
     bytes_t sid;
     for (const auto& [kind, type] : cases) {
-        ASSERT_OK(PrincipalKindToSid(static_cast<PrincipalKind>(kind), sid));
-        EXPECT_TRUE(::IsWellKnownSid(sid.data(), type)) << kind;
-        EXPECT_EQ(sid.size(), ::GetLengthSid(sid.data())) << kind;
+        SCOPED_TRACE(static_cast<uint32_t>(kind));
+        ASSERT_OK(PrincipalKindToSid(kind, sid));
+        EXPECT_TRUE(::IsWellKnownSid(sid.data(), type));
+        EXPECT_EQ(sid.size(), ::GetLengthSid(sid.data()));
     }
     // The two accounts of the computer's own domain.
-    for (const auto& [kind, relativeId] : {std::pair{0U, 500U}, {1U, 501U}}) {
-        ASSERT_OK(PrincipalKindToSid(static_cast<PrincipalKind>(kind), sid));
+    for (const auto& [kind, relativeId] : {std::pair{kAdministrator, 500U}, {kGuest, 501U}}) {
+        SCOPED_TRACE(static_cast<uint32_t>(kind));
+        ASSERT_OK(PrincipalKindToSid(kind, sid));
         EXPECT_EQ(sid.size(), GetComputerAccountSid().size() + 4);
         EXPECT_EQ(*::GetSidSubAuthority(sid.data(), sid[1] - 1), relativeId);
     }
-    EXPECT_RESULT(PrincipalKindToSid(static_cast<PrincipalKind>(9), sid), eInvalidArgument);
+    const auto pastTheLast = static_cast<PrincipalKind>(static_cast<uint32_t>(kNetworkService) + 1);
+    EXPECT_RESULT(PrincipalKindToSid(pastTheLast, sid), eInvalidArgument);
 }
 
 }  // namespace

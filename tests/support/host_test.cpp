@@ -47,3 +47,21 @@ void ozra::types::PrintTo(const string_t& text, std::ostream* stream) {
 void ozra::types::PrintTo(const wstring_t& text, std::ostream* stream) {
     PrintTo(text::ToUtf8(text), stream);
 }
+
+void ozra::PrintTo(StorageAccess access, std::ostream* stream) {
+    switch (access) {
+        case StorageAccess::kRead:
+            *stream << "kRead";
+            return;
+        case StorageAccess::kWrite:
+            *stream << "kWrite";
+            return;
+        case StorageAccess::kReadWrite:
+            *stream << "kReadWrite";
+            return;
+        case StorageAccess::kReadAgentKey:
+            *stream << "kReadAgentKey";
+            return;
+    }
+    *stream << "StorageAccess{" << static_cast<uint32_t>(access) << "}";
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/reference_host.h"
+#include "ozra/storage.h"
 
 namespace test {
 
@@ -50,6 +51,11 @@ namespace ozra::types {
 void PrintTo(const string_t& text, std::ostream* stream);
 void PrintTo(const wstring_t& text, std::ostream* stream);
 }  // namespace ozra::types
+
+namespace ozra {
+/// By its name, and by its number when it has none.
+void PrintTo(StorageAccess access, std::ostream* stream);
+}  // namespace ozra
 
 /// Compare result codes and show them with their texts.
 #define EXPECT_RESULT(expression, expected) EXPECT_PRED_FORMAT2(::test::ResultIs, expression, expected)

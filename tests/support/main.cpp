@@ -76,14 +76,29 @@ private:
     std::thread thread_;
 };
 
+/// A shuffled round that fails names its seed, with which the same order comes again.
+class SeedNote : public testing::EmptyTestEventListener {
+public:
+    void OnTestIterationEnd(const testing::UnitTest& unit, int iteration) override {
+        if (GTEST_FLAG_GET(shuffle) && unit.Failed()) {
+            std::printf("Round %d ran the tests in the order of --gtest_random_seed=%d\n", iteration + 1,
+                        unit.random_seed());
+            std::fflush(stdout);
+        }
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleMock(&argc, argv);
     HangWatch watch;
+    SeedNote seedNote;
     testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
     listeners.Append(&watch);
+    listeners.Append(&seedNote);
     const int result = RUN_ALL_TESTS();
+    listeners.Release(&seedNote);
     listeners.Release(&watch);
     return result;
 }

@@ -129,36 +129,58 @@ TEST_F(TesselRecords, EachRecordHasItsIdSizeAndKinds) {
     }
 }
 
-// A profile is exchanged in memory, so its defaults are read here word by word at their offsets.
-TEST_F(TesselRecords, AProfileStartsWithItsDefaultsWordForWord) {
+// A profile is exchanged in memory, so the place of each field read below is part of its format.
+static_assert(offsetof(cProfile, header) == 4 && offsetof(cProfile, word) == 8);
+static_assert(offsetof(cProfile, firstWord) == 48 && offsetof(cProfile, stopMode) == 52 &&
+              offsetof(cProfile, resetMode) == 56 && offsetof(cProfile, flags) == 60 &&
+              offsetof(cProfile, fifthWord) == 64 && offsetof(cProfile, state) == 68 &&
+              offsetof(cProfile, lastWords) == 72 && offsetof(cProfile, partMask) == 92);
+static_assert(offsetof(cProfile, data.header) == 100 && offsetof(cProfile, data.constructionValue) == 136 &&
+              offsetof(cProfile, data.words) == 140 && offsetof(cProfile, data.word) == 152);
+static_assert(offsetof(cProfile, data.options.header) == 164 && offsetof(cProfile, data.options.firstWords) == 168 &&
+              offsetof(cProfile, data.options.shortWords) == 180 &&
+              offsetof(cProfile, data.options.secondWords) == 184 &&
+              offsetof(cProfile, data.options.thirdWords) == 192 && offsetof(cProfile, data.options.word) == 220 &&
+              offsetof(cProfile, data.options.fourthWords) == 224 && offsetof(cProfile, data.options.lastWords) == 260);
+static_assert(offsetof(cProfile, data.extension.header) == 412 &&
+              offsetof(cProfile, data.extension.block.word) == 416 &&
+              offsetof(cProfile, data.extension.block.words) == 468 && offsetof(cProfile, words) == 576);
+
+TEST_F(TesselRecords, AProfileStartsWithItsDefaults) {
+    using testing::Each;
+    using testing::ElementsAre;
     const cProfile profile;
-    const auto wordsAt = [&](size_t offset, size_t count) {
-        std::vector<uint32_t> words(count);
-        std::memcpy(words.data(), reinterpret_cast<const uint8_t*>(&profile) + offset, count * sizeof(uint32_t));
-        return words;
-    };
-    const std::vector<uint32_t> none;
-    const struct {
-        size_t offset;
-        std::vector<uint32_t> words;
-    } rows[] = {
-        // The base record: its header, the word before the strings and the block of eleven words.
-        {4, {1, 0xffffffff}},
-        {48, {0xffffffff, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {92, {0x300}},
-        // The profile data: its own settings base, the construction value, three words and one.
-        {100, {1}},
-        {136, {0x397, 0, 0, 0, 1}},
-        // Its nested record of options.
-        {164, {1, 0, 2, 0, 0x00010001, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 2, 2}},
-        // Its extension record: the header and the first word of its block, then the three words after the holders.
-        {412, {1, 1}},
-        {468, {3, 2, 2}},
-        {576, {0, 0, 1, 0, 0, 0, 0}},
-    };
-    for (const auto& [offset, words] : rows) {
-        EXPECT_EQ(wordsAt(offset, words.size()), words) << offset;
-    }
+    // The base record: its header, the word before the strings and the block of eleven words.
+    EXPECT_EQ(profile.header, 1U);
+    EXPECT_EQ(profile.word, 0xffffffffU);
+    EXPECT_EQ(profile.firstWord, 0xffffffffU);
+    EXPECT_EQ(profile.stopMode, 0U);
+    EXPECT_EQ(profile.resetMode, 0U);
+    EXPECT_EQ(profile.flags, 0U);
+    EXPECT_EQ(profile.fifthWord, 0U);
+    EXPECT_EQ(profile.state, 0U);
+    EXPECT_THAT(profile.lastWords, Each(0U));
+    EXPECT_EQ(profile.partMask, 0x300U);
+    // The profile data: its own settings base, the construction value, three words and one.
+    EXPECT_EQ(profile.data.header, 1U);
+    EXPECT_EQ(profile.data.constructionValue, 0x397U);
+    EXPECT_THAT(profile.data.words, Each(0U));
+    EXPECT_EQ(profile.data.word, 1U);
+    // Its nested record of options.
+    const ProfileOptions& options = profile.data.options;
+    EXPECT_EQ(options.header, 1U);
+    EXPECT_THAT(options.firstWords, ElementsAre(0, 2, 0));
+    EXPECT_THAT(options.shortWords, ElementsAre(1, 1));
+    EXPECT_THAT(options.secondWords, ElementsAre(1, 1));
+    EXPECT_THAT(options.thirdWords, Each(0U));
+    EXPECT_EQ(options.word, 1U);
+    EXPECT_THAT(options.fourthWords, Each(0U));
+    EXPECT_THAT(options.lastWords, ElementsAre(3, 2, 2));
+    // Its extension record: the header and the first word of its block, then the three words after the holders.
+    EXPECT_EQ(profile.data.extension.header, 1U);
+    EXPECT_EQ(profile.data.extension.block.word, 1U);
+    EXPECT_THAT(profile.data.extension.block.words, ElementsAre(3, 2, 2));
+    EXPECT_THAT(profile.words, ElementsAre(0, 0, 1, 0, 0, 0, 0));
 }
 
 TEST_F(TesselRecords, AssignmentCopiesTheSharedBaseUnlessExact) {

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "host/events/process_monitor.h"
 #include "ozra/text/convert.h"
 #include "ozra/text/string_ops.h"
@@ -10,6 +12,7 @@
 #include "tests/ui_link/ui_link_test.h"
 #include "ui_link/gui_launcher.h"
 #include "ui_link/remote_tessel_client_factory.h"
+#include "ui_link/ui_client_gate.h"
 
 // This needs the types of windows.h.
 #include <winternl.h>
@@ -29,18 +32,39 @@ public:
     MOCK_OPERATION(SetInvisible, uint32_t, uint32_t);
 };
 
-/// A program of the system's folder, which lives until its input ends.
+/// Asks `onAsk` first, then the host's process monitor.
+class WatchedMonitor : public Implements<IProcessMonitor> {
+public:
+    WatchedMonitor(IProcessMonitor& monitor, std::function<void(uint32_t pid)> onAsk)
+        : monitor_(monitor), onAsk_(std::move(onAsk)) {}
+    result_t OZRA_CALL Reserved3() override { return eNotImplemented; }
+    result_t OZRA_CALL GetProcessByUniqueId(uint64_t id, IProcess** process) override {
+        return monitor_.GetProcessByUniqueId(id, process);
+    }
+    result_t OZRA_CALL GetProcessByPid(uint32_t pid, IProcess** process) override {
+        onAsk_(pid);
+        return monitor_.GetProcessByPid(pid, process);
+    }
+
+private:
+    IProcessMonitor& monitor_;
+    std::function<void(uint32_t)> onAsk_;
+};
+
+/// A program of the system's folder, or a copy of it, which lives until its input ends.
 class WaitingShell {
 public:
-    WaitingShell() {
+    explicit WaitingShell(wstring_t program = {}) : path(std::move(program)) {
+        if (path.empty()) {
+            path = win32_utils::GetSystemFilesDirectory();
+            text::AppendPath(path, u"cmd.exe");
+        }
         SECURITY_ATTRIBUTES inheritable = {};
         inheritable.nLength = sizeof(inheritable);
         inheritable.bInheritHandle = TRUE;
         ScopedHandle childInput;
         OZRA_CHECK_WIN32(::CreatePipe(childInput.Ref(), input_.Ref(), &inheritable, 0));
         OZRA_CHECK_WIN32(::SetHandleInformation(input_.get(), HANDLE_FLAG_INHERIT, 0));
-        path = win32_utils::GetSystemFilesDirectory();
-        text::AppendPath(path, u"cmd.exe");
         wstring_t commandLine = QuoteCommandLine(path, u"");
         STARTUPINFOW startup = {};
         startup.cb = sizeof(startup);
@@ -61,14 +85,18 @@ public:
     WaitingShell(const WaitingShell&) = delete;
     WaitingShell& operator=(const WaitingShell&) = delete;
     ~WaitingShell() {
-        input_.reset();
-        if (!test::Signalled(process_.get())) {
+        if (!End()) {
             ADD_FAILURE() << "The shell did not end with its input";
             ::TerminateProcess(process_.get(), EXIT_FAILURE);
         }
     }
 
     HANDLE process() const { return process_.get(); }
+    /// Whether it ended once its input did.
+    bool End() {
+        input_.reset();
+        return test::Signalled(process_.get());
+    }
 
     wstring_t path;
     uint32_t pid = 0;
@@ -112,13 +140,149 @@ void NameInLoaderData(HANDLE process, const wstring_t& path) {
     OZRA_CHECK_WIN32(::WriteProcessMemory(process, &entryAddress->FullDllName, &name, sizeof(name), nullptr));
 }
 
-/// This process plays the user interface, and a restart only notes its command line and its executable.
+bytes_t Sid(BYTE authority, std::initializer_list<DWORD> subAuthorities) {
+    SID_IDENTIFIER_AUTHORITY identifier = {{0, 0, 0, 0, 0, authority}};
+    const auto count = static_cast<BYTE>(subAuthorities.size());
+    bytes_t sid(::GetSidLengthRequired(count));
+    OZRA_CHECK_WIN32(::InitializeSid(sid.data(), &identifier, count));
+    for (DWORD i = 0; const DWORD subAuthority : subAuthorities) {
+        *::GetSidSubAuthority(sid.data(), i++) = subAuthority;
+    }
+    return sid;
+}
+
+const bytes_t kAdministrators = Sid(5, {32, 544});
+const bytes_t kUsers = Sid(5, {32, 545});
+constexpr DWORD kEnabledGroup = SE_GROUP_MANDATORY | SE_GROUP_ENABLED_BY_DEFAULT | SE_GROUP_ENABLED;
+
+/// A token as the system describes it.
+struct TokenFacts {
+    bytes_t user;
+    DWORD sessionId = 0;
+    DWORD integrityLevel = SECURITY_MANDATORY_MEDIUM_RID;
+    std::vector<std::pair<bytes_t, DWORD>> groups;  ///< SIDs and attributes.
+    std::vector<bytes_t> restrictingSids;
+    DWORD appContainer = 0;
+    DWORD error = ERROR_SUCCESS;  ///< When set, every question about the token fails with it.
+};
+
+/// The token of a user who logged on to `sessionId` without elevation, as Windows makes it: its group of
+/// administrators only denies.
+TokenFacts NormalToken(DWORD sessionId) {
+    TokenFacts token;
+    token.user = Sid(5, {21, 1, 2, 3, 1001});
+    token.sessionId = sessionId;
+    token.groups = {{Sid(1, {0}), kEnabledGroup},
+                    {kUsers, kEnabledGroup},
+                    {Sid(5, {4}), kEnabledGroup},
+                    {kAdministrators, SE_GROUP_USE_FOR_DENY_ONLY},
+                    {Sid(5, {5, 0, 77}), kEnabledGroup | SE_GROUP_LOGON_ID},
+                    {Sid(16, {SECURITY_MANDATORY_MEDIUM_RID}), SE_GROUP_INTEGRITY | SE_GROUP_INTEGRITY_ENABLED}};
+    return token;
+}
+
+/// An answer about a token laid out as the system lays it out: its fixed part, then the SIDs that its pointers name.
+class TokenAnswer {
+public:
+    template <class T>
+    void Put(const T& value) {
+        const auto* const first = reinterpret_cast<const std::byte*>(&value);
+        bytes_.insert(bytes_.end(), first, first + sizeof(value));
+    }
+    /// A pointer to a SID that `PutSids` lays out after the fixed part.
+    void PutSidPointer(const bytes_t& sid) {
+        pointers_.emplace_back(bytes_.size(), &sid);
+        Put(PSID{});
+    }
+    void PutSids() {
+        for (auto& [at, sid] : pointers_) {
+            sidAt_.emplace_back(at, bytes_.size());
+            bytes_.insert(bytes_.end(), reinterpret_cast<const std::byte*>(sid->data()),
+                          reinterpret_cast<const std::byte*>(sid->data() + sid->size()));
+        }
+    }
+    DWORD size() const { return static_cast<DWORD>(bytes_.size()); }
+    void CopyTo(void* buffer) const {
+        auto* const target = static_cast<std::byte*>(buffer);
+        std::ranges::copy(bytes_, target);
+        for (const auto& [at, sid] : sidAt_) {
+            const PSID pointer = target + sid;
+            std::memcpy(target + at, &pointer, sizeof(pointer));
+        }
+    }
+
+private:
+    std::vector<std::byte> bytes_;
+    std::vector<std::pair<size_t, const bytes_t*>> pointers_;
+    std::vector<std::pair<size_t, size_t>> sidAt_;
+};
+
+/// As Windows answers: the count, the entries and their SIDs; a list without entries is its count alone.
+TokenAnswer GroupsAnswer(const std::vector<std::pair<bytes_t, DWORD>>& groups) {
+    TokenAnswer answer;
+    answer.Put(static_cast<DWORD>(groups.size()));
+    for (const auto& [sid, attributes] : groups) {
+        answer.PutSidPointer(sid);
+        answer.Put(attributes);
+    }
+    answer.PutSids();
+    return answer;
+}
+
+std::optional<TokenAnswer> AnswerAbout(const TokenFacts& token, TOKEN_INFORMATION_CLASS kind) {
+    TokenAnswer answer;
+    switch (kind) {
+        case TokenUser:
+            answer.PutSidPointer(token.user);
+            answer.Put(DWORD{0});
+            answer.PutSids();
+            return answer;
+        case TokenSessionId:
+            answer.Put(token.sessionId);
+            return answer;
+        case TokenIntegrityLevel: {
+            static const std::map<DWORD, bytes_t> labels = [] {
+                std::map<DWORD, bytes_t> known;
+                for (const DWORD level : {SECURITY_MANDATORY_UNTRUSTED_RID, SECURITY_MANDATORY_LOW_RID,
+                                          SECURITY_MANDATORY_MEDIUM_RID, SECURITY_MANDATORY_HIGH_RID}) {
+                    known[level] = Sid(16, {level});
+                }
+                return known;
+            }();
+            answer.PutSidPointer(labels.at(token.integrityLevel));
+            answer.Put(DWORD{SE_GROUP_INTEGRITY | SE_GROUP_INTEGRITY_ENABLED});
+            answer.PutSids();
+            return answer;
+        }
+        case TokenGroups:
+            return GroupsAnswer(token.groups);
+        case TokenRestrictedSids: {
+            std::vector<std::pair<bytes_t, DWORD>> restricting;
+            for (const bytes_t& sid : token.restrictingSids) {
+                restricting.emplace_back(sid, kEnabledGroup);
+            }
+            return GroupsAnswer(restricting);
+        }
+        case TokenIsAppContainer:
+            answer.Put(token.appContainer);
+            return answer;
+        default:
+            return std::nullopt;
+    }
+}
+
+/// This process plays the user interface, and a restart only notes its command line and its executable. The system's
+/// answers about processes, tokens and files pass through stand-ins that note each call, and that answer about tokens
+/// as Windows does, from the facts that a test gives.
 class ClientFactory : public test::UiLinkTest {
 protected:
-    ClientFactory() { now = datetime::Now(); }
-    ~ClientFactory() override {
-        EXPECT_EQ(impersonatedCalls_, 0) << "a path was resolved or a process started as the client";
+    ClientFactory() {
+        now = datetime::Now();
+        DWORD session = 0;
+        OZRA_CHECK_WIN32(::ProcessIdToSessionId(pid_, &session));
+        caller_ = client_ = sessionUser_ = NormalToken(session);
     }
+    ~ClientFactory() override { EXPECT_EQ(impersonatedCalls_, 0) << "a decision or a start ran as the client"; }
 
     void KnowProcess(uint32_t pid) {
         Get<host::ProcessMonitor>().AddProcess({.pid = pid, .info = {{}, u"ui -splash x-splash", {}}});
@@ -137,66 +301,199 @@ protected:
     }
     bool Crash() { return Crash(pid_); }
 
+    void NoteCall() { impersonatedCalls_ += test::IsImpersonating(); }
+    const TokenFacts& ClientToken(HANDLE process) {
+        const auto found = clients_.find(::GetProcessId(process));
+        return found == clients_.end() ? client_ : found->second;
+    }
+
+    /// The system's calls, each through a stand-in of this fixture.
+    UiClientCalls Calls() {
+        UiClientCalls calls;
+        calls.processSession = [this](DWORD pid, DWORD* sessionId) {
+            const auto found = sessionOf_.find(pid);
+            if (found == sessionOf_.end()) {
+                return ::ProcessIdToSessionId(pid, sessionId);
+            }
+            *sessionId = found->second;
+            return TRUE;
+        };
+        calls.openProcess = [this](DWORD access, BOOL inherit, DWORD pid) -> HANDLE {
+            NoteCall();
+            if (openProcessError_) {
+                ::SetLastError(openProcessError_);
+                return nullptr;
+            }
+            const HANDLE process = ::OpenProcess(access, inherit, pid);
+            if (access != PROCESS_QUERY_LIMITED_INFORMATION) {
+                EXPECT_EQ(access, DWORD{SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION});
+                held_ = process;
+            }
+            return process;
+        };
+        calls.queryImageName = [this](HANDLE process, DWORD flags, wchar_t* name, DWORD* size) {
+            NoteCall();
+            EXPECT_EQ(flags, DWORD{PROCESS_NAME_NATIVE});
+            const auto found = images_.find(::GetProcessId(process));
+            if (found == images_.end()) {
+                return ::QueryFullProcessImageNameW(process, flags, name, size);
+            }
+            // As the system answers: the length without the terminating null, which must fit as well.
+            if (*size <= found->second.size()) {
+                ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+                return FALSE;
+            }
+            std::ranges::copy(found->second.view(), reinterpret_cast<char16_t*>(name));
+            name[found->second.size()] = 0;
+            *size = static_cast<DWORD>(found->second.size());
+            return TRUE;
+        };
+        calls.wait = [this](HANDLE process, DWORD milliseconds) {
+            NoteCall();
+            // This process plays a user interface that has ended.
+            if (::GetProcessId(process) == pid_ && !runsOn_) {
+                return DWORD{WAIT_OBJECT_0};
+            }
+            return ::WaitForSingleObject(process, milliseconds);
+        };
+        // The caller's token is opened while the thread impersonates it, the others as the service.
+        calls.openThreadToken = [this](HANDLE thread, DWORD access, BOOL openAsSelf, HANDLE* token) {
+            if (!::OpenThreadToken(thread, access, openAsSelf, token)) {
+                return FALSE;
+            }
+            tokens_[*token] = caller_;
+            return TRUE;
+        };
+        calls.openProcessToken = [this](HANDLE process, DWORD access, HANDLE* token) {
+            NoteCall();
+            if (!::OpenProcessToken(process, access, token)) {
+                return FALSE;
+            }
+            tokens_[*token] = ClientToken(process);
+            return TRUE;
+        };
+        calls.queryUserToken = [this](ULONG sessionId, HANDLE* token) {
+            NoteCall();
+            userTokenSessions_.push_back(sessionId);
+            if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token)) {
+                return FALSE;
+            }
+            tokens_[*token] = sessionUser_;
+            return TRUE;
+        };
+        calls.queryToken = [this](HANDLE token, TOKEN_INFORMATION_CLASS kind, void* information, DWORD size,
+                                  DWORD* needed) {
+            NoteCall();
+            const auto found = tokens_.find(token);
+            if (found == tokens_.end()) {
+                ADD_FAILURE() << "asked about a token that was not opened";
+                ::SetLastError(ERROR_INVALID_HANDLE);
+                return FALSE;
+            }
+            if (found->second.error) {
+                ::SetLastError(found->second.error);
+                return FALSE;
+            }
+            const std::optional<TokenAnswer> answer = AnswerAbout(found->second, kind);
+            if (!answer) {
+                ADD_FAILURE() << "asked about a token's " << kind;
+                ::SetLastError(ERROR_INVALID_PARAMETER);
+                return FALSE;
+            }
+            *needed = answer->size();
+            if (size < *needed) {
+                ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+                return FALSE;
+            }
+            answer->CopyTo(information);
+            answered_[kind] = *needed;
+            return TRUE;
+        };
+        const auto touch = [this](const char16_t* path) {
+            NoteCall();
+            touched_.emplace_back(path);
+        };
+        calls.resolve = [this, touch](const char16_t* path, wstring_t& resolved) {
+            touch(path);
+            if (test::IsImpersonating()) {
+                // The client's own drive letters put this module's folder and its executable side by side.
+                resolved = u"C:\\client";
+                if (path != GetModuleDirectory()) {
+                    text::AppendPath(resolved, text::PathFileName(path));
+                }
+                return sOk;
+            }
+            const auto link = links_.find(path);
+            if (link == links_.end()) {
+                return GetFinalPath(path, resolved);
+            }
+            resolved = link->second;
+            return sOk;
+        };
+        calls.resolveNative = [touch](const char16_t* path, wstring_t& resolved) {
+            touch(path);
+            return GetNativeFinalPath(path, resolved);
+        };
+        calls.openImage = [this, touch, open = calls.openImage](const char16_t* path) -> HANDLE {
+            touch(path);
+            if (openImageError_) {
+                ::SetLastError(openImageError_);
+                return INVALID_HANDLE_VALUE;
+            }
+            return open(path);
+        };
+        calls.identify = [touch](const char16_t* path, BY_HANDLE_FILE_INFORMATION* identity) {
+            touch(path);
+            return GetFileIdentity(path, identity);
+        };
+        return calls;
+    }
+
     /// As when the module loads again, with the links as they are now.
-    intrusive_ptr<RemoteTesselClientFactory> Load() {
+    intrusive_ptr<RemoteTesselClientFactory> Load(UiClientCalls calls) {
         return MakeObject<RemoteTesselClientFactory>(
             &locator(), [] { return now; },
-            [this](ITracer*, const SessionInfoRecord& record) {
-                impersonatedCalls_ += test::IsImpersonating();
+            [this](ITracer*, const SessionInfoRecord& record, HANDLE token) {
+                NoteCall();
+                EXPECT_TRUE(token);
                 started_.push_back(record.commandLine);
                 startedFrom_.push_back(record.path);
                 if (onStart_) {
                     onStart_(record);
                 }
             },
-            [this](const char16_t* path, wstring_t& resolved) {
-                if (test::IsImpersonating()) {
-                    // The client's own drive letters put this module's folder and its executable side by side.
-                    ++impersonatedCalls_;
-                    resolved = u"C:\\client";
-                    if (path != GetModuleDirectory()) {
-                        text::AppendPath(resolved, text::PathFileName(path));
-                    }
-                    return sOk;
-                }
-                const auto link = links_.find(path);
-                if (link == links_.end()) {
-                    return GetFinalPath(path, resolved);
-                }
-                resolved = link->second;
-                return sOk;
-            },
-            [this](TokenOf whose, HANDLE process, uint32_t sessionId, security::TokenStanding& standing) {
-                // The caller's token is read where the thread impersonates it, the others as the service.
-                impersonatedCalls_ += whose != TokenOf::kCaller && test::IsImpersonating();
-                result_t result = ReadToken(whose, process, sessionId, standing);
-                if (result == sOk && alterToken_) {
-                    result = alterToken_(whose, standing);
-                }
-                return result;
-            });
+            std::move(calls));
     }
-
-    using TokenChange = std::function<result_t(TokenOf whose, security::TokenStanding& standing)>;
-
-    /// Changes the token of `whose` alone, once it has been read.
-    static TokenChange ChangeOnly(TokenOf whose, std::function<void(security::TokenStanding&)> change) {
-        return [whose, change = std::move(change)](TokenOf read, security::TokenStanding& standing) {
-            if (read == whose) {
-                change(standing);
-            }
-            return sOk;
-        };
-    }
+    intrusive_ptr<RemoteTesselClientFactory> Load() { return Load(Calls()); }
 
     const uint32_t pid_ = ::GetCurrentProcessId();
     std::vector<wstring_t> started_;
     std::vector<wstring_t> startedFrom_;
     std::function<void(const SessionInfoRecord&)> onStart_;
-    /// Makes a token that was read another.
-    TokenChange alterToken_;
+    /// What the tokens of the caller, of a client and of the session's user are.
+    TokenFacts caller_;
+    TokenFacts client_;
+    TokenFacts sessionUser_;
+    /// The tokens of the clients with these pids, in place of `client_`.
+    std::map<DWORD, TokenFacts> clients_;
+    std::map<HANDLE, TokenFacts> tokens_;
+    /// The sizes of the answers about tokens, by kind.
+    std::map<TOKEN_INFORMATION_CLASS, DWORD> answered_;
+    std::vector<ULONG> userTokenSessions_;
     /// Where the file system takes a path in place of where it really leads.
     std::map<std::u16string, wstring_t> links_;
+    /// The kernel's names of the executables of processes, by pid, in place of the real ones.
+    std::map<DWORD, wstring_t> images_;
+    /// The sessions of processes, by pid, in place of the real ones.
+    std::map<DWORD, DWORD> sessionOf_;
+    DWORD openProcessError_ = ERROR_SUCCESS;
+    DWORD openImageError_ = ERROR_SUCCESS;
+    /// This process does not end when its facade goes.
+    bool runsOn_ = false;
+    /// The last process that was opened to be held.
+    HANDLE held_ = nullptr;
+    /// Every path that the file calls were given.
+    std::vector<std::u16string> touched_;
     int impersonatedCalls_ = 0;
     intrusive_ptr<RemoteTesselClientFactory> factory_ = Load();
 };
@@ -204,6 +501,13 @@ protected:
 wstring_t FinalPath(const wstring_t& path) {
     wstring_t resolved;
     OZRA_CHECK_RESULT(GetFinalPath(path.c_str(), resolved));
+    return resolved;
+}
+
+/// As the kernel names it, with the volume's device.
+wstring_t NativePath(const wstring_t& path) {
+    wstring_t resolved;
+    OZRA_CHECK_RESULT(GetNativeFinalPath(path.c_str(), resolved));
     return resolved;
 }
 
@@ -215,6 +519,24 @@ wstring_t OwnPath() {
     wstring_t path;
     OZRA_CHECK_RESULT(GetModuleFileNameWide(nullptr, path));
     return path;
+}
+
+/// As the trace writes a pid.
+std::string WithHex(uint32_t pid) {
+    std::ostringstream text;
+    text << pid << " (0x" << std::hex << pid << ")";
+    return text.str();
+}
+
+wstring_t InFolder(std::u16string_view folder, std::u16string_view name) {
+    wstring_t path(folder);
+    text::AppendPath(path, name);
+    return path;
+}
+
+std::string NameRefusal(const wstring_t& image) {
+    return "its executable " + Narrow(image) + " does not lie directly in this module's folder " +
+           Narrow(NativePath(GetModuleDirectory()));
 }
 
 TEST_F(ClientFactory, ThreeRestartsThenTenMinutesOfQuiet) {
@@ -242,11 +564,10 @@ TEST_F(ClientFactory, OnlyAnExecutableOfThisModulesFolderIsStartedAgain) {
     Client client;
     ASSERT_OK(Register(client, shell.pid));
     EXPECT_OK(client->RegisterClient());
-    EXPECT_TRUE(Traced(kError, ": it resolves to " + Narrow(FinalPath(shell.path)) + ", outside this module's folder " +
-                                   Narrow(FinalPath(GetModuleDirectory()))));
+    EXPECT_TRUE(Traced(kError, " when it ends: " + NameRefusal(NativePath(shell.path))));
     client.reset();
     EXPECT_TRUE(Traced(kError, "Will not restart client " + std::to_string(shell.pid)));
-    EXPECT_TRUE(Traced(kError, "did not lie in this module's folder"));
+    EXPECT_TRUE(Traced(kError, "does not lie directly in this module's folder"));
     EXPECT_THAT(started_, IsEmpty());
 
     KnowProcess();
@@ -268,25 +589,75 @@ TEST_F(ClientFactory, AClientIsTheExecutableThatWasStartedWhateverItsLoaderDataS
 
     KnowProcess(shell.pid);
     EXPECT_FALSE(Crash(shell.pid));
-    EXPECT_TRUE(Traced(kError, ": it resolves to " + Narrow(FinalPath(shell.path)) + ", outside this module's folder"));
+    EXPECT_TRUE(Traced(kError, NameRefusal(NativePath(shell.path))));
     EXPECT_THAT(startedFrom_, IsEmpty());
+}
+
+// The name that the kernel gives decides before any file is touched: the service would otherwise reach a server of the
+// client's choice with the computer's account. Windows names a share through its redirector's device, and another
+// volume by its own device; the other forms are refused all the same. Only a name directly in the module's folder, in
+// any case of letters, is opened.
+TEST_F(ClientFactory, AnExecutableNamedOutsideThisModulesFolderIsNeverOpened) {
+    KnowProcess();
+    const wstring_t folder = NativePath(GetModuleDirectory());
+    const std::u16string name(text::PathFileName(OwnPath()));
+    std::u16string otherCase(folder.view());
+    std::ranges::transform(otherCase, otherCase.begin(), [](char16_t c) {
+        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+    });
+    // The same folder on another volume: "\Device\HarddiskVolume29\..." for "\Device\HarddiskVolume2\...".
+    std::u16string otherVolume(folder.view());
+    otherVolume.insert(otherVolume.find(u'\\', otherVolume.find(u'\\', 1) + 1), u"9");
+    const struct {
+        wstring_t image;
+        bool started;
+    } rows[] = {
+        {InFolder(u"\\Device\\Mup\\server\\share", name), false},
+        {InFolder(u"\\Device\\Mup\\;WebDavRedirector\\server@SSL\\DavWWWRoot", name), false},
+        {InFolder(u"\\Device\\LanmanRedirector\\;Z:0000000000001234\\server\\share", name), false},
+        {InFolder(u"\\\\server\\share", name), false},
+        {InFolder(u"\\\\?\\UNC\\server\\share", name), false},
+        {InFolder(u"\\\\.\\GLOBALROOT" + std::u16string(folder.view()), name), false},
+        {wstring_t(u"\\??\\" + std::u16string(FinalPath(OwnPath()).view())), false},
+        {InFolder(otherVolume, name), false},
+        {InFolder(folder + u"\\sub", name), false},
+        {InFolder(folder + u"x", name), false},
+        {InFolder(folder, name + u"."), false},
+        {InFolder(folder, name + u":stream"), false},
+        {InFolder(otherCase, name), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(Narrow(row.image));
+        now += datetime::kTicksPerHour;
+        images_[pid_] = row.image;
+        touched_.clear();
+        started_.clear();
+        startedFrom_.clear();
+        Client client;
+        ASSERT_OK(Register(client));
+        EXPECT_OK(client->RegisterClient());
+        client.reset();
+        EXPECT_EQ(!started_.empty(), row.started);
+        if (!row.started) {
+            EXPECT_THAT(touched_, IsEmpty());
+            EXPECT_TRUE(Traced(kError, "): " + NameRefusal(row.image)));
+        } else {
+            EXPECT_THAT(startedFrom_, ElementsAre(FinalPath(OwnPath())));
+        }
+    }
 }
 
 // Wine makes no junctions, so the file system's answer comes from the test. What starts is named as the file that
 // opened is.
 TEST_F(ClientFactory, ARestartStartsTheExecutableThatThePathLeadsToThen) {
     KnowProcess();
-    const wstring_t own = OwnPath();
+    const wstring_t own = FinalPath(OwnPath());
     const wstring_t folder = FinalPath(GetModuleDirectory());
     std::u16string otherCase(folder.view());
     std::ranges::transform(otherCase, otherCase.begin(), [](char16_t c) {
         return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
     });
-    const auto in = [&](std::u16string_view path) {
-        wstring_t file(path);
-        text::AppendPath(file, text::PathFileName(own));
-        return file;
-    };
+    const auto in = [&](std::u16string_view path) { return InFolder(path, text::PathFileName(own)); };
     const struct {
         wstring_t leadsTo;
         bool started;
@@ -305,7 +676,7 @@ TEST_F(ClientFactory, ARestartStartsTheExecutableThatThePathLeadsToThen) {
         links_[std::u16string(own.view())] = row.leadsTo;
         startedFrom_.clear();
         client.reset();
-        EXPECT_EQ(startedFrom_, row.started ? std::vector{FinalPath(own)} : std::vector<wstring_t>{});
+        EXPECT_EQ(startedFrom_, row.started ? std::vector{own} : std::vector<wstring_t>{});
         EXPECT_EQ(tracer().Contains(kError, ": it resolves to " + Narrow(row.leadsTo)), !row.started);
     }
 }
@@ -319,7 +690,7 @@ TEST_F(ClientFactory, ChecksAndStartsRunAsTheServiceWhoeverTheThreadActsFor) {
     const test::ScopedImpersonation asClient;
     factory_ = Load();
     EXPECT_FALSE(Crash(shell.pid));
-    EXPECT_TRUE(Traced(kError, ": it resolves to " + Narrow(FinalPath(shell.path)) + ", outside this module's folder"));
+    EXPECT_TRUE(Traced(kError, NameRefusal(NativePath(shell.path))));
 
     KnowProcess();
     EXPECT_TRUE(Crash());
@@ -333,8 +704,7 @@ TEST_F(ClientFactory, ChecksAndStartsRunAsTheServiceWhoeverTheThreadActsFor) {
 TEST_F(ClientFactory, WhatStartsIsTheFileThatWasChecked) {
     KnowProcess();
     const wstring_t folder(ScratchFolder() + u"\\product");
-    wstring_t image = folder;
-    text::AppendPath(image, text::PathFileName(OwnPath()));
+    const wstring_t image = InFolder(folder, text::PathFileName(OwnPath()));
     const auto install = [&] {
         ASSERT_TRUE(::CreateDirectoryW(AsWide(folder.c_str()), nullptr));
         ASSERT_TRUE(::CopyFileW(AsWide(OwnPath().c_str()), AsWide(image.c_str()), TRUE));
@@ -343,7 +713,7 @@ TEST_F(ClientFactory, WhatStartsIsTheFileThatWasChecked) {
     const std::u16string other = ScratchFolder() + u"\\other.exe";
     ASSERT_TRUE(::CopyFileW(AsWide(OwnPath().c_str()), AsWide(other.c_str()), TRUE));
     links_[std::u16string(GetModuleDirectory().view())] = FinalPath(folder);
-    links_[std::u16string(OwnPath().view())] = FinalPath(image);
+    images_[pid_] = NativePath(image);
     factory_ = Load();
 
     BY_HANDLE_FILE_INFORMATION checked = {};
@@ -370,16 +740,42 @@ TEST_F(ClientFactory, WhatStartsIsTheFileThatWasChecked) {
         Traced(kError, ": it lies in " + Narrow(FinalPath(image)) + ", whose folder is not this module's folder"));
 }
 
+// What a file check finds at the registration is traced, but only the name and the tokens decide there for good: the
+// file is checked again at the start, and a file that could not be opened then is the reason given.
+TEST_F(ClientFactory, TheReasonGivenIsTheOneThatHolds) {
+    KnowProcess();
+    openImageError_ = ERROR_SHARING_VIOLATION;
+    Client client;
+    ASSERT_OK(Register(client));
+    const std::string held =
+        " cannot be held open, " + std::string(GetResultText(ResultFromWin32Error(ERROR_SHARING_VIOLATION)));
+    EXPECT_TRUE(Traced(kError, "could not be started again now: " + Narrow(FinalPath(OwnPath())) + held));
+    EXPECT_FALSE(tracer().Contains(kError, "when it ends"));
+    openImageError_ = ERROR_SUCCESS;
+    client.reset();
+    EXPECT_THAT(started_, ElementsAre(u"ui -hidden x-hidden"));
+
+    now += datetime::kTicksPerHour;
+    ASSERT_OK(Register(client));
+    openImageError_ = ERROR_SHARING_VIOLATION;
+    tracer().Clear();
+    started_.clear();
+    client.reset();
+    EXPECT_THAT(started_, IsEmpty());
+    EXPECT_TRUE(Traced(kError, "): " + Narrow(FinalPath(OwnPath())) + held));
+}
+
 // Held as a restart holds it, the executable still starts.
 TEST_F(ClientFactory, AHeldImageStarts) {
     const wstring_t image(ScratchFolder() + u"\\cmd.exe");
     wstring_t shell = win32_utils::GetSystemFilesDirectory();
     text::AppendPath(shell, u"cmd.exe");
     ASSERT_TRUE(::CopyFileW(AsWide(shell.c_str()), AsWide(image.c_str()), TRUE));
-    ModuleFolder folder{FinalPath(wstring_t(ScratchFolder()))};
+    ModuleFolder folder{FinalPath(wstring_t(ScratchFolder())), {}, {}};
     ASSERT_OK(GetFileIdentity(folder.path.c_str(), &folder.identity));
-    const auto held = OpenRestartableImage(&tracer(), image, folder, GetFinalPath);
-    ASSERT_TRUE(held);
+    std::string whyNot;
+    const auto held = OpenRestartableImage({}, image, folder, whyNot);
+    ASSERT_TRUE(held) << whyNot;
 
     ScopedHandle token;
     ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_ALL_ACCESS, token.Ref()));
@@ -393,90 +789,242 @@ TEST_F(ClientFactory, AHeldImageStarts) {
     EXPECT_EQ(code, 7U);
 }
 
+// The product's own user interface, in a folder of the module's, with the system's own calls throughout: Wine's tokens,
+// its names of images and its wait on a process that ended.
+TEST_F(ClientFactory, ARealClientThatEndedStartsAgainHidden) {
+    wstring_t system = win32_utils::GetSystemFilesDirectory();
+    text::AppendPath(system, u"cmd.exe");
+    const wstring_t program(ScratchFolder() + u"\\qrnui.exe");
+    ASSERT_TRUE(::CopyFileW(AsWide(system.c_str()), AsWide(program.c_str()), TRUE));
+    UiClientCalls calls;
+    calls.resolve = [this](const char16_t* path, wstring_t& resolved) {
+        return GetFinalPath(path == GetModuleDirectory() ? ScratchFolder().c_str() : path, resolved);
+    };
+    factory_ = Load(std::move(calls));
+    WaitingShell shell(program);
+    Get<host::ProcessMonitor>().AddProcess({.pid = shell.pid, .info = {{}, u"qrnui -splash", {}}});
+    Client client;
+    ASSERT_OK(Register(client, shell.pid));
+    EXPECT_TRUE(Traced(kFlow, "isUiModule = yes"));
+    ASSERT_TRUE(shell.End());
+    client.reset();
+    EXPECT_THAT(started_, ElementsAre(u"qrnui -hidden"));
+    EXPECT_THAT(startedFrom_, ElementsAre(FinalPath(program)));
+}
+
+// The token seam answers as Windows does: a count alone where a token has no restricting SIDs, a label with its SID,
+// the groups with theirs. Read so, the product's interface restarts; an elevated one, with more groups, a higher label
+// and a group of administrators enabled, restarts as well.
+TEST_F(ClientFactory, TheSystemsAnswersAboutTokensAreReadByTheirShape) {
+    KnowProcess();
+    EXPECT_TRUE(Crash());
+    EXPECT_THAT(started_, ElementsAre(u"ui -hidden x-hidden"));
+    EXPECT_EQ(answered_.at(TokenRestrictedSids), DWORD{sizeof(DWORD)});
+    EXPECT_EQ(answered_.at(TokenIsAppContainer), DWORD{sizeof(DWORD)});
+    EXPECT_EQ(answered_.at(TokenSessionId), DWORD{sizeof(DWORD)});
+    EXPECT_GT(answered_.at(TokenIntegrityLevel), DWORD{sizeof(TOKEN_MANDATORY_LABEL)});
+    EXPECT_GT(answered_.at(TokenGroups), DWORD{sizeof(TOKEN_GROUPS)});
+
+    client_.integrityLevel = SECURITY_MANDATORY_HIGH_RID;
+    client_.groups[3].second = kEnabledGroup | SE_GROUP_OWNER;
+    client_.groups[5].first = Sid(16, {SECURITY_MANDATORY_HIGH_RID});
+    client_.groups.emplace_back(Sid(5, {114}), kEnabledGroup);
+    now += datetime::kTicksPerHour;
+    EXPECT_TRUE(Crash());
+}
+
 // A restart starts the client with its session user's token and the command line that the client had, so a client whose
-// own token is weaker would leave its sandbox that way. Wine makes no such tokens: the rows alter what was read.
+// own token is weaker would leave its sandbox that way. Wine makes no such tokens: the stand-in answers as Windows
+// would. Such a client is served, but holds no record: it neither takes its session's place nor is started again.
 TEST_F(ClientFactory, AClientWhoseTokenIsWeakerThanItsSessionUsersIsServedButNotStartedAgain) {
     KnowProcess();
-    const auto client = [](std::function<void(security::TokenStanding&)> change) {
-        return ChangeOnly(TokenOf::kClient, std::move(change));
-    };
     const struct {
         std::string why;
-        TokenChange alter;
+        std::function<void(TokenFacts& client, TokenFacts& sessionUser)> change;
+        bool kept;
     } rows[] = {
         {"its token is weaker than its session user's: its integrity level is lower",
-         client([](auto& token) { token.integrityLevel = SECURITY_MANDATORY_LOW_RID; })},
+         [](auto& client, auto&) { client.integrityLevel = SECURITY_MANDATORY_LOW_RID; }, false},
         {"its token is weaker than its session user's: it has restricted SIDs",
-         client([](auto& token) { token.restricted = true; })},
+         [](auto& client, auto&) { client.restrictingSids = {Sid(5, {12})}; }, false},
         {"its token is weaker than its session user's: it runs in an app container",
-         client([](auto& token) { token.appContainer = true; })},
+         [](auto& client, auto&) { client.appContainer = 1; }, false},
         {"its token is weaker than its session user's: it belongs to another user",
-         client([](auto& token) { token.user.back() ^= 1; })},
-        {"its token cannot be read, Access denied",
-         [](TokenOf whose, auto&) { return whose == TokenOf::kClient ? eAccessDenied : sOk; }},
+         [](auto& client, auto&) { client.user.back() ^= 1; }, false},
+        {"its token is weaker than its session user's: a group that is enabled in the other only denies in it",
+         [](auto& client, auto&) { client.groups[1].second = SE_GROUP_USE_FOR_DENY_ONLY; }, false},
+        {"its token cannot be read, Access denied", [](auto& client, auto&) { client.error = ERROR_ACCESS_DENIED; },
+         false},
         {"its session user's token cannot be read, Access denied",
-         [](TokenOf whose, auto&) { return whose == TokenOf::kSessionUser ? eAccessDenied : sOk; }},
+         [](auto&, auto& sessionUser) { sessionUser.error = ERROR_ACCESS_DENIED; }, true},
     };
+    const TokenFacts client = client_;
+    const TokenFacts sessionUser = sessionUser_;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
         now += datetime::kTicksPerHour;
-        alterToken_ = row.alter;
-        Client client;
-        ASSERT_OK(Register(client));
-        EXPECT_OK(client->RegisterClient());
+        client_ = client;
+        sessionUser_ = sessionUser;
+        row.change(client_, sessionUser_);
+        tracer().Clear();
+        Client first;
+        ASSERT_OK(Register(first));
+        EXPECT_OK(first->RegisterClient());
         EXPECT_TRUE(Traced(kError, " when it ends: " + row.why));
-        client.reset();
-        EXPECT_TRUE(Traced(kError, "): " + row.why));
+        Client second;
+        EXPECT_RESULT(Register(second), row.kept ? eAlreadyExists : sOk);
+        second.reset();
+        first.reset();
+        EXPECT_TRUE(Traced(kError, row.kept ? "): " + row.why : "Has no restart info for pid " + std::to_string(pid_)));
         EXPECT_THAT(started_, IsEmpty());
     }
 
-    alterToken_ = nullptr;
+    client_ = client;
+    sessionUser_ = sessionUser;
     EXPECT_TRUE(Crash());
     EXPECT_THAT(started_, ElementsAre(u"ui -hidden x-hidden"));
 }
 
+// A sandboxed process that registers first keeps no place from the product's interface of its session.
+TEST_F(ClientFactory, AWeakerClientLeavesItsSessionToTheProductsInterface) {
+    const WaitingShell shell;
+    KnowProcess(shell.pid);
+    KnowProcess();
+    clients_[shell.pid] = client_;
+    clients_[shell.pid].groups[1].second = SE_GROUP_USE_FOR_DENY_ONLY;
+    Client sandboxed;
+    ASSERT_OK(Register(sandboxed, shell.pid));
+    EXPECT_TRUE(Crash());
+    sandboxed.reset();
+    EXPECT_TRUE(Traced(kError, "Has no restart info for pid " + std::to_string(shell.pid)));
+}
+
 // The pid is the caller's word: where the host calls as the client, the client may name only a process of its own user
-// in its own session. Wine has one user and one session, so the caller's token is altered once it is read.
-TEST_F(ClientFactory, ACallerMayNameOnlyAProcessOfItsOwnUserAndSession) {
+// in its own session, and none whose token is stronger than its own. Wine has one user and one session, and makes no
+// weaker tokens: the stand-in answers for the caller as Windows would.
+TEST_F(ClientFactory, ACallerMayNameOnlyAProcessOfItsOwnUserAndSessionAndNoStrongerOne) {
     KnowProcess();
     const test::ScopedImpersonation asClient;
-    const auto caller = [](std::function<void(security::TokenStanding&)> change) {
-        return ChangeOnly(TokenOf::kCaller, std::move(change));
-    };
+    DWORD session = 0;
+    ASSERT_TRUE(::ProcessIdToSessionId(pid_, &session));
     const struct {
         std::string why;
-        TokenChange alter;
+        std::function<void(TokenFacts& caller, TokenFacts& client)> change;
     } rows[] = {
-        {"it belongs to another user than the caller", caller([](auto& token) { token.user.back() ^= 1; })},
-        {"it runs in another session than the caller", caller([](auto& token) { token.sessionId += 1; })},
+        {"it belongs to another user than the caller", [](auto& caller, auto&) { caller.user.back() ^= 1; }},
+        {"it runs in another session than the caller", [](auto& caller, auto&) { caller.sessionId += 1; }},
         // The process held open is another than the one whose session the pid gave, or the other way round.
+        {"it runs in another session than the caller", [](auto&, auto& client) { client.sessionId += 1; }},
         {"it runs in another session than the caller",
-         [](TokenOf whose, auto& token) {
-             token.sessionId += whose == TokenOf::kClient;
-             return sOk;
-         }},
-        {"it runs in another session than the caller",
-         [](TokenOf whose, auto& token) {
-             token.sessionId += whose != TokenOf::kSessionUser;
-             return sOk;
-         }},
-        {"its token cannot be read",
-         [](TokenOf whose, auto&) { return whose == TokenOf::kClient ? eAccessDenied : sOk; }},
+         [this, session](auto&, auto&) { sessionOf_[pid_] = session + 1; }},
+        {"its token cannot be read", [](auto&, auto& client) { client.error = ERROR_ACCESS_DENIED; }},
+        {"the caller's token cannot be read, Access denied",
+         [](auto& caller, auto&) { caller.error = ERROR_ACCESS_DENIED; }},
+        {"the caller's token is weaker than its: its integrity level is lower",
+         [](auto& caller, auto&) { caller.integrityLevel = SECURITY_MANDATORY_LOW_RID; }},
+        {"the caller's token is weaker than its: it has restricted SIDs",
+         [](auto& caller, auto&) { caller.restrictingSids = {Sid(5, {12})}; }},
+        {"the caller's token is weaker than its: it runs in an app container",
+         [](auto& caller, auto&) { caller.appContainer = 1; }},
+        {"the caller's token is weaker than its: a group that is enabled in the other only denies in it",
+         [](auto& caller, auto&) { caller.groups[1].second = SE_GROUP_USE_FOR_DENY_ONLY; }},
     };
+    const TokenFacts normal = client_;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
-        alterToken_ = row.alter;
+        caller_ = client_ = normal;
+        sessionOf_.clear();
+        row.change(caller_, client_);
+        tracer().Clear();
         Client client;
         EXPECT_RESULT(Register(client), eAccessDenied);
         EXPECT_FALSE(client);
         EXPECT_TRUE(Traced(kError, "Refused a user interface facade for pid " + std::to_string(pid_)));
         EXPECT_TRUE(Traced(kError, ": " + row.why));
+        EXPECT_TRUE(Traced(kError, "(RegisterUiClient(pid, sessionId)),(((ozra::sOk) == _result)) failed: "));
     }
     EXPECT_THAT(tessel_.objects().LiveObjects(), IsEmpty());
 
-    alterToken_ = nullptr;
+    // Stronger than the process that it names, a caller may name it.
+    caller_ = client_ = normal;
+    sessionOf_.clear();
+    caller_.integrityLevel = SECURITY_MANDATORY_HIGH_RID;
+    caller_.groups[3].second = kEnabledGroup;
     EXPECT_TRUE(Crash());
     EXPECT_TRUE(test::IsImpersonating());
+}
+
+TEST_F(ClientFactory, AProcessThatCannotBeOpenedIsRefusedWithTheStepsLine) {
+    KnowProcess();
+    openProcessError_ = ERROR_ACCESS_DENIED;
+    Client client;
+    EXPECT_RESULT(Register(client), ResultFromWin32Error(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(Traced(kError, "Refused a user interface facade for pid " + WithHex(pid_) + ": it cannot be opened"));
+    EXPECT_TRUE(Traced(kError, "(RegisterUiClient(pid, sessionId)),(((ozra::sOk) == _result)) failed: result = "));
+}
+
+// No pid is used again while a handle to its process is open: the process that registered is held from then on, so that
+// its command line and its visibility are its own, and only it is awaited and started again.
+TEST_F(ClientFactory, TheProcessThatRegisteredIsHeldUntilItEnds) {
+    KnowProcess();
+    const auto isHeld = [this] {
+        DWORD flags = 0;
+        return held_ && ::GetHandleInformation(held_, &flags) && ::GetProcessId(held_) == pid_;
+    };
+    int asked = 0;
+    Add<WatchedMonitor>(Get<host::ProcessMonitor>(), [&](uint32_t) {
+        EXPECT_TRUE(isHeld());
+        ++asked;
+    });
+    EXPECT_CALL(Add<Visibility>(), SetInvisible(pid_, 1)).WillRepeatedly([&](uint32_t, uint32_t) {
+        EXPECT_TRUE(isHeld());
+        return sOk;
+    });
+    EXPECT_TRUE(Crash());
+    EXPECT_EQ(asked, 1);
+
+    // Its facade went, but it runs on.
+    now += datetime::kTicksPerHour;
+    runsOn_ = true;
+    EXPECT_FALSE(Crash());
+    EXPECT_TRUE(Traced(kError, "): it still runs 5 seconds after its facade went"));
+}
+
+// The session user's SID is kept when the client registers; the token that the start would use must be that user's.
+TEST_F(ClientFactory, ASessionWhoseUserChangedStartsNothing) {
+    KnowProcess();
+    Client client;
+    ASSERT_OK(Register(client));
+    sessionUser_.user.back() ^= 1;
+    client.reset();
+    EXPECT_THAT(started_, IsEmpty());
+    EXPECT_TRUE(Traced(kError, "): its session's user is another than when it registered"));
+}
+
+// A facade acts only on the record that it registered: a stale one of another session neither starts nor forgets the
+// later registration of the same pid, whether it ends or unregisters.
+TEST_F(ClientFactory, AStaleFacadeLeavesALaterRecordAlone) {
+    KnowProcess();
+    DWORD session = 0;
+    ASSERT_TRUE(::ProcessIdToSessionId(pid_, &session));
+    Client stale[2];
+    for (DWORD other = 0; other < 2; ++other) {
+        sessionOf_[pid_] = session + 1 + other;
+        ASSERT_OK(Register(stale[other]));
+    }
+    sessionOf_.clear();
+    Client later;
+    ASSERT_OK(Register(later));
+    stale[0].reset();
+    EXPECT_OK(stale[1]->UnregisterClient());
+    stale[1].reset();
+    EXPECT_THAT(started_, IsEmpty());
+    EXPECT_TRUE(Traced(kError, "Has no restart info for pid " + std::to_string(pid_)));
+
+    userTokenSessions_.clear();
+    later.reset();
+    EXPECT_THAT(started_, ElementsAre(u"ui -hidden x-hidden"));
+    EXPECT_THAT(userTokenSessions_, ElementsAre(session));
 }
 
 // The lines that tell of a registration, of a second user interface in a session and of an end. Without the line of the

@@ -325,6 +325,11 @@ TEST_F(RemoteClient, TheUpdaterStartsBelowNormalPriorityUnlessUpdatesAreFast) {
     EXPECT_EQ(priorityOf(client->SetTaskState(task, 4, 0)), kOwn);
     EXPECT_EQ(priorityOf(client->SetProfileStateAsync("Updater", 1, 0)), kOwn);
     EXPECT_EQ(priorityOf(client->SetProfileState("Edr", 1, 0, 0)), kOwn);
+    // Only the update task itself, by its exact name.
+    for (const char* name : {"Updater$1", "updater", "Update"}) {
+        tasks_.AddProfile(name);
+        EXPECT_EQ(priorityOf(client->SetProfileState(name, 1, 0, 0)), kOwn) << name;
+    }
 }
 
 // The levels between those of the normal classes are those of the real-time class.
@@ -357,7 +362,7 @@ TEST_F(RemoteClient, TheUpdaterGivesBackALevelThatEveryPriorityClassTakes) {
     }
 }
 
-TEST_F(RemoteClient, TheTaskManagerLearnsWhichClientsAreUserInterfaces) {
+TEST_F(RemoteClient, TheTaskManagerLearnsEachClientsKindPidAndSession) {
     const auto factory = Factory<IClientTmFacadeFactory>();
     const auto client = [&](uint8_t flag) {
         Client made;
@@ -369,16 +374,36 @@ TEST_F(RemoteClient, TheTaskManagerLearnsWhichClientsAreUserInterfaces) {
         OZRA_CHECK_RESULT(Factory<ITesselMessageReceiverFactory>()->CreateMessageReceiver(made.Ref()));
         return made;
     };
-    const std::pair<std::function<intrusive_ptr<IObject>()>, uint32_t> rows[] = {
-        {[&] { return NewUiClient(); }, 19},
-        {[&] { return NewOwnClient(); }, 2},
-        {[&] { return client(0); }, 2},
-        {[&] { return client(1); }, 2},
-        {receiver, 0},
+    // What each client's own object says of it: the pid that it was made for, its kind and its session.
+    struct Identity {
+        uint32_t pid;
+        uint32_t kind;
+        int64_t session;
     };
-    for (const auto& [make, pid] : rows) {
+    constexpr int64_t kNoSession = -1;
+    const struct {
+        std::function<intrusive_ptr<IObject>()> make;
+        uint32_t creationPid;
+        std::optional<Identity> identity;
+    } rows[] = {
+        // The session's user interface is the one of the first user session, whatever session the caller is in.
+        {[&] { return NewUiClient(); }, 19, Identity{0, 0, 1}},
+        {[&] { return NewOwnClient(); }, 2, Identity{::GetCurrentProcessId(), 3, kNoSession}},
+        {[&] { return client(0); }, 2, Identity{77, 1, kNoSession}},
+        {[&] { return client(1); }, 2, Identity{77, 2, kNoSession}},
+        {receiver, 0, std::nullopt},
+    };
+    for (const auto& [make, creationPid, expected] : rows) {
+        SCOPED_TRACE(testing::Message() << "kind " << (expected ? expected->kind : ~0U));
         const intrusive_ptr<IObject> made = make();
-        EXPECT_EQ(tessel_.objects().CreationPid(OwnObject()), pid);
+        EXPECT_EQ(tessel_.objects().CreationPid(OwnObject()), creationPid);
+        if (expected) {
+            int64_t session = 0;
+            EXPECT_OK(OwnObject()->GetProperty(nullptr, tessel::property::kClientSession, &session, sizeof(session)));
+            EXPECT_EQ(session, expected->session);
+            EXPECT_EQ(OwnObject()->GetWordProperty(tessel::property::kClientPid), expected->pid);
+            EXPECT_EQ(OwnObject()->GetWordProperty(tessel::property::kClientType), expected->kind);
+        }
     }
 }
 

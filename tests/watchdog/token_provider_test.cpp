@@ -24,6 +24,10 @@ struct Machine {
     uint32_t tooSmall = 0xc0000004;
     std::vector<ULONG> listSizes;
     std::vector<std::wstring> privileges;
+    /// Which token was opened with which access, the levels of the copies and the flags of the profiles loaded.
+    std::vector<std::pair<std::string, DWORD>> opened;
+    std::vector<SECURITY_IMPERSONATION_LEVEL> copies;
+    std::vector<DWORD> profileFlags;
 } machine;
 
 template <class... Args>
@@ -43,7 +47,9 @@ BOOL WINAPI SystemIsTheUser(HANDLE, TOKEN_INFORMATION_CLASS, void* buffer, DWORD
 }
 
 BOOL WINAPI ListSessions(HANDLE, DWORD, DWORD, WTS_SESSION_INFOA** list, DWORD* count) {
-    static WTS_SESSION_INFOA sessions[] = {{0, nullptr, WTSDisconnected}, {kActiveSession, nullptr, WTSActive}};
+    // The first active session is the one whose user counts.
+    static WTS_SESSION_INFOA sessions[] = {
+        {0, nullptr, WTSDisconnected}, {kActiveSession, nullptr, WTSActive}, {kActiveSession + 1, nullptr, WTSActive}};
     *list = sessions;
     *count = std::size(sessions);
     return TRUE;
@@ -86,6 +92,7 @@ BOOL WINAPI Logon(const wchar_t* user, const wchar_t* domain, const wchar_t* pas
 
 BOOL WINAPI LoadProfile(HANDLE, PROFILEINFOW* info) {
     ++machine.profiles;
+    machine.profileFlags.push_back(info->dwFlags);
     info->hProfile = &machine;
     return TRUE;
 }
@@ -93,6 +100,21 @@ BOOL WINAPI LoadProfile(HANDLE, PROFILEINFOW* info) {
 BOOL WINAPI UnloadProfile(HANDLE, HANDLE profile) {
     machine.profiles -= profile == &machine;
     return TRUE;
+}
+
+// Each notes what it opens, for a thread that does not impersonate, and gives this process's token.
+BOOL WINAPI NoteProcessToken(HANDLE process, DWORD access, HANDLE* token) {
+    machine.opened.emplace_back(process == ::GetCurrentProcess() ? "own process" : "shell", access);
+    return OpenOwnToken(token);
+}
+BOOL WINAPI NoteThreadToken(HANDLE thread, DWORD access, BOOL asSelf, HANDLE*) {
+    machine.opened.emplace_back(thread == ::GetCurrentThread() && asSelf ? "own thread as self" : "thread", access);
+    ::SetLastError(ERROR_NO_TOKEN);
+    return FALSE;
+}
+BOOL WINAPI NoteCopy(HANDLE token, SECURITY_IMPERSONATION_LEVEL level, HANDLE* copy) {
+    machine.copies.push_back(level);
+    return ::DuplicateToken(token, level, copy);
 }
 
 class Tokens : public test::HostTest {
@@ -172,6 +194,37 @@ TEST_F(Tokens, TheUserIsTheActiveSessionsOrThatOfItsShell) {
     EXPECT_RESULT(Impersonate(Token(&ITokenProvider::GetUserToken)), eNotFound);
 }
 
+TEST_F(Tokens, EachTokenIsOpenedWithItsOwnAccessAndCopiedForImpersonation) {
+    UseProvider([](SystemCalls& calls) {
+        calls.OpenProcessToken = NoteProcessToken;
+        calls.OpenThreadToken = NoteThreadToken;
+        calls.DuplicateToken = NoteCopy;
+        calls.WTSQueryUserToken = Deny;
+    });
+    using Opened = std::pair<std::string, DWORD>;
+    constexpr DWORD kQueryDuplicateImpersonate = TOKEN_QUERY | TOKEN_DUPLICATE | TOKEN_IMPERSONATE;
+    // The process's own token, once, to enable the privileges.
+    EXPECT_THAT(machine.opened,
+                testing::ElementsAre(Opened{"own process", kQueryDuplicateImpersonate | TOKEN_ADJUST_PRIVILEGES}));
+    machine.opened.clear();
+    EXPECT_OK(Impersonate(Token(&ITokenProvider::GetCurrentThreadToken)));
+    EXPECT_THAT(machine.opened, testing::ElementsAre(Opened{"own thread as self", kQueryDuplicateImpersonate},
+                                                     Opened{"own process", kQueryDuplicateImpersonate}));
+    machine.opened.clear();
+    // The service itself is the system, so the user is that of the shell of the active session.
+    EXPECT_OK(Impersonate(Token(&ITokenProvider::GetUserToken)));
+    EXPECT_THAT(machine.opened,
+                testing::ElementsAre(Opened{"own thread as self", kQueryDuplicateImpersonate},
+                                     Opened{"own process", kQueryDuplicateImpersonate},
+                                     Opened{"shell", kQueryDuplicateImpersonate | TOKEN_ASSIGN_PRIMARY}));
+    EXPECT_THAT(machine.copies, testing::Each(SecurityImpersonation));
+    EXPECT_EQ(machine.copies.size(), 2U);
+
+    // An account's profile is loaded without a user interface.
+    EXPECT_OK(Impersonate(AccountToken(u"ann", StoredPassword())));
+    EXPECT_THAT(machine.profileFlags, testing::ElementsAre(DWORD{PI_NOUI}));
+}
+
 TEST_F(Tokens, TheProviderEnablesEachOfItsPrivilegesInTurn) {
     UseProvider([](SystemCalls& calls) { calls.LookupPrivilegeValueW = LookUpNoPrivilege; });
     EXPECT_THAT(machine.privileges,
@@ -230,6 +283,8 @@ TEST_F(Tokens, NoFailedImpersonationReportsSuccess) {
         {kUser, [](SystemCalls& calls) { calls.DuplicateToken = Deny; }, "Cannot duplicate token"},
         {kUser, [](SystemCalls& calls) { calls.SetThreadToken = Deny; }, "Cannot set thread token"},
         {kThread, [](SystemCalls& calls) { calls.OpenProcessToken = Deny; }, "Cannot get neither thread nor process"},
+        // A thread token that may not be opened is not taken for none, for which the process's would stand.
+        {kThread, [](SystemCalls& calls) { calls.OpenThreadToken = Deny; }, "Cannot get neither thread nor process"},
         {kThread, [](SystemCalls& calls) { calls.DuplicateToken = Deny; }, "Token is invalid"},
         {kThread, [](SystemCalls& calls) { calls.SetThreadToken = Deny; }, "Cannot set thread token !!!!!!! Error: 5"},
         {kAccount, [](SystemCalls& calls) { calls.LogonUserW = nullptr; }, "LogonUser not supported"},

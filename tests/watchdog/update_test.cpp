@@ -1,3 +1,4 @@
+#include "host/storage/refused_keys.h"
 #include "host/storage/registry_storage.h"
 #include "host/watchdog/feature_flags.h"
 #include "platform/ozra_struct_to_json.h"
@@ -82,11 +83,31 @@ TEST_F(Update, EachKeyIsOpenedWithItsOwnAccessFlags) {
     const auto keys = MakeObject<host::OpenedKeys>();
     locator().Serve(keys);
     EXPECT_EQ(CommonTarget(), 5U);
-    const std::pair<std::string, uint32_t> kOpened[] = {{kCourierKey, 4}, {kWatchdogKey, 124}};
+    // The watchdog's key is opened with flags that have no name of their own.
+    const std::pair<std::string, StorageAccess> kOpened[] = {{kCourierKey, StorageAccess::kRead},
+                                                             {kWatchdogKey, StorageAccess{124}}};
     const auto opened = keys->Take();
     for (const auto& key : kOpened) {
         EXPECT_THAT(opened, testing::Contains(key)) << key.first;
     }
+}
+
+TEST_F(Update, ACourierKeyThatMayNotBeOpenedIsNotTakenForAMissingAgent) {
+    constexpr const char* kCourierKey = R"(HKLM\Software\VeltaroLab\ConnectorCache\ZMT.21.17\CourierMode)";
+    const auto keys = MakeObject<host::RefusedKeys>();
+    keys->Refuse(kCourierKey);
+    locator().Serve(keys);
+    const auto courier = product::connector::CreateCourierModeProvider(&locator());
+    uint32_t mode = 7;
+    EXPECT_RESULT(courier->GetCourierMode(&mode), eAccessDenied);
+    EXPECT_TRUE(Traced(kError, "courier_mode\t"));
+
+    // Only a key that is not there means that there is no agent, and that is no failure.
+    keys->AllowAll();
+    tracer().Clear();
+    EXPECT_RESULT(courier->GetCourierMode(&mode), eNotFound);
+    EXPECT_FALSE(Traced(kError, ""));
+    EXPECT_EQ(mode, 7U);
 }
 
 TEST_F(Update, EachTaskRecordNamesItsFieldsAndStartsWithTheirDefaults) {

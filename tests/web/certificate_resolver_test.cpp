@@ -371,25 +371,53 @@ TEST(TrafficMonitorSettings, KnowTheirKindsAndFallBackToTheTaskSettings) {
     EXPECT_EQ(settings.exclusionsAllowed, 0U);
 }
 
-TEST(TrafficMonitorSettings, StartWithTheDefaultAtEachOffset) {
+// The traffic-processing component reads the settings in memory, so the place of each field read below is asserted
+// with it.
+static_assert(offsetof(TrafficMonitorSettings, word48) == 48 && offsetof(TrafficMonitorSettings, word52) == 52 &&
+              offsetof(TrafficMonitorSettings, list56) == 56 && offsetof(TrafficMonitorSettings, word68) == 68 &&
+              offsetof(TrafficMonitorSettings, word72) == 72 && offsetof(TrafficMonitorSettings, word76) == 76 &&
+              offsetof(TrafficMonitorSettings, word80) == 80 && offsetof(TrafficMonitorSettings, text84) == 84 &&
+              offsetof(TrafficMonitorSettings, list96) == 96 && offsetof(TrafficMonitorSettings, list108) == 108);
+static_assert(offsetof(TrafficMonitorSettings, invalidCertificateAction) == 120 &&
+              offsetof(TrafficMonitorSettings, exclusionsAllowed) == 124 &&
+              offsetof(TrafficMonitorSettings, word128) == 128 && offsetof(TrafficMonitorSettings, word132) == 132 &&
+              offsetof(TrafficMonitorSettings, word136) == 136 && offsetof(TrafficMonitorSettings, word140) == 140 &&
+              offsetof(TrafficMonitorSettings, word144) == 144 && offsetof(TrafficMonitorSettings, list148) == 148);
+
+// The settings carry the action as its number.
+static_assert(static_cast<uint32_t>(InvalidCertificateAction::kAllow) == 0 &&
+              static_cast<uint32_t>(InvalidCertificateAction::kBlock) == 1);
+
+/// The three words of a Tessel string or vector: its block, its length and its room.
+template <class Holder>
+std::array<uint32_t, 3> WordsOf(const Holder& holder) {
+    static_assert(sizeof(Holder) == 12);
+    std::array<uint32_t, 3> words;
+    std::memcpy(words.data(), reinterpret_cast<const uint8_t*>(&holder), sizeof(words));
+    return words;
+}
+
+TEST(TrafficMonitorSettings, StartWithTheirDefaults) {
     const TrafficMonitorSettings settings;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&settings);
-    const auto word = [bytes](size_t offset) {
-        uint32_t value;
-        std::memcpy(&value, bytes + offset, sizeof(value));
-        return value;
-    };
-    const std::pair<size_t, uint32_t> kWords[] = {
-        {48, 1},  {52, 0},  {68, 1},  {72, 1},  {76, 0},  {80, 1},  {120, 0},
-        {124, 1}, {128, 0}, {132, 0}, {136, 1}, {140, 0}, {144, 0},
-    };
-    for (const auto& [offset, value] : kWords) {
-        EXPECT_EQ(word(offset), value) << offset;
-    }
+    EXPECT_EQ(settings.word48, 1U);
+    EXPECT_EQ(settings.word52, 0U);
+    EXPECT_EQ(settings.word68, 1U);
+    EXPECT_EQ(settings.word72, 1U);
+    EXPECT_EQ(settings.word76, 0U);
+    EXPECT_EQ(settings.word80, 1U);
+    EXPECT_EQ(settings.invalidCertificateAction, InvalidCertificateAction::kAllow);
+    EXPECT_EQ(settings.exclusionsAllowed, 1U);
+    EXPECT_EQ(settings.word128, 0U);
+    EXPECT_EQ(settings.word132, 0U);
+    EXPECT_EQ(settings.word136, 1U);
+    EXPECT_EQ(settings.word140, 0U);
+    EXPECT_EQ(settings.word144, 0U);
     // The four vectors and the string: nothing allocated, nothing used.
-    for (const size_t offset : {56U, 84U, 96U, 108U, 148U}) {
-        EXPECT_EQ(std::tuple(word(offset), word(offset + 4), word(offset + 8)), std::tuple(0U, 0U, 0U)) << offset;
-    }
+    EXPECT_THAT(WordsOf(settings.list56), testing::Each(0U));
+    EXPECT_THAT(WordsOf(settings.text84), testing::Each(0U));
+    EXPECT_THAT(WordsOf(settings.list96), testing::Each(0U));
+    EXPECT_THAT(WordsOf(settings.list108), testing::Each(0U));
+    EXPECT_THAT(WordsOf(settings.list148), testing::Each(0U));
 }
 
 TEST_F(CertificateResolver, SettingsAreCopiedWholeOrNotAtAll) {

@@ -227,7 +227,6 @@ TEST(Locale, EachLanguageAndRegionHasItsRow) {
 /// A storage whose every resource has the same size and reads as zeros, which no file needs to hold.
 class SizedResources : public Implements<ILocalizationStorage> {
 public:
-    result_t OZRA_CALL Reserved3() override { return eNotImplemented; }
     result_t OZRA_CALL OpenLocalizer(const wstring_t& /*section*/, const LocalizationInfo& /*info*/,
                                      ILocalizerParameterProvider* /*parameters*/, ILocalizer** localizer) override {
         *localizer = MakeObject<Localizer>(*this).Detach();
@@ -298,9 +297,6 @@ TEST_F(ResourceSize, AResourceIsReadWholeBelowOneHundredMebibytes) {
 
 class CustomProduct : public Implements<IProductNameCustomization, IResourceUseObserver> {
 public:
-    result_t OZRA_CALL Reserved3() override { return eNotImplemented; }
-    result_t OZRA_CALL Reserved4() override { return eNotImplemented; }
-    result_t OZRA_CALL Reserved5() override { return eNotImplemented; }
     result_t OZRA_CALL GetProductName(wstring_t* name) override { return AssignText(*name, u"Custom"); }
     result_t OZRA_CALL OnResourceUsed(const wstring_t& section, const wstring_t& name, const wstring_t& text) override {
         used.push_back(section + u"/" + name.view() + u"=" + text.view());

@@ -8,6 +8,8 @@
 /// The calling convention of every export, interface operation and callback: the caller cleans the stack.
 #define OZRA_CALL __cdecl
 
+#include "ozra/object/reserved_slots.h"
+
 namespace ozra {
 
 using iid_t = uint32_t;
@@ -46,7 +48,7 @@ struct IAllocator : IObject {
 
     /// Null when there is no memory.
     virtual void* OZRA_CALL Allocate(size_t size) = 0;
-    virtual result_t OZRA_CALL Reserved4() = 0;
+    OZRA_RESERVED_SLOTS(4, 4)
     virtual void OZRA_CALL Free(void* block) = 0;
 };
 

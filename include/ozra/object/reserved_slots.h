@@ -2,7 +2,9 @@
 
 #include <boost/preprocessor/repetition/repeat_from_to.hpp>
 
-#include "ozra/object/interfaces.h"
+#include "ozra/result.h"
+
+// Used inside interfaces, where `ozra/object/interfaces.h`, which includes this header, gives `OZRA_CALL`.
 
 #define OZRA_RESERVED_SLOT(z, slot, name)             \
     virtual ::ozra::result_t OZRA_CALL name##slot() { \

@@ -15,18 +15,7 @@ static_assert(sizeof(JsonWriterOptions) == 12);
 
 /// Only the host's serializer uses the first twelve operations.
 struct IJsonWriter : IObject {
-    virtual result_t OZRA_CALL Reserved3() = 0;
-    virtual result_t OZRA_CALL Reserved4() = 0;
-    virtual result_t OZRA_CALL Reserved5() = 0;
-    virtual result_t OZRA_CALL Reserved6() = 0;
-    virtual result_t OZRA_CALL Reserved7() = 0;
-    virtual result_t OZRA_CALL Reserved8() = 0;
-    virtual result_t OZRA_CALL Reserved9() = 0;
-    virtual result_t OZRA_CALL Reserved10() = 0;
-    virtual result_t OZRA_CALL Reserved11() = 0;
-    virtual result_t OZRA_CALL Reserved12() = 0;
-    virtual result_t OZRA_CALL Reserved13() = 0;
-    virtual result_t OZRA_CALL Reserved14() = 0;
+    OZRA_RESERVED_SLOTS(3, 14)
     /// After it, the whole text is in the stream.
     virtual result_t OZRA_CALL Finish() = 0;
 };

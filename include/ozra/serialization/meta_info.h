@@ -15,7 +15,7 @@ struct IMetaInfoProvider : IObject {
 struct IMetaInfoProviderFallback : IObject {
     static constexpr iid_t kIid = 0xa53230cb;
 
-    virtual result_t OZRA_CALL Reserved3() = 0;
+    OZRA_RESERVED_SLOTS(3, 3)
     virtual result_t OZRA_CALL FindDescriptor(serid_t serId, const SerObjDescriptor** descriptor) = 0;
 };
 

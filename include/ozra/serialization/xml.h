@@ -14,9 +14,7 @@ enum class XmlStorageMode : uint32_t {
 struct IXmlStorageFactory : IObject {
     static constexpr iid_t kIid = 0x570372fa;
 
-    virtual result_t OZRA_CALL Reserved3() = 0;
-    virtual result_t OZRA_CALL Reserved4() = 0;
-    virtual result_t OZRA_CALL Reserved5() = 0;
+    OZRA_RESERVED_SLOTS(3, 5)
     /// `text` must outlive the storage.
     virtual result_t OZRA_CALL CreateXmlStorage(wstring_t* text, XmlStorageMode mode, IKeyValueStorage** storage) = 0;
 };
@@ -24,10 +22,10 @@ struct IXmlStorageFactory : IObject {
 struct IStorageSerializer : IObject {
     static constexpr iid_t kIid = 0x16fb48d6;
 
-    virtual result_t OZRA_CALL Reserved3() = 0;
+    OZRA_RESERVED_SLOTS(3, 3)
     virtual result_t OZRA_CALL Serialize(IKeyValueStorage* storage, const void* structure,
                                          const SerObjDescriptor* descriptor) = 0;
-    virtual result_t OZRA_CALL Reserved5() = 0;
+    OZRA_RESERVED_SLOTS(5, 5)
     /// Fills the structure that `target` points to.
     virtual result_t OZRA_CALL Deserialize(IKeyValueStorage* storage, anyptr_t* target, uint32_t flags) = 0;
 };

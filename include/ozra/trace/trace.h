@@ -180,9 +180,14 @@ TraceRecordStream& operator<<(TraceRecordStream& stream, FormatValueWithHex item
 TraceRecordStream& operator<<(TraceRecordStream& stream, FormatSystemResult item) noexcept;
 TraceRecordStream& operator<<(TraceRecordStream& stream, const FormatCheckExpression& item) noexcept;
 
+/// The condition that a failed-check line names for a result, unless the step names another.
+inline constexpr const char* kSucceededCondition = "OZRA_SUCCEEDED(_result)";
+
 namespace detail {
 
-result_t TraceIfFailed(ITracer* tracer, const char* file, uint32_t line, const char* expression, result_t result);
+/// Yields `result`, after a failed-check line for `expression` with `condition` when it is a failure.
+result_t TraceIfFailed(ITracer* tracer, const char* file, uint32_t line, const char* expression, result_t result,
+                       const char* condition = kSucceededCondition);
 bool TraceIfFalse(ITracer* tracer, const char* file, uint32_t line, const char* expression, bool value);
 
 }  // namespace detail

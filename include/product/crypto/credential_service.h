@@ -9,13 +9,7 @@ namespace product {
 struct ICredentialService : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0x009eafab;
 
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved4() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved5() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved6() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved7() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved8() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved9() = 0;
+    OZRA_RESERVED_SLOTS(3, 9)
     /// `credential` is UTF-16 text with its terminator.
     virtual ozra::result_t OZRA_CALL Encrypt(const ozra::SensitiveByteVector& credential, ozra::bytes_t* sealed) = 0;
 };

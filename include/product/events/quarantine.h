@@ -2,7 +2,7 @@
 
 // Events of the response tasks that quarantine a file or fetch a copy of it, and their reports.
 
-#include "ozra/object/reserved_slots.h"
+#include "ozra/object/interfaces.h"
 #include "product/events/common.h"
 #include "product/reports/report_writer.h"
 

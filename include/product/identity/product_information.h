@@ -31,7 +31,7 @@ struct IProductInformation : ozra::IObject {
     virtual ozra::result_t OZRA_CALL GetLocalizationBase(ozra::string_t* base) = 0;
     virtual ozra::result_t OZRA_CALL GetProductFolder(ozra::wstring_t* folder) = 0;
     virtual ozra::result_t OZRA_CALL GetDataFolder(ozra::wstring_t* folder) = 0;
-    virtual ozra::result_t OZRA_CALL Reserved10() = 0;
+    OZRA_RESERVED_SLOTS(10, 10)
 };
 
 struct ApplicationRecord {

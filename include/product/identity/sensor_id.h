@@ -32,15 +32,13 @@ struct IVirtualMachineTypeProvider : ozra::IObject {
 struct IUniqueIdProvider : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0xd7cf7555;
 
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
+    OZRA_RESERVED_SLOTS(3, 3)
     virtual ozra::result_t OZRA_CALL GetUniqueId(ozra::guid_t* id) = 0;
 };
 
 /// The storages of one version of the product. Implemented by the host.
 struct IUpgradeStore : ozra::IObject {
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved4() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved5() = 0;
+    OZRA_RESERVED_SLOTS(3, 5)
     virtual ozra::result_t OZRA_CALL OpenStorage(const ozra::wstring_t& name, ozra::IKeyValueStorage** storage) = 0;
 };
 

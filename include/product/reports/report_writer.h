@@ -57,8 +57,7 @@ static_assert(sizeof(NotificationOptions) == 6 && offsetof(NotificationOptions, 
 struct IReportWriter : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0x73cb9c49;
 
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved4() = 0;
+    OZRA_RESERVED_SLOTS(3, 4)
     virtual ozra::result_t OZRA_CALL WriteWithOptions(const ozra::owned_anyptr_t& report,
                                                       const NotificationOptions& options) = 0;
     /// Notifies the user as the product's settings say.
@@ -69,8 +68,7 @@ struct IReportWriter : ozra::IObject {
 struct IEventNotifier : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0x34de617b;
 
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved4() = 0;
+    OZRA_RESERVED_SLOTS(3, 4)
     virtual ozra::result_t OZRA_CALL GetNotificationOptions(TaskTypeId taskTypeId, const ReportLevel& level,
                                                             enNotifyIds eventId, NotificationOptions* options) = 0;
 };

@@ -85,7 +85,7 @@ struct IOrbisModuleInfoCallback : ozra::IObject {
 struct IOrbisModuleInfoService : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0x9d9fc939;
 
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
+    OZRA_RESERVED_SLOTS(3, 3)
     /// Returns at once, and keeps a reference on `callback` until it has answered.
     virtual ozra::result_t OZRA_CALL RequestModuleInfo(uint64_t moduleId, IOrbisModuleInfoCallback* callback) = 0;
 };

@@ -12,7 +12,7 @@ struct IRequestResolver : ozra::IObject {
     static constexpr uint32_t kAlertsSinkPid = 0x6915f08d;
 
     virtual ozra::result_t OZRA_CALL ResolveRequest(const TaskDescriptor& task, const ozra::anyptr_t& request) = 0;
-    virtual ozra::result_t OZRA_CALL Reserved4() = 0;
+    OZRA_RESERVED_SLOTS(4, 4)
 };
 
 /// Implemented by the host.

@@ -28,22 +28,14 @@ struct ThreatInformation {
 struct IQBObjectService : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0xf1bfafee;
 
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved4() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved5() = 0;
+    OZRA_RESERVED_SLOTS(3, 5)
     virtual ozra::result_t OZRA_CALL GetThreatInformation(uint64_t objectId, ThreatInformation* threat) = 0;
 };
 
 struct ISystemInformation : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0xc32cab85;
 
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved4() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved5() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved6() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved7() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved8() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved9() = 0;
+    OZRA_RESERVED_SLOTS(3, 9)
     virtual ozra::result_t OZRA_CALL GetOsVersion(ozra::string_t* version) = 0;
 };
 
@@ -58,8 +50,7 @@ struct IApplicationStartLog : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0x37f1ba30;
     static constexpr uint32_t kPid = 0x47409fac;
 
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved4() = 0;
+    OZRA_RESERVED_SLOTS(3, 4)
     virtual ozra::result_t OZRA_CALL GetApplicationStart(uint64_t startId, ApplicationStart* start) = 0;
 };
 

@@ -46,7 +46,7 @@ struct ITaskStateEventSource : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0x7c1a1510;
 
     virtual ozra::result_t OZRA_CALL Subscribe(ITaskStateEvents* listener) = 0;
-    virtual ozra::result_t OZRA_CALL Reserved4() = 0;
+    OZRA_RESERVED_SLOTS(4, 4)
     virtual ozra::result_t OZRA_CALL Unsubscribe(ITaskStateEvents* listener) = 0;
 };
 

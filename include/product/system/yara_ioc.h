@@ -31,7 +31,7 @@ struct IIocStorage : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0x484d7a39;
     static constexpr uint32_t kYaraPid = 0x52b7a1b9;
 
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
+    OZRA_RESERVED_SLOTS(3, 3)
     virtual ozra::result_t OZRA_CALL GetFolder(IIocFolder** folder) = 0;
 };
 

@@ -2,7 +2,7 @@
 
 // The task manager in its framework form. Safe to call from any thread.
 
-#include "ozra/object/reserved_slots.h"
+#include "ozra/object/interfaces.h"
 #include "ozra/serialization/anyptr.h"
 
 namespace product {

@@ -2,7 +2,7 @@
 
 // How the user interface and other clients reach the legacy task manager. Safe to call from any thread.
 
-#include "ozra/object/reserved_slots.h"
+#include "ozra/object/interfaces.h"
 #include "ozra/types/string.h"
 #include "product/ui_link/message_receiver.h"
 

@@ -71,17 +71,9 @@ static_assert(sizeof(CourierProxySettings) == 104);
 
 /// The watchdog host's store of settings. Also called on the registry monitor's thread.
 struct IProxySettingsSource : ozra::IObject {
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
+    OZRA_RESERVED_SLOTS(3, 3)
     virtual ozra::result_t OZRA_CALL GetProductProxySettings(ProductProxySettings* settings) = 0;
-    virtual ozra::result_t OZRA_CALL Reserved5() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved6() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved7() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved8() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved9() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved10() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved11() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved12() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved13() = 0;
+    OZRA_RESERVED_SLOTS(5, 13)
     /// `eNotFound` when the agent has none.
     virtual ozra::result_t OZRA_CALL GetCourierProxySettings(CourierProxySettings* settings) = 0;
 };

@@ -5,7 +5,7 @@
 // Every operation may be called from any thread and reads the settings anew. An answer that was stored before a
 // failure stays stored. The same report is written at most once an hour.
 
-#include "ozra/object/reserved_slots.h"
+#include "ozra/object/interfaces.h"
 #include "ozra/types/string.h"
 #include "ozra/types/vector.h"
 #include "product/network_address.h"

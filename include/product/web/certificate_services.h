@@ -2,7 +2,7 @@
 
 // What the host offers to the resolver of invalid certificates.
 
-#include "ozra/object/reserved_slots.h"
+#include "ozra/object/interfaces.h"
 #include "product/process_monitor.h"
 
 namespace product {

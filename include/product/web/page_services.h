@@ -27,9 +27,7 @@ struct IUiThemeProvider : ozra::IObject {
 struct IProductNameCustomization : ozra::IObject {
     static constexpr ozra::iid_t kIid = 0x4730bc2f;
 
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved4() = 0;
-    virtual ozra::result_t OZRA_CALL Reserved5() = 0;
+    OZRA_RESERVED_SLOTS(3, 5)
     virtual ozra::result_t OZRA_CALL GetProductName(ozra::wstring_t* name) = 0;
 };
 

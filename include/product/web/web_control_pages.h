@@ -6,7 +6,7 @@ namespace product {
 
 /// The address of a blocked request. Implemented by the caller.
 struct IRequestUrl : ozra::IObject {
-    virtual ozra::result_t OZRA_CALL Reserved3() = 0;
+    OZRA_RESERVED_SLOTS(3, 3)
     /// As the browser sent it.
     virtual ozra::result_t OZRA_CALL GetUrl(ozra::string_t* url) = 0;
     virtual ozra::result_t OZRA_CALL GetDisplayUrl(ozra::wstring_t* url) = 0;

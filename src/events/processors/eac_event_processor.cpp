@@ -38,15 +38,11 @@ int32_t SecondsSince1970() {
                        : static_cast<int32_t>(std::min<uint64_t>((now - epoch) / kTesselUnitsPerSecond, INT32_MAX));
 }
 
-class EacEventProcessor : public TesselProcessorBase<> {
+class EacEventProcessor : public OneEventProcessor<EacEventProcessor, Event> {
 public:
-    using TesselProcessorBase::TesselProcessorBase;
+    using OneEventProcessor::OneEventProcessor;
 
-    ozra::result_t OZRA_CALL Process(const TaskDescriptor& /*task*/, const ozra::anyptr_t& anyEvent) override {
-        const auto* event = EventIf<Event>(anyEvent);
-        if (!event) {
-            return ozra::eNotImplemented;
-        }
+    ozra::result_t ProcessEvent(const Event* event) const {
         Report report;
         report.componentName = TesselString::FromNative("appctla");
         report.processId = event->processId;

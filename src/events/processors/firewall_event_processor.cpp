@@ -29,15 +29,11 @@ FirewallEndpoint EndpointOf(const NetworkAddress& address, uint16_t port) {
     return endpoint;
 }
 
-class FirewallEventProcessor : public TesselProcessorBase<> {
+class FirewallEventProcessor : public OneEventProcessor<FirewallEventProcessor, FirewallEvent> {
 public:
-    using TesselProcessorBase::TesselProcessorBase;
+    using OneEventProcessor::OneEventProcessor;
 
-    ozra::result_t OZRA_CALL Process(const TaskDescriptor& /*task*/, const ozra::anyptr_t& anyEvent) override {
-        const auto* event = EventIf<FirewallEvent>(anyEvent);
-        if (!event) {
-            return ozra::eNotImplemented;
-        }
+    ozra::result_t ProcessEvent(const FirewallEvent* event) const {
         FirewallReportEvent report;
         Fill(report, *event);
         Summarise(*event);

@@ -4,15 +4,11 @@
 namespace product {
 namespace {
 
-class HipsEventProcessor : public TesselProcessorBase<> {
+class HipsEventProcessor : public OneEventProcessor<HipsEventProcessor, HipsEvent> {
 public:
-    using TesselProcessorBase::TesselProcessorBase;
+    using OneEventProcessor::OneEventProcessor;
 
-    ozra::result_t OZRA_CALL Process(const TaskDescriptor& /*task*/, const ozra::anyptr_t& anyEvent) override {
-        const auto* event = EventIf<HipsEvent>(anyEvent);
-        if (!event) {
-            return ozra::eNotImplemented;
-        }
+    ozra::result_t ProcessEvent(const HipsEvent* event) const {
         HipsReportEvent report;
         report.componentName = TesselString::FromNative("hips");
         report.processId = event->processId;

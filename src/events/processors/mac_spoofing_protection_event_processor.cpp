@@ -6,17 +6,18 @@ namespace {
 
 constexpr const char* kTag = "product::MacSpoofingProtectionEventProcessor::Process";
 
-class MacSpoofingProtectionEventProcessor : public TesselProcessorBase<> {
+class MacSpoofingProtectionEventProcessor
+    : public OneEventProcessor<MacSpoofingProtectionEventProcessor, MacSpoofingEvent> {
 public:
-    using TesselProcessorBase::TesselProcessorBase;
+    using OneEventProcessor::OneEventProcessor;
 
-    ozra::result_t OZRA_CALL Process(const TaskDescriptor& /*task*/, const ozra::anyptr_t& event) override {
-        const auto* spoofing = EventIf<MacSpoofingEvent>(event);
-        if (!spoofing) {
-            OZRA_TRACE(Tracer(), kError) << kTag << "unexpected type of event - " << event.serId << " while expected - "
-                                         << MacSpoofingEvent::kSerId;
-            return ozra::eInvalidArgument;
-        }
+    ozra::result_t RefuseEvent(const ozra::anyptr_t& event) const {
+        OZRA_TRACE(Tracer(), kError) << kTag << "unexpected type of event - " << event.serId << " while expected - "
+                                     << MacSpoofingEvent::kSerId;
+        return ozra::eInvalidArgument;
+    }
+
+    ozra::result_t ProcessEvent(const MacSpoofingEvent* spoofing) const {
         MacSpoofingReportEvent report;
         report.event = *spoofing;
         const ozra::result_t result = SendReport(Channel(), report);

@@ -30,4 +30,22 @@ private:
     ozra::intrusive_ptr<Source> source_;
 };
 
+/// The base of the processors that know one type of event and build one record from it. `Derived` has
+/// `ozra::result_t ProcessEvent(const Event*)`, which is never given null; it may have
+/// `ozra::result_t RefuseEvent(const ozra::anyptr_t&)` for an event of another type, which otherwise gets
+/// `eNotImplemented` and no trace.
+template <class Derived, ozra::Serializable Event, class Source = ReportMessageSender>
+class OneEventProcessor : public TesselProcessorBase<Source> {
+public:
+    using TesselProcessorBase<Source>::TesselProcessorBase;
+
+    ozra::result_t OZRA_CALL Process(const TaskDescriptor& /*task*/, const ozra::anyptr_t& event) final {
+        auto& self = static_cast<Derived&>(*this);
+        const Event* typed = EventIf<Event>(event);
+        return typed ? self.ProcessEvent(typed) : self.RefuseEvent(event);
+    }
+
+    ozra::result_t RefuseEvent(const ozra::anyptr_t& /*event*/) const { return ozra::eNotImplemented; }
+};
+
 }  // namespace product

@@ -16,7 +16,6 @@ public:
     ozra::result_t OZRA_CALL GetLocalizationBase(ozra::string_t* base) override;
     ozra::result_t OZRA_CALL GetProductFolder(ozra::wstring_t* folder) override;
     ozra::result_t OZRA_CALL GetDataFolder(ozra::wstring_t* folder) override;
-    ozra::result_t OZRA_CALL Reserved10() override { return ozra::eNotImplemented; }
 };
 
 }  // namespace product

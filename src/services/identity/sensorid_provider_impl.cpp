@@ -22,10 +22,12 @@ constexpr const char* kActualValue = "ActualVirtualMachineId";
 
 }  // namespace
 
-SensorIdProviderImpl::SensorIdProviderImpl(IServiceLocator* locator, smbios::RawDataSource firmware)
+SensorIdProviderImpl::SensorIdProviderImpl(IServiceLocator* locator, smbios::RawDataSource firmware,
+                                           RegistryTextCalls registry)
     : ServiceLocatorHolder(locator),
       storage_(GetInterface<IKeyValueStorage>(locator)),
-      firmware_(std::move(firmware)) {}
+      firmware_(std::move(firmware)),
+      registry_(std::move(registry)) {}
 
 result_t SensorIdProviderImpl::GetSensorId(guid_t* id) try {
     if (!id) {
@@ -68,10 +70,10 @@ bool SensorIdProviderImpl::IsFlagEnabled(const char16_t* name) try {
 std::optional<wstring_t> SensorIdProviderImpl::GetRegistryValueString(const char16_t* name, const char16_t* keyPath,
                                                                       REGSAM access) try {
     ScopedRegKey key;
-    OZRA_CHECK_RESULT_MSG(ResultFromWin32Error(RegOpenLocalMachineKey(key, keyPath, access)),
+    OZRA_CHECK_RESULT_MSG(ResultFromWin32Error(registry_.open(key, keyPath, access)),
                           TAG("GetRegistryValueString") "Failed to open ", keyPath);
     wstring_t value;
-    const result_t result = ResultFromWin32Error(RegQueryValueHelper(key.get(), name, value));
+    const result_t result = ResultFromWin32Error(registry_.readText(key.get(), name, value));
     if (IsNotFoundResult(result)) {
         OZRA_TRACE(Tracer(), kFlow) << TAG("GetRegistryValueString") "No value " << name << " in " << keyPath;
         return std::nullopt;
@@ -79,8 +81,13 @@ std::optional<wstring_t> SensorIdProviderImpl::GetRegistryValueString(const char
     OZRA_CHECK_RESULT_MSG(result, TAG("GetRegistryValueString") "Failed to read ", name, " from ", keyPath);
     return value;
 } catch (const std::exception&) {
-    ManageException(Tracer(), TAG("GetRegistryValueString") "Failed to check is Azure support enabled");
-    return std::nullopt;
+    // A key or a value that may not be read is not a missing one: a Hyper-V id taken for missing would give way to a
+    // random one for good.
+    if (IsNotFoundResult(
+            ManageException(Tracer(), TAG("GetRegistryValueString") "Failed to check is Azure support enabled"))) {
+        return std::nullopt;
+    }
+    throw;
 }
 
 // A machine keeps the id it first used until Hyper-V publishes another one than it was last seen to publish.

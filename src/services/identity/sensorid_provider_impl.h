@@ -1,14 +1,31 @@
 #pragma once
 
+#include <functional>
+
 #include "ozra/object/object.h"
+#include "platform/registry.h"
 #include "product/identity/sensor_id.h"
 #include "services/identity/smbios_api.h"
 
 namespace product::xdr::sensor_id {
 
+/// Where the provider reads the registry: the system's own calls, unless a caller gives others.
+struct RegistryTextCalls {
+    /// As `ozra::RegOpenLocalMachineKey`.
+    std::function<DWORD(ozra::ScopedRegKey& key, const char16_t* subKey, REGSAM access)> open =
+        [](ozra::ScopedRegKey& key, const char16_t* subKey, REGSAM access) {
+            return ozra::RegOpenLocalMachineKey(key, subKey, access);
+        };
+    /// As `ozra::RegQueryValueHelper` for a text.
+    std::function<DWORD(HKEY key, const char16_t* name, ozra::wstring_t& value)> readText =
+        [](HKEY key, const char16_t* name, ozra::wstring_t& value) {
+            return ozra::RegQueryValueHelper(key, name, value);
+        };
+};
+
 /// The provider's sources, which follow `GetSensorId` in its first table.
 struct SensorIdSources : ISensorIdProvider {
-    /// Nothing when the value cannot be read, for whatever reason.
+    /// Nothing when the key or the value is not there; throws when either is there but cannot be read.
     virtual std::optional<ozra::wstring_t> GetRegistryValueString(const char16_t* name, const char16_t* keyPath,
                                                                   REGSAM access) = 0;
     virtual ozra::guid_t GetBiosSysId() = 0;
@@ -20,7 +37,8 @@ class SensorIdProviderImpl : public ozra::Implements<SensorIdSources, ISensorIdP
                              public ozra::ServiceLocatorHolder {
 public:
     explicit SensorIdProviderImpl(ozra::IServiceLocator* locator,
-                                  smbios::RawDataSource firmware = smbios::GetRawSmbiosData);
+                                  smbios::RawDataSource firmware = smbios::GetRawSmbiosData,
+                                  RegistryTextCalls registry = {});
 
     ozra::result_t OZRA_CALL GetSensorId(ozra::guid_t* id) override;
 
@@ -44,6 +62,7 @@ private:
 
     const ozra::intrusive_ptr<ozra::IKeyValueStorage> storage_;
     const smbios::RawDataSource firmware_;
+    const RegistryTextCalls registry_;
 };
 
 }  // namespace product::xdr::sensor_id

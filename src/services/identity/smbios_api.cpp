@@ -60,7 +60,7 @@ result_t GetRawSmbiosData(bytes_t& data) noexcept try {
     return ManageException(nullptr);
 }
 
-result_t ReadFirmwareTable(decltype(&::GetSystemFirmwareTable) getTable, bytes_t& data) {
+result_t ReadFirmwareTable(const FirmwareTableCall& getTable, bytes_t& data) {
     constexpr DWORD kRawSmbiosProvider = 0x52534d42;  // 'RSMB'
     constexpr int kMaxAttempts = 5;
     bytes_t buffer(10240);

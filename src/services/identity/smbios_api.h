@@ -25,8 +25,11 @@ using RawDataSource = std::function<ozra::result_t(ozra::bytes_t& data)>;
 /// From the system's firmware-table call or, on systems without it, from physical memory.
 [[nodiscard]] ozra::result_t GetRawSmbiosData(ozra::bytes_t& data) noexcept;
 
+/// The system's firmware-table call, as `GetSystemFirmwareTable` answers it.
+using FirmwareTableCall = std::function<UINT(DWORD provider, DWORD table, void* buffer, DWORD size)>;
+
 /// `eInvalidSize` for a table that outgrows its buffer five times.
-[[nodiscard]] ozra::result_t ReadFirmwareTable(decltype(&::GetSystemFirmwareTable) getTable, ozra::bytes_t& data);
+[[nodiscard]] ozra::result_t ReadFirmwareTable(const FirmwareTableCall& getTable, ozra::bytes_t& data);
 
 /// Throws when the memory cannot be mapped, which takes a privileged service.
 [[nodiscard]] ozra::result_t ReadSmbiosFromPhysicalMemory(ozra::bytes_t& data);

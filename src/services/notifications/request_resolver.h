@@ -11,7 +11,6 @@ public:
         : ServiceLocatorHolder(locator), alertsSink_(ozra::GetInterface<IRequestResolver>(locator, kAlertsSinkPid)) {}
 
     ozra::result_t OZRA_CALL ResolveRequest(const TaskDescriptor& task, const ozra::anyptr_t& request) override;
-    ozra::result_t OZRA_CALL Reserved4() override { return ozra::eNotImplemented; }
 
 private:
     const ozra::intrusive_ptr<IRequestResolver> alertsSink_;

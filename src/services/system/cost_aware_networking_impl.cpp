@@ -52,9 +52,11 @@ WindowsRuntime WindowsRuntime::Load() noexcept {
     const auto load = [](const wchar_t* name) { return ::LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32); };
     const HMODULE core = load(L"api-ms-win-core-winrt-l1-1-0.dll");
     const HMODULE strings = core ? load(L"api-ms-win-core-winrt-string-l1-1-0.dll") : nullptr;
-    return {GetOsVersionMajorMinor(),
-            FindExport<decltype(createStringReference)>(strings, "WindowsCreateStringReference"),
-            FindExport<decltype(getActivationFactory)>(core, "RoGetActivationFactory")};
+    // A missing export, a null pointer, leaves its call empty.
+    using CreateStringReference = HRESULT(WINAPI*)(const wchar_t*, UINT32, HSTRING_HEADER*, HSTRING*);
+    using GetActivationFactory = HRESULT(WINAPI*)(HSTRING, const GUID&, void**);
+    return {GetOsVersionMajorMinor(), FindExport<CreateStringReference>(strings, "WindowsCreateStringReference"),
+            FindExport<GetActivationFactory>(core, "RoGetActivationFactory")};
 }
 
 CostAwareNetworking::CostAwareNetworking(IServiceLocator* locator, const WindowsRuntime& runtime)

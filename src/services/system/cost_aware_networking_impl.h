@@ -1,19 +1,21 @@
 #pragma once
 
+#include <functional>
+
 #include "ozra/object/object.h"
 #include "ozra/storage.h"
 #include "product/system/cost_aware_networking.h"
 #include "services/system/network_information.h"
 
-/// The seam for the Windows Runtime. Both calls are null on a system without it.
+/// The seam for the Windows Runtime. Both calls are empty on a system without it.
 struct WindowsRuntime {
     /// Its libraries stay loaded for the life of the process.
     static WindowsRuntime Load() noexcept;
 
     uint32_t osVersion = 0;
-    HRESULT(WINAPI* createStringReference)
-    (const wchar_t* text, UINT32 length, HSTRING_HEADER* header, HSTRING* string) = nullptr;
-    HRESULT(WINAPI* getActivationFactory)(HSTRING className, const GUID& iid, void** factory) = nullptr;
+    std::function<HRESULT(const wchar_t* text, UINT32 length, HSTRING_HEADER* header, HSTRING* string)>
+        createStringReference;
+    std::function<HRESULT(HSTRING className, const GUID& iid, void** factory)> getActivationFactory;
 };
 
 class CostAwareNetworking : public ozra::Implements<product::ICostAwareNetworking>, public ozra::ServiceLocatorHolder {

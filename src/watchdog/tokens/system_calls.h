@@ -32,6 +32,7 @@ struct SystemCalls {
 
     decltype(&::LookupPrivilegeValueW) LookupPrivilegeValueW = ::LookupPrivilegeValueW;
     decltype(&::GetTokenInformation) GetTokenInformation = ::GetTokenInformation;
+    decltype(&::OpenThreadToken) OpenThreadToken = ::OpenThreadToken;
     decltype(&::DuplicateToken) DuplicateToken = ::DuplicateToken;
     decltype(&::SetThreadToken) SetThreadToken = ::SetThreadToken;
 };

@@ -121,7 +121,7 @@ std::optional<DWORD> WTSApi::GetActiveSessionId() const {
 
 // A thread whose token cannot be opened does not act as the process, and must not be taken for it.
 result_t WTSApi::OpenOwnToken(ScopedHandle& token) const {
-    const DWORD error = Call(::OpenThreadToken, ::GetCurrentThread(), kTokenAccess, TRUE, token.Ref());
+    const DWORD error = Call(calls_.OpenThreadToken, ::GetCurrentThread(), kTokenAccess, TRUE, token.Ref());
     return ozra::ResultFromWin32Error(
         error == ERROR_NO_TOKEN ? Call(calls_.OpenProcessToken, ::GetCurrentProcess(), kTokenAccess, token.Ref())
                                 : error);

@@ -3,6 +3,7 @@
 #include "host/identity/machine_facts.h"
 #include "host/storage/memory_storage.h"
 #include "host/storage/registry_storage.h"
+#include "services/identity/kvp_info.h"
 #include "services/identity/machine_digest.h"
 #include "services/identity/sensorid_provider_impl.h"
 #include "services/identity/smbios_facade.h"
@@ -109,6 +110,31 @@ TEST_F(SensorId, AFailedReadDoesNotOverwriteTheStoredId) {
     EXPECT_EQ(Id(), kFirmwareId);
     Stored().FailReads(sOk);
     EXPECT_EQ(Id(), ParseGuidText(kB));
+}
+
+TEST_F(SensorId, AHyperVIdThatMayNotBeReadIsNotTakenForNone) {
+    facts_.vmType = IVirtualMachineTypeProvider::kHyperV;
+    host::SetRegistryValue(kGuestKey, "VirtualMachineId", wstring_t(kA));
+    // The guest's key refused at its opening or at the read of its value, as the system refuses a caller.
+    for (const bool atOpen : {true, false}) {
+        SCOPED_TRACE(atOpen);
+        RegistryTextCalls calls;
+        calls.open = [atOpen, real = calls.open](ScopedRegKey& key, const char16_t* path, REGSAM access) {
+            return atOpen && std::u16string_view(path) == kGuestParametersKey ? DWORD{ERROR_ACCESS_DENIED}
+                                                                              : real(key, path, access);
+        };
+        calls.readText = [atOpen, real = calls.readText](HKEY key, const char16_t* name, wstring_t& value) {
+            return !atOpen && std::u16string_view(name) == u"VirtualMachineId" ? DWORD{ERROR_ACCESS_DENIED}
+                                                                               : real(key, name, value);
+        };
+        guid_t id;
+        EXPECT_OK(MakeObject<SensorIdProviderImpl>(&locator(), Firmware(firmware_), calls)->GetSensorId(&id));
+        // This time the machine's own id, and no random one kept in place of the guest's.
+        EXPECT_EQ(id, kFirmwareId);
+        EXPECT_TRUE(StoredText(kActual).empty());
+        EXPECT_TRUE(StoredText(kLast).empty());
+    }
+    EXPECT_EQ(Id(), ParseGuidText(kA));
 }
 
 TEST_F(SensorId, WithoutAUsableUuidItIsADigestOfSidAndName) {

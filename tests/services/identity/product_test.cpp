@@ -114,10 +114,18 @@ TEST_F(Product, InstallerValuesAreReadOnEveryCall) {
     wstring_t id;
     EXPECT_RESULT(instance->GetId(&id), eFileNotFound);
     EXPECT_TRUE(Traced(TraceLevel::kError,
-                       "result = system result code: 2product::ProductInstanceIdImpl::GetId: Failed to open"));
+                       "(RegOpenLocalMachineKey(key, registry::kEnvironmentSubKey, KEY_READ)),"
+                       "(OZRA_SUCCEEDED(_result)) failed: result = 0x80010102"));
+    EXPECT_TRUE(Traced(TraceLevel::kError,
+                       "product::ProductInstanceIdImpl::GetId: Failed to open product environment key: "
+                       "Software\\VeltaroLab\\protected\\ZMT.21.17\\environment, system result code: 2"));
     host::SetRegistryValue((kProductKey + "environment").c_str(), "Other", wstring_t(u"K-0"));
+    tracer().Clear();
     EXPECT_RESULT(instance->GetId(&id), eFileNotFound);
-    EXPECT_TRUE(Traced(TraceLevel::kError, "GetId: Failed to read value of DriversInstanceId"));
+    EXPECT_TRUE(Traced(TraceLevel::kError,
+                       "(RegQueryValueHelper(key.get(), kValueName, *id)),"
+                       "(OZRA_SUCCEEDED(_result)) failed: result = 0x80010102"));
+    EXPECT_TRUE(Traced(TraceLevel::kError, "GetId: Failed to read value of DriversInstanceId, system result code: 2"));
     for (const char16_t* stored : {u"K-1", u""}) {
         host::SetRegistryValue((kProductKey + "environment").c_str(), "DriversInstanceId", wstring_t(stored));
         EXPECT_OK(instance->GetId(&id));
@@ -151,11 +159,14 @@ TEST_F(Product, TheProcessingModeIsReadOnceAndAnUnknownEditionIsRefused) {
     EXPECT_TRUE(Traced(TraceLevel::kError, "Unknown product edition: anvil"));
 }
 
+// A mode is kept and answered as its number, also one that has no name.
+static_assert(static_cast<uint8_t>(ServiceMode::kNormal) == 0 && static_cast<uint8_t>(ServiceMode::kSbs) == 1);
+
 TEST_F(Product, SmallProvidersKeepWhatTheyAreGiven) {
     const auto modes = Create<IServiceModeProvider>(clsid::kServiceModeProvider);
     auto mode = ServiceMode{9};
     EXPECT_OK(modes->GetMode(&mode));
-    EXPECT_EQ(mode, ServiceMode{0});
+    EXPECT_EQ(mode, ServiceMode::kNormal);
     EXPECT_TRUE(Traced(TraceLevel::kFlow, "Default product service mode = Normal"));
     const std::pair<uint8_t, const char*> names[] = {{1, "Sbs"}, {0, "Normal"}, {2, "2"}, {5, "5"}, {255, "255"}};
     for (const auto& [value, name] : names) {

@@ -81,12 +81,12 @@ TEST(Smbios, TheValidatingReaderTellsEachFaultByItsCode) {
 
 TEST(Smbios, TheFirmwareCallIsRepeatedWithMoreRoom) {
     bytes_t data;
-    EXPECT_OK(smbios::ReadFirmwareTable([](DWORD, DWORD, PVOID, DWORD) WINAPI -> UINT { return 20000; }, data));
+    EXPECT_OK(smbios::ReadFirmwareTable([](DWORD, DWORD, void*, DWORD) -> UINT { return 20000; }, data));
     EXPECT_EQ(data.size(), 20000U);
     // The first call offers 10240 bytes, and a table that keeps growing is given up after the fifth call.
-    static std::vector<DWORD> offered;
+    std::vector<DWORD> offered;
     EXPECT_RESULT(smbios::ReadFirmwareTable(
-                      [](DWORD provider, DWORD, PVOID, DWORD size) WINAPI -> UINT {
+                      [&](DWORD provider, DWORD, void*, DWORD size) -> UINT {
                           EXPECT_EQ(provider, 0x52534d42U);
                           offered.push_back(size);
                           return size + 1;
@@ -96,7 +96,7 @@ TEST(Smbios, TheFirmwareCallIsRepeatedWithMoreRoom) {
     EXPECT_THAT(offered, testing::ElementsAre(10240, 10241, 10242, 10243, 10244));
     offered.clear();
     EXPECT_OK(smbios::ReadFirmwareTable(
-        [](DWORD, DWORD, PVOID, DWORD size) WINAPI -> UINT {
+        [&](DWORD, DWORD, void*, DWORD size) -> UINT {
             offered.push_back(size);
             return offered.size() < 5 ? size + 1 : size;
         },

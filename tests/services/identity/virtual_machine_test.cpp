@@ -1,4 +1,5 @@
 #include "product/identity/virtual_machine.h"
+#include "product/persistent_data.h"
 
 #include "host/storage/registry_storage.h"
 #include "tests/support/host_test.h"
@@ -8,6 +9,11 @@ namespace {
 
 using namespace ozra;
 using namespace product;
+using enum VmType;
+
+// The host reads the type as its number.
+static_assert(static_cast<uint32_t>(kNotDynamic) == 0 && static_cast<uint32_t>(kDynamicOriginal) == 1 &&
+              static_cast<uint32_t>(kDynamicCopy) == 2);
 
 constexpr const char* kAgentKey = R"(HKLM\Software\VeltaroLab\Components\34\1103\1.0.0.0\Statistics\AVState)";
 constexpr const char* kDataKey = R"(HKLM\Software\VeltaroLab\protected\ZMT.21.17\Data)";
@@ -22,11 +28,28 @@ public:
     guid_t id = {{0xab}};
 };
 
+/// The product's persistent data, but a field of `refused` cannot be read.
+class RefusingData : public Implements<IPersistentData> {
+public:
+    explicit RefusingData(intrusive_ptr<IPersistentData> data) : data_(std::move(data)) {}
+    result_t OZRA_CALL GetField(const string_t& name, variant_t* value) override {
+        return name == refused ? eAccessDenied : data_->GetField(name, value);
+    }
+    result_t OZRA_CALL SetField(const string_t& name, const variant_t& value) override {
+        return data_->SetField(name, value);
+    }
+
+    std::string refused;
+
+private:
+    const intrusive_ptr<IPersistentData> data_;
+};
+
 class VirtualMachineInfo : public test::HostTest {
 protected:
     void Restart() { info_ = Create<IVirtualMachineInfoProvider>(clsid::kVirtualMachineInfoProvider); }
     VmType Type(result_t expected = sOk) {
-        VmType type = VmType{9};
+        VmType type = VmType{9};  // No type has this number, so a type that is not written shows.
         EXPECT_RESULT(info_->GetVmType(&type), expected);
         return type;
     }
@@ -38,7 +61,7 @@ protected:
 TEST_F(VirtualMachineInfo, ACopyIsToldFromTheOriginalUntilItIsReset) {
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{1});
     Restart();
-    EXPECT_EQ(Type(), VmType{1});
+    EXPECT_EQ(Type(), kDynamicOriginal);
     EXPECT_EQ(host::GetRegistryValue(kDataKey, "BaseMachineId").get<string_t>(),
               "AB000000-0000-0000-0000-000000000000");
     EXPECT_TRUE(host::GetRegistryValue(kDataKey, "DynamicVM").get<bool>());
@@ -46,13 +69,13 @@ TEST_F(VirtualMachineInfo, ACopyIsToldFromTheOriginalUntilItIsReset) {
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{0});
     machine_.id = {{0xcd}};
     Restart();
-    EXPECT_EQ(Type(), VmType{2});
+    EXPECT_EQ(Type(), kDynamicCopy);
     guid_t id;
     EXPECT_OK(info_->GetVmUniqueId(&id));
     EXPECT_EQ(id, machine_.id);
     EXPECT_OK(query_interface_cast<IVirtualMachineIdReset>(info_.get())->ResetId());
     Restart();
-    EXPECT_EQ(Type(), VmType{1});
+    EXPECT_EQ(Type(), kDynamicOriginal);
 }
 
 TEST_F(VirtualMachineInfo, AFlagOfZeroIsKeptAsTheAnswer) {
@@ -60,8 +83,8 @@ TEST_F(VirtualMachineInfo, AFlagOfZeroIsKeptAsTheAnswer) {
     const auto keys = MakeObject<host::OpenedKeys>();
     locator().Serve(keys);
     Restart();
-    EXPECT_EQ(Type(), VmType{0});
-    EXPECT_THAT(keys->Take(), testing::Contains(std::pair<std::string, uint32_t>(kAgentKey, 0x64)));
+    EXPECT_EQ(Type(), kNotDynamic);
+    EXPECT_THAT(keys->Take(), testing::Contains(std::pair(std::string(kAgentKey), StorageAccess::kReadAgentKey)));
     guid_t id;
     EXPECT_RESULT(info_->GetVmUniqueId(&id), eUnspecified);
     EXPECT_FALSE(host::GetRegistryValue(kDataKey, "DynamicVM").get<bool>());
@@ -69,7 +92,7 @@ TEST_F(VirtualMachineInfo, AFlagOfZeroIsKeptAsTheAnswer) {
     // Once stored, the flag is the product's own and the agent's key is not read again.
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{1});
     Restart();
-    EXPECT_EQ(Type(), VmType{0});
+    EXPECT_EQ(Type(), kNotDynamic);
 }
 
 TEST_F(VirtualMachineInfo, ALateFlagArrivesThroughTheMonitor) {
@@ -77,8 +100,29 @@ TEST_F(VirtualMachineInfo, ALateFlagArrivesThroughTheMonitor) {
     guid_t id;
     EXPECT_RESULT(info_->GetVmUniqueId(&id), eUnspecified);
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{1});
-    test::PollUntil([&] { return Type() != VmType{0}; });
-    EXPECT_EQ(Type(), VmType{1});
+    test::PollUntil([&] { return Type() != kNotDynamic; });
+    EXPECT_EQ(Type(), kDynamicOriginal);
+}
+
+TEST_F(VirtualMachineInfo, AStoredFieldThatCannotBeReadIsNotReplaced) {
+    constexpr const char* kBaseId = "CD000000-0000-0000-0000-000000000000";
+    // What the agent says differs from what was stored, so a field taken for missing would be written again.
+    host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{1});
+    const auto data = MakeObject<RefusingData>(GetInterface<IPersistentData>(&locator()));
+    locator().Serve(data);
+    for (const char* field : {"BaseMachineId", "DynamicVM"}) {
+        SCOPED_TRACE(field);
+        host::SetRegistryValue(kDataKey, "BaseMachineId", string_t(kBaseId));
+        host::SetRegistryValue(kDataKey, "DynamicVM", false);
+        data->refused = field;
+        Restart();
+        Type(eAccessDenied);
+        EXPECT_EQ(host::GetRegistryValue(kDataKey, "BaseMachineId").get<string_t>(), kBaseId);
+        EXPECT_FALSE(host::GetRegistryValue(kDataKey, "DynamicVM").get<bool>());
+    }
+    data->refused.clear();
+    Restart();
+    EXPECT_EQ(Type(), VmType{0});
 }
 
 TEST_F(VirtualMachineInfo, AFailedStartLeavesNoObserverAndIsTriedAgain) {
@@ -91,7 +135,7 @@ TEST_F(VirtualMachineInfo, AFailedStartLeavesNoObserverAndIsTriedAgain) {
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", wstring_t(u"text"));
     Type(eBadCast);
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{1});
-    EXPECT_EQ(Type(), VmType{1});
+    EXPECT_EQ(Type(), kDynamicOriginal);
     EXPECT_FALSE(Traced(TraceLevel::kFlow, "OnRegistryDynamicVmKeyChanged"));
 }
 

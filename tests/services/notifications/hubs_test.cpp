@@ -1,4 +1,5 @@
 #include "host/events/report_service.h"
+#include "host/storage/refused_keys.h"
 #include "host/storage/registry_storage.h"
 #include "host/system/protection_components.h"
 #include "product/system/broadcast.h"
@@ -62,6 +63,21 @@ TEST_F(Hubs, SubscribersHearWhenTheAgentsKeyComesAndGoes) {
     EXPECT_TRUE(calls.Reaches(2));
 }
 
+TEST_F(Hubs, AnAgentsKeyThatMayNotBeOpenedIsNotTakenForAMissingAgent) {
+    constexpr const char* kAgentKey = R"(HKLM\Software\VeltaroLab\Components\34\1103\1.0.0.0)";
+    const auto keys = MakeObject<host::RefusedKeys>();
+    locator().Serve(keys);
+    const auto state = Create<ICourierInstallState>(clsid::kCourierInstallEventsDispatcher);
+    bool installed = true;
+    EXPECT_OK(state->GetInstallValue(&installed));
+    EXPECT_FALSE(installed);
+
+    keys->Refuse(kAgentKey);
+    installed = true;
+    EXPECT_RESULT(state->GetInstallValue(&installed), eAccessDenied);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "bl.CourierInstallEventsDispatcher"));
+}
+
 TEST_F(Hubs, ThePolicyProxyFindsALateControllerAndSpreadsChanges) {
     const auto controller = Create<IPolicyController>(clsid::kPolicyControllerProxy);
     const auto state = query_interface_cast<IPolicyStateController>(controller.get());
@@ -121,7 +137,7 @@ TEST_F(Hubs, AnIsolationIsAnnouncedAndReportedByItsInitiator) {
             const auto& report = entry.As<NetworkIsolationReport>();
             EXPECT_EQ(
                 std::tuple(static_cast<uint32_t>(report.eventId), report.level, report.taskTypeId, report.clientId),
-                std::tuple(2700U, ReportLevel{3}, TaskTypeId{code}, 42U));
+                std::tuple(2700U, ReportLevel::kWarning, TaskTypeId{code}, 42U));
             EXPECT_EQ(
                 entry.options && entry.options->balloon && entry.options->flags == host::EventNotifier::kOptions.flags,
                 initiator > 0);

@@ -205,9 +205,6 @@ TEST_F(StorageCopies, ALoadHoldsOffSavesUntilItsCopyIsDone) {
 
 class Store : public Implements<IUpgradeStore> {
 public:
-    result_t OZRA_CALL Reserved3() override { return eNotImplemented; }
-    result_t OZRA_CALL Reserved4() override { return eNotImplemented; }
-    result_t OZRA_CALL Reserved5() override { return eNotImplemented; }
     result_t OZRA_CALL OpenStorage(const wstring_t& name, IKeyValueStorage** storage) override {
         return root_->OpenSubStorage(text::ToUtf8(name).c_str(), storage);
     }

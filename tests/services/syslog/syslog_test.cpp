@@ -230,17 +230,24 @@ TEST_F(Syslog, ARealServerParsesEveryField) {
     const char* port = std::getenv("HX_SYSLOG_PORT");
     const char* file = std::getenv("HX_SYSLOG_FILE");
     ASSERT_TRUE(port && file) << "run this through scripts/with-rsyslog, as scripts/test does";
+    // The server's file holds what earlier tests of the same run sent: only the lines after those are this test's.
+    const auto completeLines = [&] {
+        std::vector<std::string> lines;
+        std::ifstream parsed(std::string("Z:") + file);
+        for (std::string line; std::getline(parsed, line) && !parsed.eof();) {
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    const size_t earlier = completeLines().size();
     ASSERT_OK(Connect(kTcp, ToWideString(port)));
     ASSERT_OK(connection_->Send({4, 2, kTime, "pc1", "app", "77", "ID9", "[x@1 k=\"v\"]", "two\nlines"}));
     ASSERT_OK(connection_->Send(kBare));
 
     std::vector<std::string> lines;
     test::PollUntil([&] {
-        lines.clear();
-        std::ifstream parsed(std::string("Z:") + file);
-        for (std::string line; std::getline(parsed, line) && !parsed.eof();) {
-            lines.push_back(line);
-        }
+        lines = completeLines();
+        lines.erase(lines.begin(), lines.begin() + std::min(earlier, lines.size()));
         return lines.size() >= 2;
     });
     EXPECT_THAT(lines, testing::ElementsAre("4|2|2024-03-05T07:08:09.123Z|pc1|app|77|ID9|[x@1 k=\"v\"]|two lines",

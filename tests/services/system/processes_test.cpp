@@ -273,7 +273,7 @@ TEST_F(Repair, IsDueOnlyForAnotherBuildOrTheFlag) {
     const auto keys = MakeObject<host::OpenedKeys>();
     locator().Serve(keys);
     repair_->RunInstallerOnOsUpgradeIfNeeded();
-    EXPECT_THAT(keys->Take(), testing::Contains(std::pair<std::string, uint32_t>(kDataKey, 4)));
+    EXPECT_THAT(keys->Take(), testing::Contains(std::pair(std::string(kDataKey), StorageAccess::kRead)));
 
     tracer().Clear();
     host::SetRegistryValue(kWindowsKey, "CurrentMajorVersionNumber", wstring_t(u"10"));

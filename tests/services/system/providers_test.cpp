@@ -51,27 +51,34 @@ struct Cost : RuntimeObject<IConnectionCost> {
         return S_OK;
     }
     NetworkCostType type = NetworkCostType::kFixed;
-} cost;
+};
 
 struct Profile : RuntimeObject<IConnectionProfile> {
+    explicit Profile(Cost& cost) : cost(cost) {}
     HRESULT STDMETHODCALLTYPE Reserved6() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Reserved7() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Reserved8() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetConnectionCost(IConnectionCost** out) override { return cost.HandOut(out); }
-} profile;
+    Cost& cost;
+};
 
 struct Network : RuntimeObject<INetworkInformationStatics> {
+    explicit Network(Profile& profile) : profile(profile) {}
     HRESULT STDMETHODCALLTYPE Reserved6() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetInternetConnectionProfile(IConnectionProfile** out) override {
         return online ? profile.HandOut(out) : S_OK;
     }
+    Profile& profile;
     bool online = true;
-} network;
+};
 
 TEST_F(Providers, TrafficIsLimitedOnlyOnAMeteredConnection) {
     WindowsRuntime runtime = WindowsRuntime::Load();
-    ASSERT_NE(runtime.getActivationFactory, nullptr);
-    runtime.getActivationFactory = [](HSTRING, const GUID&, void** out) WINAPI {
+    ASSERT_TRUE(runtime.getActivationFactory);
+    Cost cost;
+    Profile profile(cost);
+    Network network(profile);
+    runtime.getActivationFactory = [&](HSTRING, const GUID&, void** out) {
         return network.HandOut(reinterpret_cast<INetworkInformationStatics**>(out));
     };
     const auto limited = [&] {
@@ -271,11 +278,12 @@ TEST_F(Providers, TrustedTimeIsCachedUntilTheBasesChange) {
         std::string_view type;
         TaskStateValue state;
         bool resets;
-    } cases[] = {{"Updater", {6, 0}, false},
-                 {"updater", {5, 1}, false},
-                 {"updater", {6, 0}, true},
-                 {"rollback", {0, 2}, true},
-                 {"updater", {0, 3}, true}};
+    } cases[] = {
+        // The task types are compared whole and with their case.
+        {"Updater", {6, 0}, false}, {"updaters", {6, 0}, false}, {"rollback2", {0, 2}, false},
+        {"updater", {5, 1}, false}, {"updater", {6, 0}, true},   {"rollback", {0, 2}, true},
+        {"updater", {0, 3}, true},
+    };
     for (const auto& [type, state, resets] : cases) {
         ++updater.basesDate;
         EXPECT_OK(listener->OnTaskStateChanged(nullptr, {type.data(), type.size()}, {}, state));

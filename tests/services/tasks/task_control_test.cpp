@@ -42,6 +42,10 @@ TEST_F(StopTask, WithoutPasswordProtectionOnlyScansAndUpdatesStop) {
         {"Scan_Removable_Driv", 42, eProhibited},
         {"Scan_Object", 42, eProhibited},
         {"Update", 42, eProhibited},
+        // A name that holds one of the beginnings elsewhere than at its start.
+        {"Task_Updater", 42, eProhibited},
+        {"My_Scan_Objects$1", 42, eProhibited},
+        {"_Scan_Removable_Drive", 42, eProhibited},
     };
     authorization_.Answer(sFalse);
     for (const auto& [name, operation, expected] : cases) {
