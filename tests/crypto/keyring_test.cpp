@@ -1,5 +1,6 @@
 #include "host/crypto/keyring.h"
 
+#include <future>
 #include <thread>
 
 #include "crypto/keyring/common_encryption_impl.h"
@@ -13,7 +14,9 @@
 #include "host/storage/registry_storage.h"
 #include "product/key_value_database.h"
 #include "tests/crypto/fixed_key.h"
+#include "tests/support/counter.h"
 #include "tests/support/host_test.h"
+#include "tests/support/patience.h"
 #include "tests/support/poll.h"
 
 namespace {
@@ -261,6 +264,55 @@ TEST_F(Keyring, EmptyDataAndSafeModeChangeNothing) {
         EXPECT_RESULT(encryptor->IsDataEncrypted(data), sFalse);
         EXPECT_EQ(data, FixedBlob());
     }
+}
+
+/// Passes every request on; the first for the key-pair getter waits until the test opens the gate.
+class HoldingLocator : public Implements<IServiceLocator> {
+public:
+    explicit HoldingLocator(IServiceLocator* inner) : inner_(inner) {}
+
+    result_t OZRA_CALL GetInterface(iid_t iid, uint32_t pid, void** out) override {
+        if (iid == ISensitiveKeyPairGetter::kIid) {
+            getters.Raise();
+            if (getters.Value() == 1) {
+                EXPECT_EQ(opened.wait_for(kPatience), std::future_status::ready);
+            }
+        }
+        return inner_->GetInterface(iid, pid, out);
+    }
+
+    Counter getters;
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+
+private:
+    const intrusive_ptr<IServiceLocator> inner_;
+};
+
+// The encryptor fetches its key getter under its lock: two first uses at once fetch it once.
+TEST_F(Keyring, TwoFirstUsesAtOnceFetchTheKeyGetterOnce) {
+    ASSERT_OK(RunCreator());
+    const auto holding = MakeObject<HoldingLocator>(keyring_.get());
+    const auto encryptor = MakeObject<CommonEncryptionImpl>(holding.get(), false);
+    bytes_t data[] = {kFixedPlaintext, kFixedPlaintext};
+    const auto encrypt = [&](bytes_t& bytes) {
+        return std::async(std::launch::async, [&] { return encryptor->EncryptData(&bytes); });
+    };
+    std::future<result_t> first = encrypt(data[0]);
+    ASSERT_TRUE(holding->getters.Reaches(1));
+    std::future<result_t> second = encrypt(data[1]);
+    // Far longer than an encryption takes when nothing holds it back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(second.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+    holding->open.set_value();
+    for (std::future<result_t>* call : {&first, &second}) {
+        ASSERT_TRUE(Ready(*call));
+        EXPECT_OK(call->get());
+    }
+    EXPECT_EQ(holding->getters.Value(), 1);
+    EXPECT_TRUE(Decrypts(data[0]));
+    EXPECT_TRUE(Decrypts(data[1]));
 }
 
 TEST_F(Keyring, NoSecretIsLeftInAFreedBlockOrATraceEvenWhenMemoryRunsOut) {
