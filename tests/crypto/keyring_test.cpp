@@ -347,12 +347,15 @@ TEST_F(Keyring, NoSecretIsLeftInAFreedBlockOrATraceEvenWhenMemoryRunsOut) {
     const std::string prime(AsText(privateKey).substr(privateKey.size() - 16));
     const wstring_t wideSalt = host::GetRegistryValue(kKeyringKey, "SALT").get<wstring_t>();
     const string_t salt = text::ToUtf8(wideSalt);
+    bytes_t saltBytes;
+    ASSERT_OK(text::Base64Decode(salt, saltBytes));
     const std::string secrets[] = {std::string(narrow.view().substr(0, 10)),
                                    std::string(AsText(AsBytes(kPassword.substr(0, 10)))),
                                    prime,
                                    {prime.rbegin(), prime.rend()},
                                    std::string(salt.view()),
-                                   std::string(AsText(AsBytes(wideSalt.view())))};
+                                   std::string(AsText(AsBytes(wideSalt.view()))),
+                                   std::string(AsText(saltBytes))};
     ASSERT_GT(freed.size(), privateKey.size());
     for (const std::string& secret : secrets) {
         EXPECT_EQ(freed.find(secret), std::string::npos) << testing::PrintToString(secret);
