@@ -149,11 +149,7 @@ namespace detail {
 
 result_t TraceIfFailed(ITracer* tracer, const char* file, uint32_t line, const char* expression, result_t result,
                        const char* condition) {
-    if (Failed(result)) {
-        OZRA_TRACE(tracer, kError) << FormatCheckExpression{file, line, expression, condition}
-                                   << "result = " << FormatResult{result};
-    }
-    return result;
+    return TraceIfFailedBecause(tracer, file, line, expression, condition, result, FormatResult{result});
 }
 
 bool TraceIfFalse(ITracer* tracer, const char* file, uint32_t line, const char* expression, bool value) {

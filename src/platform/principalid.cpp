@@ -82,7 +82,7 @@ result_t CopySidToVector(bytes_t& value, void* sid) noexcept try {
 }
 
 result_t LookUpAccount(const char16_t* name, const AccountLookupPlan& plan, bytes_t& sid, uint32_t* type,
-                       decltype(&::LookupAccountNameW) lookup) noexcept try {
+                       const AccountNameLookup& lookup) noexcept try {
     SidBuffer buffer{.size = plan.sidSize};
     wstring_t domain;
     DWORD domainSize = plan.domainSize;

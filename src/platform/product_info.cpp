@@ -54,13 +54,17 @@ const ProductInfo& GetProductInfo() {
     return productInfo.Get([] { return ProductInfo(FindProductInfoModulePath()); });
 }
 
-wstring_t FindProductInfoModulePath() try {
+wstring_t FindProductInfoModulePath(const FileQuery& exists) try {
     for (const auto getFolder : {GetModuleDirectory, GetDllSearchDirectory}) {
         if (wstring_t path = getFolder(); !path.empty()) {
             text::AppendPath(path, u"product_info.dll");
-            if (GetFileAttributesResult(path.c_str()) == sOk) {
+            const result_t found = exists(path.c_str());
+            if (found == sOk) {
                 return path;
             }
+            // A library that is there but may not be looked at is not a missing one, for which the next folder's
+            // would stand in.
+            OZRA_CHECK_RESULT(found);
         }
     }
     return {};

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "ozra/system/scoped_handle.h"
+#include "platform/file_io.h"
 #include "product/product_info_record.h"
 
 struct ProductInfo {
@@ -16,9 +19,12 @@ static_assert(sizeof(ProductInfo) == 1188);
 /// The process-wide block, built on first use.
 const ProductInfo& GetProductInfo();
 
-/// product_info.dll beside this module or in the DLL directory; empty when it is in neither. A service must not
-/// look in the current directory or let the loader search.
-ozra::wstring_t FindProductInfoModulePath();
+/// Whether a file is there, as `GetFileAttributesResult` answers: `sOk`, `sFalse` or the failure of the question.
+using FileQuery = std::function<ozra::result_t(const char16_t* path)>;
+
+/// product_info.dll beside this module or in the DLL directory; empty when it is in neither, or when it may be beside
+/// this module but cannot be looked at. A service must not look in the current directory or let the loader search.
+ozra::wstring_t FindProductInfoModulePath(const FileQuery& exists = ozra::GetFileAttributesResult);
 
 /// A variable of the product's "environment" key; empty when it cannot be read.
 ozra::wstring_t GetProductEnvironmentKey(const ProductInfo& info, const ozra::wstring_t& name);

@@ -11,6 +11,7 @@
 #include "crypto/provider/crypto_helpers.h"
 #include "host/crypto/credential_service.h"
 #include "host/storage/memory_storage.h"
+#include "host/storage/refused_keys.h"
 #include "host/storage/registry_storage.h"
 #include "product/key_value_database.h"
 #include "tests/crypto/fixed_key.h"
@@ -137,6 +138,18 @@ TEST_F(Keyring, TheFirstCreatorStoresASetAndLaterOnesKeepIt) {
     ASSERT_OK(RunCreator());
     EXPECT_FALSE(Decrypts(secret));
     EXPECT_EQ(CreationCount(), 2U);
+}
+
+TEST_F(Keyring, ACountThatCannotBeReadIsNotStartedAgain) {
+    ASSERT_OK(RunCreator());
+    Store("SALT", "");
+    host::SetRegistryValue(kDataKey, "KeyPairFoundCount", uint32_t{5});
+    const auto data = MakeObject<host::RefusedField>(GetInterface<product::IPersistentData>(&locator()));
+    data->refused = "KeyPairFoundCount";
+    locator().Serve(data);
+    ASSERT_OK(RunCreator());
+    EXPECT_TRUE(Traced(TraceLevel::kError, "WriteSensitiveDataKeyNotFoundStatistic"));
+    EXPECT_EQ(CreationCount(), 5U);
 }
 
 TEST_F(Keyring, AValueThatCannotBeReadIsNotReplaced) {

@@ -1,4 +1,5 @@
 #include "tests/events/sink_test.h"
+#include "tests/support/holder_words.h"
 
 namespace test {
 namespace {
@@ -460,23 +461,58 @@ TEST_F(Records, FieldHooksRebuildTheScopeTextAndTheLegacyAddress) {
     ExpectFields(&report.address, {U32(8, 4), U32(12, 0x01020304), U64(24, 0), Text(44, u"")});
 }
 
-TEST_F(Records, ADetectionRecordStartsWithItsDefaults) {
-    const DetectReportEventBase record;
-    ExpectFields(&record, {U32(4, 1), U32(64, 1), U32(68, -1), U32(400, 1), U32(460, -1), U64(840, UINT64_MAX),
-                           U32(908, 512), U32(924, 512), U32(932, 10000), U32(936, 1)});
+// A detection record is exchanged in memory, so the place of each field read below is part of its format. Its header
+// asserts the places of its own fields; those of the bases that it shares with other records are asserted here.
+static_assert(offsetof(DetectReportEventBase, header) == 4 && offsetof(DetectReportEventBase, action) == 64 &&
+              offsetof(DetectReportEventBase, headIndex) == 68 && offsetof(DetectReportEventBase, object) == 476);
+static_assert(offsetof(WebAvObjectReportPart, firstGroup) == 8 && offsetof(WebAvObjectReportPart, secondGroup) == 24 &&
+              offsetof(WebAvObjectReportPart, settingsHolder) == 40 && offsetof(WebAvObjectReportPart, word) == 44);
 
-    const std::map<size_t, uint32_t> kNotZero = {
-        {44, 1},     {48, 1},  {52, 1},    {56, 1},  {60, 1},  {64, 1},   {68, 1},  {76, 1},
-        {84, 4},     {88, 15}, {92, 9216}, {96, 1},  {100, 1}, {108, 1},  {116, 1}, {120, 1},
-        {128, 1},    {136, 1}, {144, 100}, {152, 1}, {212, 1}, {220, -1}, {272, 1}, {280, 1},
-        {292, 1000}, {304, 3}, {312, 15},  {316, 1}, {72, 1},  {340, 1},  {348, 1}};
-    const void* object = &record.object;
-    for (size_t offset = 8; offset < 360; offset += 4) {
-        if (offset != 324) {
-            ExpectFields(object, {U32(offset, kNotZero.contains(offset) ? kNotZero.at(offset) : 0)});
-        }
-    }
-    ExpectFields(object, {U16(324, 1), U8(360, 1)});
+TEST_F(Records, ADetectionRecordStartsWithItsDefaults) {
+    using testing::Each;
+    const DetectReportEventBase record;
+    EXPECT_EQ(record.header, 1U);
+    EXPECT_EQ(record.action, 1U);
+    EXPECT_EQ(record.headIndex, -1);
+    EXPECT_EQ(record.scanKind, 1U);
+    EXPECT_EQ(record.scanIndex, -1);
+    EXPECT_EQ(record.objectValue, -1);
+    EXPECT_EQ(record.decision, 512U);
+    EXPECT_EQ(record.finalDecision, 512U);
+    EXPECT_EQ(record.scale, 10000U);
+    EXPECT_EQ(record.lastEventWord, 1U);
+
+    // The part that describes the object: each of its fields after the header, most of them zero.
+    const WebAvObjectReportPart& object = record.object;
+    EXPECT_THAT(object.firstGroup, Each(0));
+    EXPECT_THAT(object.secondGroup, Each(0));
+    EXPECT_FALSE(object.settingsHolder);
+    EXPECT_EQ(object.word, 1U);
+    EXPECT_THAT(object.switches, Each(1U));
+    EXPECT_THAT(object.switchBytes, ElementsAre(1, 0, 0, 0));
+    EXPECT_THAT(object.lastSwitches, ElementsAre(1, 0));
+    EXPECT_THAT(object.modes, ElementsAre(4, 15, 9216));
+    EXPECT_THAT(object.firstWordGroup, ElementsAre(1, 1, 0, 1, 0));
+    EXPECT_THAT(object.secondWordGroup, ElementsAre(1, 1, 0, 1, 0));
+    EXPECT_THAT(object.limits, ElementsAre(1, 0, 100, 0, 1));
+    EXPECT_EQ(object.firstListWord, 0U);
+    EXPECT_THAT(WordsOf(object.firstList), Each(0U));
+    EXPECT_EQ(object.secondListWord, 0U);
+    EXPECT_THAT(WordsOf(object.secondList), Each(0U));
+    EXPECT_EQ(object.thirdListWord, 0U);
+    EXPECT_THAT(WordsOf(object.thirdList), Each(0U));
+    EXPECT_THAT(object.wordsBeforeExtension, ElementsAre(0, 0, 1));
+    EXPECT_FALSE(object.extension);
+    EXPECT_EQ(object.index, -1);
+    EXPECT_THAT(object.wordsBeforeText, Each(0U));
+    EXPECT_THAT(WordsOf(object.text), Each(0U));
+    EXPECT_THAT(object.wordsAfterText, ElementsAre(0, 0, 1, 0, 1, 0, 0, 1000, 0, 0, 3));
+    EXPECT_THAT(object.options, ElementsAre(0, 15, 1, 0));
+    EXPECT_THAT(object.bytesBeforeNumbers, ElementsAre(1, 0, 0));
+    EXPECT_THAT(WordsOf(object.numbers), Each(0U));
+    EXPECT_THAT(object.bytesAfterNumbers, ElementsAre(1, 0, 0, 0));
+    EXPECT_THAT(object.lastWords, ElementsAre(0, 1, 0));
+    EXPECT_THAT(object.lastBytes, ElementsAre(0, 0, 0, 0, 1));
 }
 
 TEST_F(Records, AShorterDetectionRecordFillsTheCommonPartDeeply) {

@@ -1,3 +1,4 @@
+#include "events/processors/processors.h"
 #include "product/events/edr_connector.h"
 #include "product/events/relays.h"
 #include "tests/events/sink_test.h"
@@ -117,6 +118,33 @@ TEST_F(Routing, AnUnknownOrMismatchedEventIsTracedAndHarmsNothing) {
         EXPECT_TRUE(Traced(TraceLevel::kError, ""));
     }
     EXPECT_EQ(subscriber->calls, 2 * std::size(kCases));
+    EXPECT_THAT(Reports(), IsEmpty());
+    EXPECT_THAT(Messages(), IsEmpty());
+}
+
+// The sink does not look at what a processor answers, so each answer to an event of another type is asked for here.
+TEST_F(Routing, AProcessorOfOneTypeOfEventAnswersAnotherTypeWithItsOwnCode) {
+    const struct {
+        const char* name;
+        CreateProcessorFunction* create;
+        ozra::result_t code;
+        const char* error;  ///< Null where nothing is traced.
+    } kCases[] = {
+        {"appctla", CreateEacEventProcessor, ozra::eNotImplemented, nullptr},
+        {"hipstask", CreateHipsEventProcessor, ozra::eNotImplemented, nullptr},
+        {"firewall", CreateFirewallEventProcessor, ozra::eNotImplemented, nullptr},
+        {"MacSpoofingProtection", CreateMacSpoofingProtectionEventProcessor, ozra::eInvalidArgument,
+         "product::MacSpoofingProtectionEventProcessor::Processunexpected type of event - 43981 while expected - "
+         "1200934872"},
+    };
+    const char tooSmallForAnyEvent = 0;
+    for (const auto& [name, create, code, error] : kCases) {
+        SCOPED_TRACE(name);
+        tracer().Clear();
+        const ozra::intrusive_ptr<ITaskEventProcessor> processor = create(&locator());
+        EXPECT_RESULT(processor->Process({}, {&tooSmallForAnyEvent, 0xabcd}), code);
+        EXPECT_TRUE(error ? Traced(TraceLevel::kError, error) : !Traced(TraceLevel::kError, ""));
+    }
     EXPECT_THAT(Reports(), IsEmpty());
     EXPECT_THAT(Messages(), IsEmpty());
 }

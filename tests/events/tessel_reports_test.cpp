@@ -234,16 +234,22 @@ TEST_F(TesselReports, CloudControl) {
     EXPECT_EQ(Get<host::CasbEventListener>().Take(), expected);
 }
 
+// The event names each link by its number.
+static_assert(static_cast<uint32_t>(product::Tundra::Subsystem::kConnection) == 0 &&
+              static_cast<uint32_t>(product::Tundra::Subsystem::kManagement) == 1 &&
+              static_cast<uint32_t>(product::Tundra::Subsystem::kNetworkIsolation) == 2);
+
 TEST_F(TesselReports, ALinkIsReportedWhenItsRememberedStateChanges) {
     using namespace product::Tundra;
+    using enum Subsystem;
     using Reported = std::vector<std::pair<uint32_t, uint32_t>>;
     const auto publish = [this](uint32_t connection, uint32_t management, uint32_t isolation) {
         Publish(u"antiapt", SubsystemStatesEvent{0,
                                                  u"server",
-                                                 {{Subsystem{0}, connection, 0},
-                                                  {Subsystem{3}, 0, 0},
-                                                  {Subsystem{1}, management, 0},
-                                                  {Subsystem{2}, isolation, 0}}});
+                                                 {{kConnection, connection, 0},
+                                                  {Subsystem{3}, 0, 0},  // No link has this number.
+                                                  {kManagement, management, 0},
+                                                  {kNetworkIsolation, isolation, 0}}});
         Reported reported;
         for (const auto& message : Messages()) {
             reported.emplace_back(At<uint32_t>(message.record.get(), 8), At<uint32_t>(message.record.get(), 12));
@@ -255,7 +261,7 @@ TEST_F(TesselReports, ALinkIsReportedWhenItsRememberedStateChanges) {
     EXPECT_EQ(publish(1, 1, 0), Reported{});
     EXPECT_EQ(publish(0, 2, 1), (Reported{{2100, 1}, {2103, 4}, {2107, 3}}));
 
-    Publish(u"antiapt", SubsystemStatesEvent{0, u"server", {{Subsystem{0}, 1, 0x80000063}}});
+    Publish(u"antiapt", SubsystemStatesEvent{0, u"server", {{kConnection, 1, 0x80000063}}});
     ExpectOneMessage({0xd66ab399}, {U32(8, 2102), U32(12, 4), Text(24, u"server"), U32(36, 1), U32(40, 0x80000063)});
 }
 

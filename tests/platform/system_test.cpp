@@ -39,6 +39,17 @@ TEST_F(System, ProductInformationComesOnlyFromATrustedFolder) {
     EXPECT_EQ(ProductInfo(FindProductInfoModulePath()).record.productName, u"The installed product");
     ::SetDllDirectoryW(nullptr);
 
+    // A library beside the module that may not be looked at is not taken for a missing one.
+    ASSERT_TRUE(::SetDllDirectoryW(AsWide(installed.c_str())));
+    const auto besideTheModule = [](result_t answer) {
+        return [answer](const char16_t* path) {
+            return GetModuleDirectory() + u"\\product_info.dll" == path ? answer : GetFileAttributesResult(path);
+        };
+    };
+    EXPECT_EQ(FindProductInfoModulePath(besideTheModule(eAccessDenied)), u"");
+    EXPECT_EQ(FindProductInfoModulePath(besideTheModule(sFalse)), installed + u"\\product_info.dll");
+    ::SetDllDirectoryW(nullptr);
+
     EXPECT_EQ(ProductInfo(u"C:\\absent.dll").record.productName, u"Veltaro Guard");
     EXPECT_THROW(ProductInfo(GetModuleDirectory() + u"\\hx_services.dll"), CheckResultFailedException);
 }

@@ -216,6 +216,29 @@ TEST_F(Monitor, AChangeIsNotLostWhileTheThreadIsBusyOrAfterAHandlerThrew) {
     EXPECT_TRUE(Traced(kError, "Exception was occurred in a callback for HKLM\\A broken handler"));
 }
 
+/// Refuses to open one key, as the system refuses a caller that may not open it.
+class RefusingWrapper : public WinRegistryWrapper {
+public:
+    using WinRegistryWrapper::WinRegistryWrapper;
+
+    result_t OZRA_CALL OpenKey(HKEY root, const string_t& subKey, HKEY* key) override {
+        return subKey == refused ? eAccessDenied : WinRegistryWrapper::OpenKey(root, subKey, key);
+    }
+
+    std::string refused;
+};
+
+TEST_F(Monitor, AKeyThatMayNotBeOpenedIsNotAwaitedAsAMissingOne) {
+    MakeKey("A\\B");
+    const auto wrapper = MakeObject<RefusingWrapper>(&locator());
+    wrapper->refused = "A\\B";
+    monitor_ = MakeObject<RegistryMonitor>(&locator(), wrapper.get());
+    EXPECT_RESULT(TryAdd("HKLM\\A\\B", kNonExistent), eAccessDenied);
+    // A key that is not there is awaited through the nearest one that is.
+    wrapper->refused = "A\\B\\C";
+    EXPECT_OK(TryAdd("HKLM\\A\\B\\D", kNonExistent));
+}
+
 TEST_F(Monitor, AMissingKeyIsAwaitedThroughItsAncestors) {
     MakeKey("A");
     Watch& watch = Observe("HKLM\\A\\B\\C", kNonExistent);

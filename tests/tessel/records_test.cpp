@@ -2,10 +2,12 @@
 #include "product/tasks/kept_settings.h"
 #include "product/tasks/prevention.h"
 #include "tests/support/host_test.h"
+#include "tests/support/slots.h"
 
 namespace {
 
 using namespace ozra;
+using test::SlotOf;
 
 struct Padded : TesselRecord<Padded, 1> {
     uint64_t wide = 0;
@@ -31,12 +33,6 @@ std::vector<string_t> Names(const ProfileTree& tree) {
     std::vector<string_t> names;
     CollectProfileNames(tree, names);
     return names;
-}
-
-/// The slot of a virtual operation, by the compiler's own numbering.
-template <class Member>
-size_t SlotOf(Member member) {
-    return std::bit_cast<std::array<size_t, 2>>(member)[0] / sizeof(void*);
 }
 
 TEST(TesselTables, OperationsStandInTheirSlots) {

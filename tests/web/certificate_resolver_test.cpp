@@ -11,6 +11,7 @@
 #include "product/reports/certificate_reports.h"
 #include "product/web/traffic_monitor_settings.h"
 #include "tests/support/counter.h"
+#include "tests/support/holder_words.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
 #include "web/certificates/invalid_certificate_resolver_impl.h"
@@ -29,11 +30,6 @@ constexpr uint32_t kProgram = 104;
 constexpr uint64_t kProgramId = 0x500000001;
 constexpr uint32_t kSession = 2;
 constexpr uint32_t kStatus = 7;
-
-uint64_t fakeNow = 0;
-uint64_t FakeClock() noexcept {
-    return fakeNow;
-}
 
 class UserInterface : public Implements<ISessionCertificateViewer, IClientCertificateProvider> {
 public:
@@ -75,6 +71,9 @@ protected:
     host::ReportWriter& reports_ = Get<host::ReportWriter>();
     host::BrokenConnectionReporter& broken_ = Get<host::BrokenConnectionReporter>();
     InvalidCertificateVerdict verdict_{9};
+    /// The reading of `clock_`, which a test gives the objects that it makes itself.
+    uint64_t now_ = 0;
+    const web::MillisecondClock clock_ = [this] { return now_; };
 };
 
 TEST_F(CertificateResolver, ABrowserIsBannedWithoutSettingsOrReport) {
@@ -119,19 +118,19 @@ TEST_F(CertificateResolver, AFailedReportKeepsTheBanAndIsNotRepeated) {
 }
 
 TEST_F(CertificateResolver, ReportsEachKeyOnceAnHour) {
-    fakeNow = 1000;
-    resolver_ = MakeObject<web::InvalidCertificateResolverImpl>(&locator(), FakeClock);
+    now_ = 1000;
+    resolver_ = MakeObject<web::InvalidCertificateResolverImpl>(&locator(), clock_);
     const auto reported = [&](std::string_view domain, uint32_t status) {
         EXPECT_OK(Resolve(kProgram, domain, status));
         return reports_.Take().size() == 1;
     };
     EXPECT_TRUE(reported("a", 1));
-    fakeNow += 3'599'999;
+    now_ += 3'599'999;
     EXPECT_FALSE(reported("a", 1));
     EXPECT_TRUE(Traced(kFlow, "not elapsed yet. Domain: a, certificateStatus: 1, pid: 104, expired in: 1 ms"));
     EXPECT_TRUE(reported("a", 2));
     EXPECT_TRUE(reported("b", 1));
-    fakeNow += 1;
+    now_ += 1;
     EXPECT_TRUE(reported("a", 1));
     EXPECT_FALSE(reported("a", 1));
 
@@ -213,9 +212,9 @@ TEST(Timeout, EndsAnHourAfterItsStartAndNeverWhenInfinite) {
 }
 
 TEST_F(CertificateResolver, AFullMapForgetsOutdatedItemsOrElseTheOldest) {
-    web::LimitedMap<int, int> map(&locator(), FakeClock);
+    web::LimitedMap<int, int> map(&locator(), clock_);
     for (int key = 0; key < 100; ++key) {
-        fakeNow = key < 3 ? 0 : key;
+        now_ = key < 3 ? 0 : key;
         map.AddOrUpdate(key, key);
     }
     const auto has = [&map](int key) {
@@ -223,13 +222,13 @@ TEST_F(CertificateResolver, AFullMapForgetsOutdatedItemsOrElseTheOldest) {
         return map.Update(key, value) && value == key;
     };
     EXPECT_TRUE(has(0));
-    fakeNow = 3'600'000;
+    now_ = 3'600'000;
     map.AddOrUpdate(99, 99);
     map.AddOrUpdate(100, 100);
     EXPECT_FALSE(has(1));
     EXPECT_TRUE(has(2));
 
-    fakeNow += 5;
+    now_ += 5;
     map.AddOrUpdate(101, 101);
     EXPECT_FALSE(has(3) || has(4));
     EXPECT_TRUE(has(0) && has(5) && has(101));
@@ -388,15 +387,6 @@ static_assert(offsetof(TrafficMonitorSettings, invalidCertificateAction) == 120 
 static_assert(static_cast<uint32_t>(InvalidCertificateAction::kAllow) == 0 &&
               static_cast<uint32_t>(InvalidCertificateAction::kBlock) == 1);
 
-/// The three words of a Tessel string or vector: its block, its length and its room.
-template <class Holder>
-std::array<uint32_t, 3> WordsOf(const Holder& holder) {
-    static_assert(sizeof(Holder) == 12);
-    std::array<uint32_t, 3> words;
-    std::memcpy(words.data(), reinterpret_cast<const uint8_t*>(&holder), sizeof(words));
-    return words;
-}
-
 TEST(TrafficMonitorSettings, StartWithTheirDefaults) {
     const TrafficMonitorSettings settings;
     EXPECT_EQ(settings.word48, 1U);
@@ -413,11 +403,11 @@ TEST(TrafficMonitorSettings, StartWithTheirDefaults) {
     EXPECT_EQ(settings.word140, 0U);
     EXPECT_EQ(settings.word144, 0U);
     // The four vectors and the string: nothing allocated, nothing used.
-    EXPECT_THAT(WordsOf(settings.list56), testing::Each(0U));
-    EXPECT_THAT(WordsOf(settings.text84), testing::Each(0U));
-    EXPECT_THAT(WordsOf(settings.list96), testing::Each(0U));
-    EXPECT_THAT(WordsOf(settings.list108), testing::Each(0U));
-    EXPECT_THAT(WordsOf(settings.list148), testing::Each(0U));
+    EXPECT_THAT(test::WordsOf(settings.list56), testing::Each(0U));
+    EXPECT_THAT(test::WordsOf(settings.text84), testing::Each(0U));
+    EXPECT_THAT(test::WordsOf(settings.list96), testing::Each(0U));
+    EXPECT_THAT(test::WordsOf(settings.list108), testing::Each(0U));
+    EXPECT_THAT(test::WordsOf(settings.list148), testing::Each(0U));
 }
 
 TEST_F(CertificateResolver, SettingsAreCopiedWholeOrNotAtAll) {

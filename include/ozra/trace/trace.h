@@ -185,9 +185,15 @@ inline constexpr const char* kSucceededCondition = "OZRA_SUCCEEDED(_result)";
 
 namespace detail {
 
-/// Yields `result`, after a failed-check line for `expression` with `condition` when it is a failure.
+/// Yields `result`, after writing at `kError`, when it is a failure, the failed-check line of `expression` with
+/// `condition` and "result = " with the result's code and text.
 result_t TraceIfFailed(ITracer* tracer, const char* file, uint32_t line, const char* expression, result_t result,
                        const char* condition = kSucceededCondition);
+/// As above, with what the trace shows after "result = " given: the cause of `result` (say the system's error that
+/// it was mapped from) and then the message.
+template <class Cause, class... Message>
+result_t TraceIfFailedBecause(ITracer* tracer, const char* file, uint32_t line, const char* expression,
+                              const char* condition, result_t result, const Cause& cause, const Message&... message);
 bool TraceIfFalse(ITracer* tracer, const char* file, uint32_t line, const char* expression, bool value);
 
 }  // namespace detail
@@ -234,3 +240,18 @@ private:
 #define OZRA_TRACE_IF_FALSE(tracer, condition)                                                     \
     ::ozra::trace::detail::TraceIfFalse(::std::to_address(tracer), __FILE__, __LINE__, #condition, \
                                         static_cast<bool>(condition))
+
+namespace ozra::trace::detail {
+
+template <class Cause, class... Message>
+result_t TraceIfFailedBecause(ITracer* tracer, const char* file, uint32_t line, const char* expression,
+                              const char* condition, result_t result, const Cause& cause, const Message&... message) {
+    if (TraceRecordHolder record; Failed(result) && OpenRecord(record, tracer, TraceLevel::kError)) {
+        TraceRecordStream stream(record);
+        ((stream << FormatCheckExpression{file, line, expression, condition} << "result = " << cause)
+         << ... << message);
+    }
+    return result;
+}
+
+}  // namespace ozra::trace::detail

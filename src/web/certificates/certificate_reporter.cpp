@@ -35,7 +35,8 @@ Event MakeStatusEvent(enNotifyIds eventId, ReportLevel level, uint32_t status) {
 
 }  // namespace
 
-CertificateReporter::CertificateReporter(ozra::IServiceLocator* locator, ozra::ITracer* tracer, MillisecondClock clock)
+CertificateReporter::CertificateReporter(ozra::IServiceLocator* locator, ozra::ITracer* tracer,
+                                         const MillisecondClock& clock)
     : locator_(locator),
       tracer_(tracer),
       clock_(clock),

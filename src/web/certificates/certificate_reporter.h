@@ -14,7 +14,7 @@ inline constexpr const char* kResolverTag = "bl\tproduct::InvalidCertificateReso
 class CertificateReporter {
 public:
     /// Borrows the locator and the tracer.
-    CertificateReporter(ozra::IServiceLocator* locator, ozra::ITracer* tracer, MillisecondClock clock);
+    CertificateReporter(ozra::IServiceLocator* locator, ozra::ITracer* tracer, const MillisecondClock& clock);
 
     void ReportSslConnectionBroken(SslBrokenReason reason, const ozra::wstring_t& domain, uint32_t pid);
     void ReportInvalidSslCertificate(const ozra::wstring_t& domain, uint32_t status, uint32_t pid);

@@ -67,7 +67,8 @@ TrafficMonitorSettings ReadSettings(ozra::IServiceLocator* locator) {
 
 }  // namespace
 
-InvalidCertificateResolverImpl::InvalidCertificateResolverImpl(ozra::IServiceLocator* locator, MillisecondClock clock)
+InvalidCertificateResolverImpl::InvalidCertificateResolverImpl(ozra::IServiceLocator* locator,
+                                                               const MillisecondClock& clock)
     : LocatorBoundBase(locator),
       reporter_(Locator(), Tracer(), clock),
       processMonitor_(ozra::GetInterface<IProcessMonitor>(locator)),

@@ -13,7 +13,8 @@ class InvalidCertificateResolverImpl
                               IInvalidCertificateActionProcessor, IClientCertificateProvider>,
       public ozra::LocatorBoundBase {
 public:
-    explicit InvalidCertificateResolverImpl(ozra::IServiceLocator* locator, MillisecondClock clock = GetTickCountMs);
+    explicit InvalidCertificateResolverImpl(ozra::IServiceLocator* locator,
+                                            const MillisecondClock& clock = GetTickCountMs);
 
     ozra::result_t OZRA_CALL Reserved3() override { return ozra::sOk; }
     ozra::result_t OZRA_CALL OnInvalidCertificateConnectionEstablished(IConnectionContext* connection,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "ozra/object/service_access.h"
 #include "ozra/trace/trace.h"
@@ -15,7 +16,7 @@ template <class Key, class Value>
 class LimitedMap {
 public:
     explicit LimitedMap(ozra::IServiceLocator* locator, MillisecondClock clock = GetTickCountMs)
-        : tracer_(ozra::GetInterface<ozra::ITracer>(locator)), clock_(clock) {}
+        : tracer_(ozra::GetInterface<ozra::ITracer>(locator)), clock_(std::move(clock)) {}
 
     /// Copies out the key's value and counts that as a touch. False, with `value` as it was, for an absent key.
     bool Update(const Key& key, Value& value) {

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace product::web {
 
 /// Milliseconds since the system started.
 uint64_t GetTickCountMs() noexcept;
 
-using MillisecondClock = uint64_t (*)() noexcept;
+/// A reading of the millisecond clock, such as `GetTickCountMs`.
+using MillisecondClock = std::function<uint64_t()>;
 
 inline constexpr uint32_t kHourMs = 3'600'000;
 

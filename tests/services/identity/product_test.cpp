@@ -113,19 +113,17 @@ TEST_F(Product, InstallerValuesAreReadOnEveryCall) {
     const auto instance = Create<IProductInstanceId>(clsid::kProductInstanceId);
     wstring_t id;
     EXPECT_RESULT(instance->GetId(&id), eFileNotFound);
-    EXPECT_TRUE(Traced(TraceLevel::kError,
-                       "(RegOpenLocalMachineKey(key, registry::kEnvironmentSubKey, KEY_READ)),"
-                       "(OZRA_SUCCEEDED(_result)) failed: result = 0x80010102"));
-    EXPECT_TRUE(Traced(TraceLevel::kError,
-                       "product::ProductInstanceIdImpl::GetId: Failed to open product environment key: "
-                       "Software\\VeltaroLab\\protected\\ZMT.21.17\\environment, system result code: 2"));
+    EXPECT_TRUE(
+        Traced(TraceLevel::kError,
+               "(RegOpenLocalMachineKey(key, registry::kEnvironmentSubKey, KEY_READ)),(OZRA_SUCCEEDED(_result)) "
+               "failed: result = system result code: 2product::ProductInstanceIdImpl::GetId: Failed to open "
+               "product environment key: Software\\VeltaroLab\\protected\\ZMT.21.17\\environment"));
     host::SetRegistryValue((kProductKey + "environment").c_str(), "Other", wstring_t(u"K-0"));
-    tracer().Clear();
     EXPECT_RESULT(instance->GetId(&id), eFileNotFound);
     EXPECT_TRUE(Traced(TraceLevel::kError,
-                       "(RegQueryValueHelper(key.get(), kValueName, *id)),"
-                       "(OZRA_SUCCEEDED(_result)) failed: result = 0x80010102"));
-    EXPECT_TRUE(Traced(TraceLevel::kError, "GetId: Failed to read value of DriversInstanceId, system result code: 2"));
+                       "(RegQueryValueHelper(key.get(), kValueName, *id)),(OZRA_SUCCEEDED(_result)) failed: result = "
+                       "system result code: 2product::ProductInstanceIdImpl::GetId: Failed to read value of "
+                       "DriversInstanceId"));
     for (const char16_t* stored : {u"K-1", u""}) {
         host::SetRegistryValue((kProductKey + "environment").c_str(), "DriversInstanceId", wstring_t(stored));
         EXPECT_OK(instance->GetId(&id));

@@ -1,6 +1,6 @@
 #include "product/identity/virtual_machine.h"
-#include "product/persistent_data.h"
 
+#include "host/storage/refused_keys.h"
 #include "host/storage/registry_storage.h"
 #include "tests/support/host_test.h"
 #include "tests/support/poll.h"
@@ -26,23 +26,6 @@ public:
     }
 
     guid_t id = {{0xab}};
-};
-
-/// The product's persistent data, but a field of `refused` cannot be read.
-class RefusingData : public Implements<IPersistentData> {
-public:
-    explicit RefusingData(intrusive_ptr<IPersistentData> data) : data_(std::move(data)) {}
-    result_t OZRA_CALL GetField(const string_t& name, variant_t* value) override {
-        return name == refused ? eAccessDenied : data_->GetField(name, value);
-    }
-    result_t OZRA_CALL SetField(const string_t& name, const variant_t& value) override {
-        return data_->SetField(name, value);
-    }
-
-    std::string refused;
-
-private:
-    const intrusive_ptr<IPersistentData> data_;
 };
 
 class VirtualMachineInfo : public test::HostTest {
@@ -108,7 +91,7 @@ TEST_F(VirtualMachineInfo, AStoredFieldThatCannotBeReadIsNotReplaced) {
     constexpr const char* kBaseId = "CD000000-0000-0000-0000-000000000000";
     // What the agent says differs from what was stored, so a field taken for missing would be written again.
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{1});
-    const auto data = MakeObject<RefusingData>(GetInterface<IPersistentData>(&locator()));
+    const auto data = MakeObject<host::RefusedField>(GetInterface<IPersistentData>(&locator()));
     locator().Serve(data);
     for (const char* field : {"BaseMachineId", "DynamicVM"}) {
         SCOPED_TRACE(field);

@@ -192,9 +192,9 @@ TEST(PrincipalCache, KeepsTheLastThousandPutAlsoWhenLoading) {
 
 // An account whose buffers never suffice is asked a fixed number of times, starting from the stated sizes.
 TEST(AccountLookups, GiveUpAfterTheirLastCall) {
-    static std::vector<std::pair<DWORD, DWORD>> calls;
-    const auto neverEnough = [](LPCWSTR, LPCWSTR, PSID, LPDWORD sidSize, LPWSTR, LPDWORD domainSize, PSID_NAME_USE)
-                                 WINAPI -> BOOL {
+    std::vector<std::pair<DWORD, DWORD>> calls;
+    const auto neverEnough = [&](const wchar_t*, const wchar_t*, PSID, DWORD* sidSize, wchar_t*, DWORD* domainSize,
+                                 SID_NAME_USE*) -> BOOL {
         calls.emplace_back(*sidSize, *domainSize);
         ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;

@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "host/sessions/session_host.h"
+#include "host/storage/refused_keys.h"
 #include "host/storage/registry_storage.h"
 #include "product/system/shutdown_block.h"
 #include "services/system/product_repair_controller_impl.h"
@@ -210,6 +211,20 @@ TEST_F(Repair, StartsTheInstallerWithTheExactCommandLine) {
                   R"(\msiexec.exe" /i "C:\Setup files\product.msi" REINSTALL=ALL REINSTALLMODE=os OSUPGRADE=1 /l*v ")" +
                   Narrow(logFolder_) + R"(\vl-repair-03-02-2046-07-05-09.log" /qn)");
     EXPECT_EQ(security_.Of(logFolder_), kAdministratorsOnly);
+    EXPECT_TRUE(test::Signalled(child_.get()));
+}
+
+TEST_F(Repair, AnInstallerFlagThatMayNotBeReadIsNotTakenForNone) {
+    InstallChildAs(ScratchFolder() + u"\\msiexec.exe");
+    host::SetRegistryValue(kInstallerKey, "WfpmgrError", uint32_t{1});
+    const auto keys = MakeObject<host::RefusedKeys>();
+    keys->RefuseValues(kInstallerKey);
+    locator().Serve(keys);
+    EXPECT_RESULT(repair_->RunInstallerOnWfpmgrInstallErrorIfNeeded(), eAccessDenied);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "Failed to read WfpmgrError"));
+    keys->AllowAll();
+    ASSERT_OK(repair_->RunInstallerOnWfpmgrInstallErrorIfNeeded());
+    EXPECT_NE(ChildCommandLine(), "no child has started");
     EXPECT_TRUE(test::Signalled(child_.get()));
 }
 
