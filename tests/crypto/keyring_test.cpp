@@ -1,5 +1,6 @@
 #include "host/crypto/keyring.h"
 
+#include <future>
 #include <thread>
 
 #include "crypto/keyring/common_encryption_impl.h"
@@ -14,7 +15,9 @@
 #include "host/storage/registry_storage.h"
 #include "product/key_value_database.h"
 #include "tests/crypto/fixed_key.h"
+#include "tests/support/counter.h"
 #include "tests/support/host_test.h"
+#include "tests/support/patience.h"
 #include "tests/support/poll.h"
 
 namespace {
@@ -276,6 +279,55 @@ TEST_F(Keyring, EmptyDataAndSafeModeChangeNothing) {
     }
 }
 
+/// Passes every request on; the first for the key-pair getter waits until the test opens the gate.
+class HoldingLocator : public Implements<IServiceLocator> {
+public:
+    explicit HoldingLocator(IServiceLocator* inner) : inner_(inner) {}
+
+    result_t OZRA_CALL GetInterface(iid_t iid, uint32_t pid, void** out) override {
+        if (iid == ISensitiveKeyPairGetter::kIid) {
+            getters.Raise();
+            if (getters.Value() == 1) {
+                EXPECT_EQ(opened.wait_for(kPatience), std::future_status::ready);
+            }
+        }
+        return inner_->GetInterface(iid, pid, out);
+    }
+
+    Counter getters;
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+
+private:
+    const intrusive_ptr<IServiceLocator> inner_;
+};
+
+// The encryptor fetches its key getter under its lock: two first uses at once fetch it once.
+TEST_F(Keyring, TwoFirstUsesAtOnceFetchTheKeyGetterOnce) {
+    ASSERT_OK(RunCreator());
+    const auto holding = MakeObject<HoldingLocator>(keyring_.get());
+    const auto encryptor = MakeObject<CommonEncryptionImpl>(holding.get(), false);
+    bytes_t data[] = {kFixedPlaintext, kFixedPlaintext};
+    const auto encrypt = [&](bytes_t& bytes) {
+        return std::async(std::launch::async, [&] { return encryptor->EncryptData(&bytes); });
+    };
+    std::future<result_t> first = encrypt(data[0]);
+    ASSERT_TRUE(holding->getters.Reaches(1));
+    std::future<result_t> second = encrypt(data[1]);
+    // Far longer than an encryption takes when nothing holds it back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(second.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+    holding->open.set_value();
+    for (std::future<result_t>* call : {&first, &second}) {
+        ASSERT_TRUE(Ready(*call));
+        EXPECT_OK(call->get());
+    }
+    EXPECT_EQ(holding->getters.Value(), 1);
+    EXPECT_TRUE(Decrypts(data[0]));
+    EXPECT_TRUE(Decrypts(data[1]));
+}
+
 TEST_F(Keyring, NoSecretIsLeftInAFreedBlockOrATraceEvenWhenMemoryRunsOut) {
     std::string freed;
     allocator().ObserveFrees([&](std::span<const uint8_t> block) { freed += AsText(block); });
@@ -308,12 +360,15 @@ TEST_F(Keyring, NoSecretIsLeftInAFreedBlockOrATraceEvenWhenMemoryRunsOut) {
     const std::string prime(AsText(privateKey).substr(privateKey.size() - 16));
     const wstring_t wideSalt = host::GetRegistryValue(kKeyringKey, "SALT").get<wstring_t>();
     const string_t salt = text::ToUtf8(wideSalt);
+    bytes_t saltBytes;
+    ASSERT_OK(text::Base64Decode(salt, saltBytes));
     const std::string secrets[] = {std::string(narrow.view().substr(0, 10)),
                                    std::string(AsText(AsBytes(kPassword.substr(0, 10)))),
                                    prime,
                                    {prime.rbegin(), prime.rend()},
                                    std::string(salt.view()),
-                                   std::string(AsText(AsBytes(wideSalt.view())))};
+                                   std::string(AsText(AsBytes(wideSalt.view()))),
+                                   std::string(AsText(saltBytes))};
     ASSERT_GT(freed.size(), privateKey.size());
     for (const std::string& secret : secrets) {
         EXPECT_EQ(freed.find(secret), std::string::npos) << testing::PrintToString(secret);

@@ -1,5 +1,6 @@
 #include <future>
 #include <map>
+#include <mutex>
 #include <numeric>
 #include <set>
 #include <thread>
@@ -46,7 +47,7 @@ protected:
 };
 
 /// The real proxy, keeping the handles that it has given and not yet taken back. It fails the call that it is told
-/// to fail, as the system does, without a handle.
+/// to fail, as the system does, without a handle, and shows each call that would give one to `beforeGiving`.
 class CountingApi : public Implements<ISafeCryptoAPI> {
 public:
     explicit CountingApi(IServiceLocator* locator) : real_(CreateSafeCryptoAPIProxy(locator)) {}
@@ -130,27 +131,32 @@ public:
     Kind contexts, keys, hashes;
     /// The operation to fail, by its name.
     std::string failing;
+    std::function<void(std::string_view operation)> beforeGiving = [](std::string_view) {};
 
 private:
     bool Fails(const char* operation) const { return failing == operation; }
     template <class Call>
     result_t Give(const char* operation, Kind& kind, const uint64_t* handle, Call call) {
+        beforeGiving(operation);
         if (Fails(operation)) {
             return eUnexpected;
         }
         const result_t result = call();
         if (Succeeded(result)) {
+            const std::lock_guard lock(mutex_);
             kind.live.insert(*handle);
             ++kind.given;
         }
         return result;
     }
-    static result_t Take(Kind& kind, uint64_t handle, result_t result) {
+    result_t Take(Kind& kind, uint64_t handle, result_t result) {
+        const std::lock_guard lock(mutex_);
         EXPECT_EQ(kind.live.erase(handle), 1U) << "a handle that is not live was given back";
         return result;
     }
 
     const intrusive_ptr<ISafeCryptoAPI> real_;
+    std::mutex mutex_;
 };
 
 bytes_t WithWord(bytes_t blob, size_t offset, uint32_t word) {
@@ -343,6 +349,43 @@ TEST_F(CryptoHandles, ProvidersGiveBackEveryContextKeyAndHashAlsoAfterAFailure) 
             EXPECT_THAT(kind->live, testing::IsEmpty()) << failing;
         }
     }
+}
+
+// Each cache is searched, filled and queried under its own lock: two requests for one provider at once get the one
+// that the first builds, for which the system gives one context.
+TEST_F(CryptoHandles, TwoRequestsForOneProviderAtOnceBuildItOnce) {
+    const auto api = MakeObject<CountingApi>(&locator());
+    locator().Serve(api);
+    test::Counter opening;
+    std::promise<void> open;
+    const std::shared_future<void> opened = open.get_future().share();
+    api->beforeGiving = [&](std::string_view operation) {
+        if (operation == "OpenAlgorithmProvider") {
+            opening.Raise();
+            EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+        }
+    };
+    const auto factory = CreateCryptoProviderFactory(&locator());
+    intrusive_ptr<ICryptoHashProvider> providers[2];
+    const auto request = [&](intrusive_ptr<ICryptoHashProvider>& provider) {
+        return std::async(std::launch::async,
+                          [&] { return factory->CreateCryptoHashProvider(hashAlgId::SHA256, provider.Ref()); });
+    };
+    std::future<result_t> first = request(providers[0]);
+    ASSERT_TRUE(opening.Reaches(1));
+    std::future<result_t> second = request(providers[1]);
+    // Far longer than a request takes when nothing holds it back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(second.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    EXPECT_EQ(opening.Value(), 1);
+
+    open.set_value();
+    for (std::future<result_t>* call : {&first, &second}) {
+        ASSERT_TRUE(test::Ready(*call));
+        EXPECT_OK(call->get());
+    }
+    EXPECT_EQ(providers[0], providers[1]);
+    EXPECT_EQ(api->contexts.given, 1U);
 }
 
 // The key is the SHA-256 of "seed"; the ciphertext is that of `openssl enc -aes-256-cbc`, last byte first.

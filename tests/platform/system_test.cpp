@@ -219,6 +219,33 @@ TEST_F(System, RegistryReadsCloseTheirKeyWhateverTheyFind) {
     }
 }
 
+// A start as a user keeps the process's handle for the caller and lets go of its first thread's, of the primary token
+// and of the environment; a start that fails keeps nothing.
+TEST_F(System, AStartAsAUserKeepsOnlyTheProcesssHandle) {
+    ScopedHandle token;
+    ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_ALL_ACCESS, token.Ref()));
+    wstring_t shell;
+    ASSERT_OK(GetStringWithGrowingBuffer(
+        shell, [](DWORD size, wchar_t* buffer) { return ::GetSystemDirectoryW(buffer, size); }));
+    shell += u"\\cmd.exe";
+    const wstring_t line = QuoteCommandLine(shell, u"/c exit 0");
+    ScopedHandle process;
+    // The system opens handles of its own when it first makes a process.
+    ASSERT_EQ(CreateProcessAsUserInDefaultDesktop(token.get(), shell.c_str(), line, process), DWORD{ERROR_SUCCESS});
+    ASSERT_TRUE(test::Signalled(process.get()));
+    process.reset();
+
+    const size_t handles = test::OpenHandles();
+    EXPECT_EQ(CreateProcessAsUserInDefaultDesktop(token.get(), u"C:\\absent.exe", u"", process),
+              DWORD{ERROR_FILE_NOT_FOUND});
+    EXPECT_EQ(test::OpenHandles(), handles);
+    ASSERT_EQ(CreateProcessAsUserInDefaultDesktop(token.get(), shell.c_str(), line, process), DWORD{ERROR_SUCCESS});
+    EXPECT_EQ(test::OpenHandles(), handles + 1);
+    ASSERT_TRUE(test::Signalled(process.get()));
+    process.reset();
+    EXPECT_EQ(test::OpenHandles(), handles);
+}
+
 TEST_F(System, AQueryThatNeverFitsFailsAndAStaleErrorDoesNot) {
     wstring_t text = u"before";
     int calls = 0;

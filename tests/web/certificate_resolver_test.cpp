@@ -1,3 +1,6 @@
+#include <future>
+#include <mutex>
+
 #include "host/events/process_monitor.h"
 #include "host/events/report_service.h"
 #include "host/sessions/session_host.h"
@@ -7,8 +10,10 @@
 #include "host/web/traffic.h"
 #include "product/reports/certificate_reports.h"
 #include "product/web/traffic_monitor_settings.h"
+#include "tests/support/counter.h"
 #include "tests/support/holder_words.h"
 #include "tests/support/host_test.h"
+#include "tests/support/patience.h"
 #include "web/certificates/invalid_certificate_resolver_impl.h"
 #include "web/certificates/timeout.h"
 
@@ -132,6 +137,52 @@ TEST_F(CertificateResolver, ReportsEachKeyOnceAnHour) {
     ASSERT_OK(As<IInvalidCertificateConnectionObserver>()->OnInvalidCertificateConnectionEstablished(
         MakeObject<host::Connection>(kProgram).get(), MakeObject<host::ServerCertificate>("a", 1).get()));
     EXPECT_EQ(reports_.Take().at(0).As<InvalidCertificateIgnoredByUserEvent>().eventId, 70);
+}
+
+/// Keeps the domain of each report; the first report waits until the test opens the gate.
+class HeldBrokenReporter : public Implements<ISslConnectionBrokenReporter> {
+public:
+    result_t OZRA_CALL ReportConnectionBroken(SslBrokenReason, const wstring_t& domain, uint32_t) override {
+        {
+            const std::lock_guard lock(mutex_);
+            domains_.emplace_back(domain.view());
+        }
+        reports.Raise();
+        if (reports.Value() == 1) {
+            EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+        }
+        return sOk;
+    }
+    std::vector<std::u16string> Domains() {
+        const std::lock_guard lock(mutex_);
+        return domains_;
+    }
+
+    test::Counter reports;
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+
+private:
+    std::mutex mutex_;
+    std::vector<std::u16string> domains_;
+};
+
+// The lock of the deadlines is let go before the report is made: a report that takes long holds off no other.
+TEST_F(CertificateResolver, AReportThatTakesLongHoldsOffNoOther) {
+    Configure(InvalidCertificateAction::kBlock);
+    auto& reporter = Add<HeldBrokenReporter>();
+    std::future<result_t> first = std::async(std::launch::async, [&] { return Resolve(kProgram, "first"); });
+    ASSERT_TRUE(reporter.reports.Reaches(1));
+    std::future<result_t> second = std::async(std::launch::async, [&] { return Resolve(kProgram, "second"); });
+    EXPECT_TRUE(reporter.reports.Reaches(2));
+    ASSERT_TRUE(test::Ready(second));
+    EXPECT_OK(second.get());
+    EXPECT_EQ(first.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+    reporter.open.set_value();
+    ASSERT_TRUE(test::Ready(first));
+    EXPECT_OK(first.get());
+    EXPECT_THAT(reporter.Domains(), ElementsAre(u"first", u"second"));
 }
 
 TEST(Timeout, EndsAnHourAfterItsStartAndNeverWhenInfinite) {

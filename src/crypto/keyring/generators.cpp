@@ -40,7 +40,7 @@ ozra::result_t SensitiveKeysSaltGeneratorImpl::GenerateSalt(ozra::string_t* salt
     const auto factory = ozra::GetInterface<provider::ICryptoProviderFactory>(Locator());
     ozra::intrusive_ptr<provider::ISecureRandomProvider> random;
     OZRA_CHECK_RESULT(factory->CreateSecureRandomProvider(provider::randomAlgId::Default, random.Ref()));
-    SecretBytes bytes;
+    SecretBytes bytes(Allocator());
     OZRA_CHECK_RESULT(random->GenerateRandom(kSaltBytes, &bytes));
     const SecretText text(ToStoredText(bytes));
     salt->assign(text);

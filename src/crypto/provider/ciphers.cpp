@@ -49,7 +49,8 @@ void Cipher::EncryptChunk(std::span<const uint8_t> chunk, ozra::SensitiveByteVec
     OZRA_CHECK(!chunk.empty());
     DWORD room = chunk.size();
     OZRA_CHECK_SYSTEM(CryptEncrypt(key_, 0, TRUE, flags_, nullptr, &room, 0));
-    ozra::SensitiveByteVector buffer(std::max<size_t>(room, chunk.size()));
+    // In the memory of the output, as every copy of the plaintext is.
+    ozra::SensitiveByteVector buffer(std::max<size_t>(room, chunk.size()), out.get_allocator());
     std::ranges::copy(chunk, buffer.begin());
     DWORD length = chunk.size();
     const BOOL res = CryptEncrypt(key_, 0, TRUE, flags_, buffer.data(), &length, room);
@@ -63,7 +64,7 @@ void Cipher::DecryptChunk(std::span<const uint8_t> chunk, ozra::SensitiveByteVec
     if (chunk.size() % blockLength_ != 0) {
         throw ozra::SystemException(NTE_BAD_LEN, "chunk.size() % blockLength == 0");
     }
-    ozra::SensitiveByteVector buffer(chunk.rbegin(), chunk.rend());
+    ozra::SensitiveByteVector buffer(chunk.rbegin(), chunk.rend(), out.get_allocator());
     DWORD length = buffer.size();
     OZRA_CHECK_SYSTEM(CryptDecrypt(key_, 0, TRUE, flags_, buffer.data(), &length));
     out.append(buffer.begin(), buffer.begin() + length);

@@ -1,3 +1,6 @@
+#include <future>
+#include <thread>
+
 #include "host/events/report_service.h"
 #include "host/storage/refused_keys.h"
 #include "host/storage/registry_storage.h"
@@ -7,6 +10,7 @@
 #include "product/system/policy.h"
 #include "tests/support/counter.h"
 #include "tests/support/host_test.h"
+#include "tests/support/patience.h"
 
 namespace {
 
@@ -61,6 +65,42 @@ TEST_F(Hubs, SubscribersHearWhenTheAgentsKeyComesAndGoes) {
     EXPECT_TRUE(installed);
     ASSERT_EQ(::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kAgentKey + 5), ERROR_SUCCESS);
     EXPECT_TRUE(calls.Reaches(2));
+}
+
+/// Holds its first notification until the test opens the gate.
+class HeldListener : public Implements<ICourierInstallEvents> {
+public:
+    result_t OZRA_CALL OnInstallValueChanged(bool /*installed*/) override {
+        heard.Raise();
+        if (heard.Value() == 1) {
+            EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+        }
+        return sOk;
+    }
+
+    test::Counter heard;
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+};
+
+// A change is noted and told under the state lock: a reading of the value waits until the subscribers have heard.
+TEST_F(Hubs, AReadingOfTheAgentsKeyWaitsForTheNotificationOfItsChange) {
+    constexpr const char* kAgentKey = R"(HKLM\Software\VeltaroLab\Components\34\1103\1.0.0.0)";
+    const auto listener = MakeObject<HeldListener>();
+    const auto state = Create<ICourierInstallState>(clsid::kCourierInstallEventsDispatcher);
+    ASSERT_OK(query_interface_cast<ICourierInstallEventsSubscription>(state.get())->Subscribe(listener.get()));
+    host::SetRegistryValue(kAgentKey, "Value", true);
+    ASSERT_TRUE(listener->heard.Reaches(1));
+    bool installed = false;
+    std::future<result_t> reading = std::async(std::launch::async, [&] { return state->GetInstallValue(&installed); });
+    // Far longer than a reading takes when nothing holds it back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(reading.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+    listener->open.set_value();
+    ASSERT_TRUE(test::Ready(reading));
+    EXPECT_OK(reading.get());
+    EXPECT_TRUE(installed);
 }
 
 TEST_F(Hubs, AnAgentsKeyThatMayNotBeOpenedIsNotTakenForAMissingAgent) {

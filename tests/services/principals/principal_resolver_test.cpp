@@ -1,7 +1,12 @@
+#include <future>
+#include <thread>
+
 #include "host/storage/data_storage.h"
 #include "platform/principalid.h"
 #include "services/principals/principal_resolver_impl.h"
+#include "tests/support/counter.h"
 #include "tests/support/host_test.h"
+#include "tests/support/patience.h"
 
 namespace {
 
@@ -72,6 +77,40 @@ TEST_F(Principals, AResolvedNameIsRenewedOnlyByRefreshAndNeverLost) {
     EXPECT_EQ(sid_, kSystemSid);
     EXPECT_EQ(type_, 1U);
     EXPECT_RESULT(Resolve(u"d\\KNOWN"), sFalse);
+}
+
+// The lock is held across the system's look-up: a name that is asked for while it is being looked up waits, and is
+// then answered from the cache.
+TEST_F(Principals, ANameAskedForDuringItsLookUpWaitsAndComesFromTheCache) {
+    test::Counter lookups;
+    std::promise<void> open;
+    const std::shared_future<void> opened = open.get_future().share();
+    const auto lookup = [&](const wstring_t& /*name*/, bytes_t& sid, uint32_t* type) {
+        lookups.Raise();
+        EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+        sid = kSystemSid;
+        *type = SidTypeUser;
+        return sOk;
+    };
+    resolver_ = MakeObject<PrincipalResolverImpl>(&locator(), lookup, [] { return now; });
+    bytes_t sids[2];
+    const auto resolve = [&](bytes_t& sid) {
+        return std::async(std::launch::async, [&] { return resolver_->Resolve(u"D\\known", &sid); });
+    };
+    std::future<result_t> first = resolve(sids[0]);
+    ASSERT_TRUE(lookups.Reaches(1));
+    std::future<result_t> second = resolve(sids[1]);
+    // Far longer than an answer from the cache takes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(second.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+    open.set_value();
+    for (std::future<result_t>* call : {&first, &second}) {
+        ASSERT_TRUE(test::Ready(*call));
+        EXPECT_OK(call->get());
+    }
+    EXPECT_EQ(lookups.Value(), 1);
+    EXPECT_THAT(sids, testing::Each(kSystemSid));
 }
 
 TEST_F(Principals, ATimeToLiveThatIsNoNumberKeepsItsDefault) {
