@@ -217,6 +217,11 @@ void RemoteTesselClientFactory::RestartClient(uint32_t pid, std::optional<Sessio
         }
     }
     const std::string whyNot = gate_.Vet(*record, [&](const HeldImage& image, HANDLE token) {
+        // The wait for its end may have outlasted a shutdown.
+        if (const std::lock_guard lock(lock_); restartTryCount_ == kShuttingDown) {
+            OZRA_TRACE(Tracer(), kError) << "Host shutdown, not need to restart client";
+            return;
+        }
         record->path = image.path;
         start_(Tracer(), *record, token);
     });

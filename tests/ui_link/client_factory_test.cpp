@@ -350,6 +350,9 @@ protected:
         };
         calls.wait = [this](HANDLE process, DWORD milliseconds) {
             NoteCall();
+            if (onWait_) {
+                onWait_();
+            }
             // This process plays a user interface that has ended.
             if (::GetProcessId(process) == pid_ && !runsOn_) {
                 return DWORD{WAIT_OBJECT_0};
@@ -470,6 +473,8 @@ protected:
     std::vector<wstring_t> started_;
     std::vector<wstring_t> startedFrom_;
     std::function<void(const SessionInfoRecord&)> onStart_;
+    /// Runs while a restart awaits the end of its process.
+    std::function<void()> onWait_;
     /// What the tokens of the caller, of a client and of the session's user are.
     TokenFacts caller_;
     TokenFacts client_;
@@ -988,6 +993,18 @@ TEST_F(ClientFactory, TheProcessThatRegisteredIsHeldUntilItEnds) {
     runsOn_ = true;
     EXPECT_FALSE(Crash());
     EXPECT_TRUE(Traced(kError, "): it still runs 5 seconds after its facade went"));
+}
+
+// The wait for a client's end runs after the restart was counted, and may outlast a shutdown: nothing starts then.
+TEST_F(ClientFactory, AShutdownDuringTheWaitForTheEndStartsNothing) {
+    KnowProcess();
+    Client client;
+    ASSERT_OK(Register(client));
+    onWait_ = [this] { EXPECT_OK(factory_->Shutdown()); };
+    client.reset();
+    EXPECT_TRUE(Traced(kError, ", try number 0, "));
+    EXPECT_TRUE(Traced(kError, "Host shutdown, not need to restart client"));
+    EXPECT_THAT(started_, IsEmpty());
 }
 
 // The session user's SID is kept when the client registers; the token that the start would use must be that user's.
