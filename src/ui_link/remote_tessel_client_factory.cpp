@@ -18,9 +18,6 @@ ozra::trace::FormatValueWithHex Pid(uint32_t pid) noexcept {
     return {static_cast<int32_t>(pid)};
 }
 
-/// The condition that the failed-check lines of these steps name.
-constexpr const char* kIsOk = "((ozra::sOk) == _result)";
-
 result_t GetSessionIdByPid(const UiClientCalls& calls, uint32_t pid, DWORD& sessionId) {
     return calls.processSession(pid, &sessionId) ? ozra::sOk : ozra::ResultFromLastError();
 }

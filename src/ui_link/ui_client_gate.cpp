@@ -134,9 +134,9 @@ Admission UiClientGate::Admit(uint32_t pid, uint32_t sessionId) try {
     // letter could be the client's own.
     ozra::wstring_t image;
     if (const result_t read =
-            OZRA_TRACE_IF_FAILED_AS(tracer_, "product_platform::GetModuleFileNameA(process, 0, path)",
-                                    ozra::text::GetProcessImageName(admission.process->get(), image,
-                                                                    PROCESS_NAME_NATIVE, calls_.queryImageName));
+            OZRA_TRACE_IF_FAILED_WITH(tracer_, "product_platform::GetModuleFileNameA(process, 0, path)", kIsOk,
+                                      ozra::text::GetProcessImageName(admission.process->get(), image,
+                                                                      PROCESS_NAME_NATIVE, calls_.queryImageName));
         ozra::Failed(read)) {
         return Refusal(read, "the name of its executable cannot be read");
     }

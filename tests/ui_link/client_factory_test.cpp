@@ -334,6 +334,10 @@ protected:
         calls.queryImageName = [this](HANDLE process, DWORD flags, wchar_t* name, DWORD* size) {
             NoteCall();
             EXPECT_EQ(flags, DWORD{PROCESS_NAME_NATIVE});
+            if (imageNameError_) {
+                ::SetLastError(imageNameError_);
+                return FALSE;
+            }
             const auto found = images_.find(::GetProcessId(process));
             if (found == images_.end()) {
                 return ::QueryFullProcessImageNameW(process, flags, name, size);
@@ -493,6 +497,7 @@ protected:
     std::map<DWORD, DWORD> sessionOf_;
     DWORD openProcessError_ = ERROR_SUCCESS;
     DWORD openImageError_ = ERROR_SUCCESS;
+    DWORD imageNameError_ = ERROR_SUCCESS;
     /// This process does not end when its facade goes.
     bool runsOn_ = false;
     /// The last process that was opened to be held.
@@ -959,13 +964,26 @@ TEST_F(ClientFactory, ACallerMayNameOnlyAProcessOfItsOwnUserAndSessionAndNoStron
     EXPECT_TRUE(test::IsImpersonating());
 }
 
-TEST_F(ClientFactory, AProcessThatCannotBeOpenedIsRefusedWithTheStepsLine) {
+// As for a pid whose process has ended: the system answers that the pid is no parameter.
+TEST_F(ClientFactory, AProcessThatCannotBeOpenedOrNamedIsRefusedWithTheStepsLines) {
     KnowProcess();
-    openProcessError_ = ERROR_ACCESS_DENIED;
+    const std::string registerLine = "(RegisterUiClient(pid, sessionId)),(((ozra::sOk) == _result)) failed: result = ";
+    openProcessError_ = ERROR_INVALID_PARAMETER;
     Client client;
-    EXPECT_RESULT(Register(client), ResultFromWin32Error(ERROR_ACCESS_DENIED));
+    EXPECT_RESULT(Register(client), ResultFromWin32Error(ERROR_INVALID_PARAMETER));
     EXPECT_TRUE(Traced(kError, "Refused a user interface facade for pid " + WithHex(pid_) + ": it cannot be opened"));
-    EXPECT_TRUE(Traced(kError, "(RegisterUiClient(pid, sessionId)),(((ozra::sOk) == _result)) failed: result = "));
+    EXPECT_TRUE(Traced(kError, registerLine));
+
+    openProcessError_ = ERROR_SUCCESS;
+    imageNameError_ = ERROR_INVALID_PARAMETER;
+    tracer().Clear();
+    EXPECT_RESULT(Register(client), ResultFromWin32Error(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(client);
+    EXPECT_TRUE(Traced(kError,
+                       "(product_platform::GetModuleFileNameA(process, 0, path)),(((ozra::sOk) == _result)) "
+                       "failed: result = "));
+    EXPECT_TRUE(Traced(kError, ": the name of its executable cannot be read"));
+    EXPECT_TRUE(Traced(kError, registerLine));
 }
 
 // No pid is used again while a handle to its process is open: the process that registered is held from then on, so that
