@@ -365,6 +365,10 @@ protected:
         };
         // The caller's token is opened while the thread impersonates it, the others as the service.
         calls.openThreadToken = [this](HANDLE thread, DWORD access, BOOL openAsSelf, HANDLE* token) {
+            if (threadTokenError_) {
+                ::SetLastError(threadTokenError_);
+                return FALSE;
+            }
             if (!::OpenThreadToken(thread, access, openAsSelf, token)) {
                 return FALSE;
             }
@@ -498,6 +502,8 @@ protected:
     DWORD openProcessError_ = ERROR_SUCCESS;
     DWORD openImageError_ = ERROR_SUCCESS;
     DWORD imageNameError_ = ERROR_SUCCESS;
+    /// How opening the thread's token fails, as it does for a thread that impersonates at the anonymous level.
+    DWORD threadTokenError_ = ERROR_SUCCESS;
     /// This process does not end when its facade goes.
     bool runsOn_ = false;
     /// The last process that was opened to be held.
@@ -930,6 +936,10 @@ TEST_F(ClientFactory, ACallerMayNameOnlyAProcessOfItsOwnUserAndSessionAndNoStron
         {"its token cannot be read", [](auto&, auto& client) { client.error = ERROR_ACCESS_DENIED; }},
         {"the caller's token cannot be read, Access denied",
          [](auto& caller, auto&) { caller.error = ERROR_ACCESS_DENIED; }},
+        // Only a thread that has no token is the host's own call.
+        {"the caller's token cannot be read, " +
+             std::string(GetResultText(ResultFromWin32Error(ERROR_CANT_OPEN_ANONYMOUS))),
+         [this](auto&, auto&) { threadTokenError_ = ERROR_CANT_OPEN_ANONYMOUS; }},
         {"the caller's token is weaker than its: its integrity level is lower",
          [](auto& caller, auto&) { caller.integrityLevel = SECURITY_MANDATORY_LOW_RID; }},
         {"the caller's token is weaker than its: it has restricted SIDs",
@@ -944,6 +954,7 @@ TEST_F(ClientFactory, ACallerMayNameOnlyAProcessOfItsOwnUserAndSessionAndNoStron
         SCOPED_TRACE(row.why);
         caller_ = client_ = normal;
         sessionOf_.clear();
+        threadTokenError_ = ERROR_SUCCESS;
         row.change(caller_, client_);
         tracer().Clear();
         Client client;
@@ -958,6 +969,7 @@ TEST_F(ClientFactory, ACallerMayNameOnlyAProcessOfItsOwnUserAndSessionAndNoStron
     // Stronger than the process that it names, a caller may name it.
     caller_ = client_ = normal;
     sessionOf_.clear();
+    threadTokenError_ = ERROR_SUCCESS;
     caller_.integrityLevel = SECURITY_MANDATORY_HIGH_RID;
     caller_.groups[3].second = kEnabledGroup;
     EXPECT_TRUE(Crash());
