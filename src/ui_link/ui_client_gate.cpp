@@ -20,6 +20,7 @@ constexpr DWORD kUiProcessAccess = SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATI
 /// How long a client's process may take to end once its facade went. A facade goes when its connection ends, which is
 /// when its process ends; one that lets it go and runs on is not started a second time.
 constexpr DWORD kEndPatienceMs = 5'000;
+constexpr const char* kNoFolder = "this module's folder is not known";
 
 std::string Text(result_t result) {
     return std::string(ozra::GetResultText(result));
@@ -158,10 +159,13 @@ Admission UiClientGate::Admit(uint32_t pid, uint32_t sessionId) try {
     } else if (const char* weaker = ozra::security::WhyWeaker(client, user)) {
         admission.verdict = Verdict::kServed;
         admission.reason = std::string("its token is weaker than its session user's: ") + weaker;
+    } else if (!folder_) {
+        admission.verdict = Verdict::kKept;
+        admission.reason = kNoFolder;
     } else if (!name) {
         admission.verdict = Verdict::kKept;
         admission.reason = "its executable " + Narrow(image) + " does not lie directly in this module's folder " +
-                           (folder_ ? Narrow(folder_->nativePath) : "(unknown)");
+                           Narrow(folder_->nativePath);
     } else {
         // Only a name in the kept folder, which only administrators can change, leads to the file.
         admission.verdict = Verdict::kRestartable;
@@ -203,7 +207,7 @@ UiClientGate::Clearance UiClientGate::Clear(const SessionInfoRecord& record) try
     } else if (user.user != record.sessionUser) {
         clearance.whyNot = "its session's user is another than when it registered";
     } else if (!folder_) {
-        clearance.whyNot = "this module's folder is not known";
+        clearance.whyNot = kNoFolder;
     } else {
         clearance.image = OpenRestartableImage(calls_, record.path, *folder_, clearance.whyNot);
     }

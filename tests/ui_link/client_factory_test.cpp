@@ -781,6 +781,18 @@ TEST_F(ClientFactory, TheReasonGivenIsTheOneThatHolds) {
     EXPECT_TRUE(Traced(kError, "): " + Narrow(FinalPath(OwnPath())) + held));
 }
 
+// A module that could not resolve its own folder when its factory was made serves every client and starts none again.
+TEST_F(ClientFactory, WithoutItsFolderTheModuleStartsNoClientAgain) {
+    KnowProcess();
+    UiClientCalls calls = Calls();
+    calls.resolve = [](const char16_t*, wstring_t&) { return ResultFromWin32Error(ERROR_ACCESS_DENIED); };
+    factory_ = Load(std::move(calls));
+    EXPECT_TRUE(Traced(kError, "No client will be started again: this module's folder "));
+    EXPECT_FALSE(Crash());
+    EXPECT_TRUE(Traced(kError, " when it ends: this module's folder is not known"));
+    EXPECT_TRUE(Traced(kError, "): this module's folder is not known"));
+}
+
 // Held as a restart holds it, the executable still starts.
 TEST_F(ClientFactory, AHeldImageStarts) {
     const wstring_t image(ScratchFolder() + u"\\cmd.exe");
