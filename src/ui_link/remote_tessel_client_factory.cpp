@@ -45,7 +45,7 @@ result_t RemoteTesselClientFactory::CreateUiTmFacadeForSession(IRemoteTesselClie
                                      CreateTmFacade(client_type::Ui, 0, kFirstUserSession, facade));
 }
 
-result_t RemoteTesselClientFactory::CreateUiTmFacadeForProcess(uint32_t pid, IRemoteTesselClient** facade) {
+result_t RemoteTesselClientFactory::CreateUiTmFacadeForProcess(uint32_t pid, IRemoteTesselClient** facade) try {
     if (!facade || !AcceptsUi()) {
         return facade ? ozra::eProhibited : ozra::eInvalidArgument;
     }
@@ -72,6 +72,8 @@ result_t RemoteTesselClientFactory::CreateUiTmFacadeForProcess(uint32_t pid, IRe
     }
     *facade = tmp.Detach();
     return ozra::sOk;
+} catch (const std::exception&) {
+    return ozra::ManageException(Tracer());
 }
 
 result_t RemoteTesselClientFactory::CreateClientTmFacade(uint32_t pid, const ClientDescription& description,

@@ -240,17 +240,15 @@ std::optional<std::u16string_view> UiClientGate::NameInFolder(std::u16string_vie
     return name;
 }
 
-bool UiClientGate::IsUiModule(const ozra::wstring_t& path) const noexcept {
+bool UiClientGate::IsUiModule(const ozra::wstring_t& path) const noexcept try {
     ozra::wstring_t uiPath = folder_->path;
+    ozra::text::AppendPath(uiPath, UiExecutableName());
     BY_HANDLE_FILE_INFORMATION file = {};
     BY_HANDLE_FILE_INFORMATION ui = {};
-    try {
-        ozra::text::AppendPath(uiPath, UiExecutableName());
-    } catch (...) {
-        return false;
-    }
     return ozra::Succeeded(calls_.identify(path.c_str(), &file)) &&
            ozra::Succeeded(calls_.identify(uiPath.c_str(), &ui)) && ozra::IsSameFile(file, ui);
+} catch (...) {
+    return false;
 }
 
 std::optional<HeldImage> OpenRestartableImage(const UiClientCalls& calls, const ozra::wstring_t& path,
