@@ -67,7 +67,9 @@ result_t RemoteTesselClientFactory::CreateUiTmFacadeForProcess(uint32_t pid, IRe
     const result_t result = OZRA_TRACE_IF_FAILED_WITH(Tracer(), "RegisterUiClient(pid, sessionId)", kIsOk,
                                                       RegisterUiClient(pid, sessionId, admission, &client));
     if (ozra::Failed(result)) {
+        // A step after its record may have failed: the facade that the record names goes now.
         client.Disown();
+        TakeRecord(&client, pid);
         return result;
     }
     *facade = tmp.Detach();

@@ -1130,6 +1130,19 @@ TEST_F(ClientFactory, ARefusedSecondClientLeavesTheFirstAlone) {
     EXPECT_EQ(started_.size(), 1U);
 }
 
+// A registration that fails after its record was kept, here because the host's visibility service throws, leaves no
+// record behind to hold the session's place and the process.
+TEST_F(ClientFactory, ARegistrationThatFailsLateKeepsNoRecord) {
+    KnowProcess();
+    EXPECT_CALL(Add<Visibility>(), SetInvisible(pid_, 1))
+        .WillOnce(testing::Throw(std::runtime_error("the host failed")))
+        .WillRepeatedly(testing::Return(sOk));
+    Client client;
+    EXPECT_RESULT(Register(client), eExceptionWithoutResult);
+    EXPECT_FALSE(client);
+    EXPECT_TRUE(Crash());
+}
+
 TEST_F(ClientFactory, NothingRestartsAfterAnOrderlyEndOrAShutdown) {
     KnowProcess();
     Client client;
