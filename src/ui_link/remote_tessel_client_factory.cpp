@@ -18,9 +18,6 @@ ozra::trace::FormatValueWithHex Pid(uint32_t pid) noexcept {
     return {static_cast<int32_t>(pid)};
 }
 
-/// The condition that the failed-check lines of these steps name.
-constexpr const char* kIsOk = "((ozra::sOk) == _result)";
-
 result_t GetSessionIdByPid(const UiClientCalls& calls, uint32_t pid, DWORD& sessionId) {
     return calls.processSession(pid, &sessionId) ? ozra::sOk : ozra::ResultFromLastError();
 }
@@ -48,7 +45,7 @@ result_t RemoteTesselClientFactory::CreateUiTmFacadeForSession(IRemoteTesselClie
                                      CreateTmFacade(client_type::Ui, 0, kFirstUserSession, facade));
 }
 
-result_t RemoteTesselClientFactory::CreateUiTmFacadeForProcess(uint32_t pid, IRemoteTesselClient** facade) {
+result_t RemoteTesselClientFactory::CreateUiTmFacadeForProcess(uint32_t pid, IRemoteTesselClient** facade) try {
     if (!facade || !AcceptsUi()) {
         return facade ? ozra::eProhibited : ozra::eInvalidArgument;
     }
@@ -70,11 +67,15 @@ result_t RemoteTesselClientFactory::CreateUiTmFacadeForProcess(uint32_t pid, IRe
     const result_t result = OZRA_TRACE_IF_FAILED_WITH(Tracer(), "RegisterUiClient(pid, sessionId)", kIsOk,
                                                       RegisterUiClient(pid, sessionId, admission, &client));
     if (ozra::Failed(result)) {
+        // A step after its record may have failed: the facade that the record names goes now.
         client.Disown();
+        TakeRecord(&client, pid);
         return result;
     }
     *facade = tmp.Detach();
     return ozra::sOk;
+} catch (const std::exception&) {
+    return ozra::ManageException(Tracer());
 }
 
 result_t RemoteTesselClientFactory::CreateClientTmFacade(uint32_t pid, const ClientDescription& description,
@@ -217,6 +218,11 @@ void RemoteTesselClientFactory::RestartClient(uint32_t pid, std::optional<Sessio
         }
     }
     const std::string whyNot = gate_.Vet(*record, [&](const HeldImage& image, HANDLE token) {
+        // The wait for its end may have outlasted a shutdown.
+        if (const std::lock_guard lock(lock_); restartTryCount_ == kShuttingDown) {
+            OZRA_TRACE(Tracer(), kError) << "Host shutdown, not need to restart client";
+            return;
+        }
         record->path = image.path;
         start_(Tracer(), *record, token);
     });

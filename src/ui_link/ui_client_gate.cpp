@@ -20,6 +20,7 @@ constexpr DWORD kUiProcessAccess = SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATI
 /// How long a client's process may take to end once its facade went. A facade goes when its connection ends, which is
 /// when its process ends; one that lets it go and runs on is not started a second time.
 constexpr DWORD kEndPatienceMs = 5'000;
+constexpr const char* kNoFolder = "this module's folder is not known";
 
 std::string Text(result_t result) {
     return std::string(ozra::GetResultText(result));
@@ -134,9 +135,9 @@ Admission UiClientGate::Admit(uint32_t pid, uint32_t sessionId) try {
     // letter could be the client's own.
     ozra::wstring_t image;
     if (const result_t read =
-            OZRA_TRACE_IF_FAILED_AS(tracer_, "product_platform::GetModuleFileNameA(process, 0, path)",
-                                    ozra::text::GetProcessImageName(admission.process->get(), image,
-                                                                    PROCESS_NAME_NATIVE, calls_.queryImageName));
+            OZRA_TRACE_IF_FAILED_WITH(tracer_, "product_platform::GetModuleFileNameA(process, 0, path)", kIsOk,
+                                      ozra::text::GetProcessImageName(admission.process->get(), image,
+                                                                      PROCESS_NAME_NATIVE, calls_.queryImageName));
         ozra::Failed(read)) {
         return Refusal(read, "the name of its executable cannot be read");
     }
@@ -158,10 +159,13 @@ Admission UiClientGate::Admit(uint32_t pid, uint32_t sessionId) try {
     } else if (const char* weaker = ozra::security::WhyWeaker(client, user)) {
         admission.verdict = Verdict::kServed;
         admission.reason = std::string("its token is weaker than its session user's: ") + weaker;
+    } else if (!folder_) {
+        admission.verdict = Verdict::kKept;
+        admission.reason = kNoFolder;
     } else if (!name) {
         admission.verdict = Verdict::kKept;
         admission.reason = "its executable " + Narrow(image) + " does not lie directly in this module's folder " +
-                           (folder_ ? Narrow(folder_->nativePath) : "(unknown)");
+                           Narrow(folder_->nativePath);
     } else {
         // Only a name in the kept folder, which only administrators can change, leads to the file.
         admission.verdict = Verdict::kRestartable;
@@ -203,7 +207,7 @@ UiClientGate::Clearance UiClientGate::Clear(const SessionInfoRecord& record) try
     } else if (user.user != record.sessionUser) {
         clearance.whyNot = "its session's user is another than when it registered";
     } else if (!folder_) {
-        clearance.whyNot = "this module's folder is not known";
+        clearance.whyNot = kNoFolder;
     } else {
         clearance.image = OpenRestartableImage(calls_, record.path, *folder_, clearance.whyNot);
     }
@@ -236,17 +240,15 @@ std::optional<std::u16string_view> UiClientGate::NameInFolder(std::u16string_vie
     return name;
 }
 
-bool UiClientGate::IsUiModule(const ozra::wstring_t& path) const noexcept {
+bool UiClientGate::IsUiModule(const ozra::wstring_t& path) const noexcept try {
     ozra::wstring_t uiPath = folder_->path;
+    ozra::text::AppendPath(uiPath, UiExecutableName());
     BY_HANDLE_FILE_INFORMATION file = {};
     BY_HANDLE_FILE_INFORMATION ui = {};
-    try {
-        ozra::text::AppendPath(uiPath, UiExecutableName());
-    } catch (...) {
-        return false;
-    }
     return ozra::Succeeded(calls_.identify(path.c_str(), &file)) &&
            ozra::Succeeded(calls_.identify(uiPath.c_str(), &ui)) && ozra::IsSameFile(file, ui);
+} catch (...) {
+    return false;
 }
 
 std::optional<HeldImage> OpenRestartableImage(const UiClientCalls& calls, const ozra::wstring_t& path,

@@ -21,6 +21,9 @@
 
 namespace product {
 
+/// The condition that the failed-check lines of the user-interface link's steps name.
+inline constexpr const char* kIsOk = "((ozra::sOk) == _result)";
+
 /// The system calls through which the gate sees processes, tokens and files; each makes the system's own call. The
 /// file calls are all that is ever given a path.
 struct UiClientCalls {

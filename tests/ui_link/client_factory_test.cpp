@@ -334,6 +334,10 @@ protected:
         calls.queryImageName = [this](HANDLE process, DWORD flags, wchar_t* name, DWORD* size) {
             NoteCall();
             EXPECT_EQ(flags, DWORD{PROCESS_NAME_NATIVE});
+            if (imageNameError_) {
+                ::SetLastError(imageNameError_);
+                return FALSE;
+            }
             const auto found = images_.find(::GetProcessId(process));
             if (found == images_.end()) {
                 return ::QueryFullProcessImageNameW(process, flags, name, size);
@@ -350,6 +354,9 @@ protected:
         };
         calls.wait = [this](HANDLE process, DWORD milliseconds) {
             NoteCall();
+            if (onWait_) {
+                onWait_();
+            }
             // This process plays a user interface that has ended.
             if (::GetProcessId(process) == pid_ && !runsOn_) {
                 return DWORD{WAIT_OBJECT_0};
@@ -358,6 +365,10 @@ protected:
         };
         // The caller's token is opened while the thread impersonates it, the others as the service.
         calls.openThreadToken = [this](HANDLE thread, DWORD access, BOOL openAsSelf, HANDLE* token) {
+            if (threadTokenError_) {
+                ::SetLastError(threadTokenError_);
+                return FALSE;
+            }
             if (!::OpenThreadToken(thread, access, openAsSelf, token)) {
                 return FALSE;
             }
@@ -470,6 +481,8 @@ protected:
     std::vector<wstring_t> started_;
     std::vector<wstring_t> startedFrom_;
     std::function<void(const SessionInfoRecord&)> onStart_;
+    /// Runs while a restart awaits the end of its process.
+    std::function<void()> onWait_;
     /// What the tokens of the caller, of a client and of the session's user are.
     TokenFacts caller_;
     TokenFacts client_;
@@ -488,6 +501,9 @@ protected:
     std::map<DWORD, DWORD> sessionOf_;
     DWORD openProcessError_ = ERROR_SUCCESS;
     DWORD openImageError_ = ERROR_SUCCESS;
+    DWORD imageNameError_ = ERROR_SUCCESS;
+    /// How opening the thread's token fails, as it does for a thread that impersonates at the anonymous level.
+    DWORD threadTokenError_ = ERROR_SUCCESS;
     /// This process does not end when its facade goes.
     bool runsOn_ = false;
     /// The last process that was opened to be held.
@@ -766,6 +782,18 @@ TEST_F(ClientFactory, TheReasonGivenIsTheOneThatHolds) {
     EXPECT_TRUE(Traced(kError, "): " + Narrow(FinalPath(OwnPath())) + held));
 }
 
+// A module that could not resolve its own folder when its factory was made serves every client and starts none again.
+TEST_F(ClientFactory, WithoutItsFolderTheModuleStartsNoClientAgain) {
+    KnowProcess();
+    UiClientCalls calls = Calls();
+    calls.resolve = [](const char16_t*, wstring_t&) { return ResultFromWin32Error(ERROR_ACCESS_DENIED); };
+    factory_ = Load(std::move(calls));
+    EXPECT_TRUE(Traced(kError, "No client will be started again: this module's folder "));
+    EXPECT_FALSE(Crash());
+    EXPECT_TRUE(Traced(kError, " when it ends: this module's folder is not known"));
+    EXPECT_TRUE(Traced(kError, "): this module's folder is not known"));
+}
+
 // Held as a restart holds it, the executable still starts.
 TEST_F(ClientFactory, AHeldImageStarts) {
     const wstring_t image(ScratchFolder() + u"\\cmd.exe");
@@ -921,6 +949,10 @@ TEST_F(ClientFactory, ACallerMayNameOnlyAProcessOfItsOwnUserAndSessionAndNoStron
         {"its token cannot be read", [](auto&, auto& client) { client.error = ERROR_ACCESS_DENIED; }},
         {"the caller's token cannot be read, Access denied",
          [](auto& caller, auto&) { caller.error = ERROR_ACCESS_DENIED; }},
+        // Only a thread that has no token is the host's own call.
+        {"the caller's token cannot be read, " +
+             std::string(GetResultText(ResultFromWin32Error(ERROR_CANT_OPEN_ANONYMOUS))),
+         [this](auto&, auto&) { threadTokenError_ = ERROR_CANT_OPEN_ANONYMOUS; }},
         {"the caller's token is weaker than its: its integrity level is lower",
          [](auto& caller, auto&) { caller.integrityLevel = SECURITY_MANDATORY_LOW_RID; }},
         {"the caller's token is weaker than its: it has restricted SIDs",
@@ -935,6 +967,7 @@ TEST_F(ClientFactory, ACallerMayNameOnlyAProcessOfItsOwnUserAndSessionAndNoStron
         SCOPED_TRACE(row.why);
         caller_ = client_ = normal;
         sessionOf_.clear();
+        threadTokenError_ = ERROR_SUCCESS;
         row.change(caller_, client_);
         tracer().Clear();
         Client client;
@@ -949,19 +982,33 @@ TEST_F(ClientFactory, ACallerMayNameOnlyAProcessOfItsOwnUserAndSessionAndNoStron
     // Stronger than the process that it names, a caller may name it.
     caller_ = client_ = normal;
     sessionOf_.clear();
+    threadTokenError_ = ERROR_SUCCESS;
     caller_.integrityLevel = SECURITY_MANDATORY_HIGH_RID;
     caller_.groups[3].second = kEnabledGroup;
     EXPECT_TRUE(Crash());
     EXPECT_TRUE(test::IsImpersonating());
 }
 
-TEST_F(ClientFactory, AProcessThatCannotBeOpenedIsRefusedWithTheStepsLine) {
+// As for a pid whose process has ended: the system answers that the pid is no parameter.
+TEST_F(ClientFactory, AProcessThatCannotBeOpenedOrNamedIsRefusedWithTheStepsLines) {
     KnowProcess();
-    openProcessError_ = ERROR_ACCESS_DENIED;
+    const std::string registerLine = "(RegisterUiClient(pid, sessionId)),(((ozra::sOk) == _result)) failed: result = ";
+    openProcessError_ = ERROR_INVALID_PARAMETER;
     Client client;
-    EXPECT_RESULT(Register(client), ResultFromWin32Error(ERROR_ACCESS_DENIED));
+    EXPECT_RESULT(Register(client), ResultFromWin32Error(ERROR_INVALID_PARAMETER));
     EXPECT_TRUE(Traced(kError, "Refused a user interface facade for pid " + WithHex(pid_) + ": it cannot be opened"));
-    EXPECT_TRUE(Traced(kError, "(RegisterUiClient(pid, sessionId)),(((ozra::sOk) == _result)) failed: result = "));
+    EXPECT_TRUE(Traced(kError, registerLine));
+
+    openProcessError_ = ERROR_SUCCESS;
+    imageNameError_ = ERROR_INVALID_PARAMETER;
+    tracer().Clear();
+    EXPECT_RESULT(Register(client), ResultFromWin32Error(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(client);
+    EXPECT_TRUE(Traced(kError,
+                       "(product_platform::GetModuleFileNameA(process, 0, path)),(((ozra::sOk) == _result)) "
+                       "failed: result = "));
+    EXPECT_TRUE(Traced(kError, ": the name of its executable cannot be read"));
+    EXPECT_TRUE(Traced(kError, registerLine));
 }
 
 // No pid is used again while a handle to its process is open: the process that registered is held from then on, so that
@@ -989,6 +1036,18 @@ TEST_F(ClientFactory, TheProcessThatRegisteredIsHeldUntilItEnds) {
     runsOn_ = true;
     EXPECT_FALSE(Crash());
     EXPECT_TRUE(Traced(kError, "): it still runs 5 seconds after its facade went"));
+}
+
+// The wait for a client's end runs after the restart was counted, and may outlast a shutdown: nothing starts then.
+TEST_F(ClientFactory, AShutdownDuringTheWaitForTheEndStartsNothing) {
+    KnowProcess();
+    Client client;
+    ASSERT_OK(Register(client));
+    onWait_ = [this] { EXPECT_OK(factory_->Shutdown()); };
+    client.reset();
+    EXPECT_TRUE(Traced(kError, ", try number 0, "));
+    EXPECT_TRUE(Traced(kError, "Host shutdown, not need to restart client"));
+    EXPECT_THAT(started_, IsEmpty());
 }
 
 // The session user's SID is kept when the client registers; the token that the start would use must be that user's.
@@ -1070,6 +1129,19 @@ TEST_F(ClientFactory, ARefusedSecondClientLeavesTheFirstAlone) {
     EXPECT_THAT(started_, IsEmpty());
     first.reset();
     EXPECT_EQ(started_.size(), 1U);
+}
+
+// A registration that fails after its record was kept, here because the host's visibility service throws, leaves no
+// record behind to hold the session's place and the process.
+TEST_F(ClientFactory, ARegistrationThatFailsLateKeepsNoRecord) {
+    KnowProcess();
+    EXPECT_CALL(Add<Visibility>(), SetInvisible(pid_, 1))
+        .WillOnce(testing::Throw(std::runtime_error("the host failed")))
+        .WillRepeatedly(testing::Return(sOk));
+    Client client;
+    EXPECT_RESULT(Register(client), eExceptionWithoutResult);
+    EXPECT_FALSE(client);
+    EXPECT_TRUE(Crash());
 }
 
 TEST_F(ClientFactory, NothingRestartsAfterAnOrderlyEndOrAShutdown) {
