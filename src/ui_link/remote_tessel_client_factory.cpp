@@ -171,7 +171,7 @@ result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sess
 result_t RemoteTesselClientFactory::AddSessionInfo(uint32_t pid, uint32_t sessionId, Admission& admission,
                                                    const void* facade) try {
     const std::lock_guard lock(lock_);
-    if (std::ranges::any_of(sessions_, [&](const auto& entry) { return entry.second.sessionId == sessionId; })) {
+    if (HasClientIn(sessionId)) {
         OZRA_TRACE(Tracer(), kWarning) << "Already has client " << pid << "in session " << sessionId;
         return ozra::eAlreadyExists;
     }
@@ -218,9 +218,14 @@ void RemoteTesselClientFactory::RestartClient(uint32_t pid, std::optional<Sessio
         }
     }
     const std::string whyNot = gate_.Vet(*record, [&](const HeldImage& image, HANDLE token) {
-        // The wait for its end may have outlasted a shutdown.
+        // The wait for its end may have outlasted a shutdown, or the client may have come back by itself and registered
+        // again: a second interface in its session would only be refused.
         if (const std::lock_guard lock(lock_); restartTryCount_ == kShuttingDown) {
             OZRA_TRACE(Tracer(), kError) << "Host shutdown, not need to restart client";
+            return;
+        } else if (HasClientIn(record->sessionId)) {
+            OZRA_TRACE(Tracer(), kError) << "Will not restart client " << Pid(pid) << ": its session "
+                                         << record->sessionId << " has a user interface again";
             return;
         }
         record->path = image.path;
@@ -249,6 +254,10 @@ bool RemoteTesselClientFactory::TakeRestart(uint32_t pid) {
     ++restartTryCount_;
     lastRestartTime_ = now;
     return true;
+}
+
+bool RemoteTesselClientFactory::HasClientIn(uint32_t sessionId) const {
+    return std::ranges::any_of(sessions_, [&](const auto& entry) { return entry.second.sessionId == sessionId; });
 }
 
 }  // namespace product

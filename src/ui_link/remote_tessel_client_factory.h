@@ -55,6 +55,8 @@ private:
     void RestartClient(uint32_t pid, std::optional<SessionInfoRecord> record);
     /// Takes one restart from the budget that all sessions share, if one is left. Needs the lock.
     bool TakeRestart(uint32_t pid);
+    /// Whether a user interface of session `sessionId` is registered. Needs the lock.
+    bool HasClientIn(uint32_t sessionId) const;
 
     const ozra::datetime::Clock clock_;
     const Starter start_;

@@ -1050,6 +1050,27 @@ TEST_F(ClientFactory, AShutdownDuringTheWaitForTheEndStartsNothing) {
     EXPECT_THAT(started_, IsEmpty());
 }
 
+// A client that came back by itself and registered again while the restart awaited the end of its process keeps its
+// session: no second interface starts beside it, and its own end starts one again.
+TEST_F(ClientFactory, AClientThatRegistersAgainDuringTheWaitForItsEndIsNotJoinedByAnother) {
+    KnowProcess();
+    Client client;
+    ASSERT_OK(Register(client));
+    Client again;
+    bool registered = false;
+    onWait_ = [&] {
+        if (!std::exchange(registered, true)) {
+            EXPECT_OK(Register(again));
+        }
+    };
+    client.reset();
+    EXPECT_THAT(started_, IsEmpty());
+    EXPECT_TRUE(Traced(kError, "): its session "));
+    EXPECT_TRUE(Traced(kError, " has a user interface again"));
+    again.reset();
+    EXPECT_THAT(started_, ElementsAre(u"ui -hidden x-hidden"));
+}
+
 // The session user's SID is kept when the client registers; the token that the start would use must be that user's.
 TEST_F(ClientFactory, ASessionWhoseUserChangedStartsNothing) {
     KnowProcess();
