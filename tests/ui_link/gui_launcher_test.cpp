@@ -9,6 +9,8 @@
 #include "ozra/text/string_ops.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
+#include "tests/support/poll.h"
+#include "ui_link/ui_process.h"
 
 namespace {
 
@@ -91,6 +93,42 @@ TEST_F(GuiLauncher, ARealProcessGetsThePreparedEnvironmentAndNotOurs) {
     const string_t windows = text::ToUtf8(LoadKnownFolderApi().GetKnownFolderPath(FOLDERID_Windows));
     EXPECT_THAT(seen.str(), HasSubstr("sysroot=" + std::string(windows.view()) + "\n"));
     EXPECT_THAT(seen.str(), testing::Not(HasSubstr("ONLY_IN_THE_SERVICE")));
+}
+
+// The product's interface, named in any case, starts with the prepared environment; any other executable with the
+// user's own. The interpreter plays each of them under the name of the row.
+TEST_F(GuiLauncher, OnlyTheProductsInterfaceWhateverTheCaseOfItsNameGetsThePreparedEnvironment) {
+    ScopedHandle token;
+    ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_ALL_ACCESS, token.Ref()));
+    const wstring_t shell = LoadKnownFolderApi().GetKnownFolderPath(FOLDERID_System) + u"\\cmd.exe";
+    const struct {
+        const char16_t* name;
+        bool prepared;
+    } rows[] = {
+        {u"qrnui.exe", true}, {u"QRNUI.EXE", true}, {u"QrnUi.exe", true}, {u"xqrnui.exe", false}, {u"qrn.exe", false},
+    };
+    int row = 0;
+    for (const auto& [name, prepared] : rows) {
+        SCOPED_TRACE(text::ToUtf8(name).view());
+        const wstring_t folder(ScratchFolder() + u"\\row" + std::u16string(1, static_cast<char16_t>(u'0' + ++row)));
+        ASSERT_TRUE(::CreateDirectoryW(AsWide(folder.c_str()), nullptr));
+        SessionInfoRecord record;
+        record.path = folder + u"\\" + name;
+        ASSERT_TRUE(::CopyFileW(AsWide(shell.c_str()), AsWide(record.path.c_str()), TRUE));
+        const wstring_t seen = folder + u"\\environment.txt";
+        record.commandLine = QuoteCommandLine(record.path, u"/c set >\"" + seen + u"\"");
+        StartUiProcess(&tracer(), record, token.get());
+        // The interpreter keeps the file to itself until it has written it all.
+        ASSERT_TRUE(test::PollUntil([&] {
+            const ScopedFileHandle file(
+                ::CreateFileW(AsWide(seen.c_str()), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+            LARGE_INTEGER size = {};
+            return file && ::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0;
+        }));
+        std::stringstream environment;
+        environment << std::ifstream(AsWide(seen.c_str())).rdbuf();
+        EXPECT_EQ(environment.str().find("\nsysdir=") != std::string::npos, prepared);
+    }
 }
 
 TEST_F(GuiLauncher, NothingStartsWhenTheTokenCannotBeDuplicated) {
