@@ -16,6 +16,7 @@
 #include "product/key_value_database.h"
 #include "tests/crypto/fixed_key.h"
 #include "tests/support/counter.h"
+#include "tests/support/gate.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
 #include "tests/support/poll.h"
@@ -288,15 +289,14 @@ public:
         if (iid == ISensitiveKeyPairGetter::kIid) {
             getters.Raise();
             if (getters.Value() == 1) {
-                EXPECT_EQ(opened.wait_for(kPatience), std::future_status::ready);
+                gate.Pass();
             }
         }
         return inner_->GetInterface(iid, pid, out);
     }
 
     Counter getters;
-    std::promise<void> open;
-    std::shared_future<void> opened = open.get_future().share();
+    test::Gate gate;
 
 private:
     const intrusive_ptr<IServiceLocator> inner_;
@@ -318,7 +318,7 @@ TEST_F(Keyring, TwoFirstUsesAtOnceFetchTheKeyGetterOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(second.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
 
-    holding->open.set_value();
+    holding->gate.Open();
     for (std::future<result_t>* call : {&first, &second}) {
         ASSERT_TRUE(Ready(*call));
         EXPECT_OK(call->get());

@@ -15,6 +15,7 @@
 #include "ozra/text/string_ops.h"
 #include "tests/crypto/fixed_key.h"
 #include "tests/support/counter.h"
+#include "tests/support/gate.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
 
@@ -357,12 +358,11 @@ TEST_F(CryptoHandles, TwoRequestsForOneProviderAtOnceBuildItOnce) {
     const auto api = MakeObject<CountingApi>(&locator());
     locator().Serve(api);
     test::Counter opening;
-    std::promise<void> open;
-    const std::shared_future<void> opened = open.get_future().share();
+    test::Gate gate;
     api->beforeGiving = [&](std::string_view operation) {
         if (operation == "OpenAlgorithmProvider") {
             opening.Raise();
-            EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+            gate.Pass();
         }
     };
     const auto factory = CreateCryptoProviderFactory(&locator());
@@ -379,7 +379,7 @@ TEST_F(CryptoHandles, TwoRequestsForOneProviderAtOnceBuildItOnce) {
     EXPECT_EQ(second.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
     EXPECT_EQ(opening.Value(), 1);
 
-    open.set_value();
+    gate.Open();
     for (std::future<result_t>* call : {&first, &second}) {
         ASSERT_TRUE(test::Ready(*call));
         EXPECT_OK(call->get());
@@ -498,12 +498,11 @@ TEST_F(Proxy, WhatTheSystemGivesIsWipedBeforeItsBlockIsFreed) {
 // other calls.
 TEST_F(Proxy, ACallHeldInsideTheSystemHoldsOffTheOtherCalls) {
     test::Counter entered;
-    std::promise<void> open;
-    const std::shared_future<void> opened = open.get_future().share();
+    test::Gate gate;
     DpapiCalls dpapi;
     dpapi.protect = [&, real = dpapi.protect](DATA_BLOB* data, DATA_BLOB* entropy, DWORD flags, DATA_BLOB* out) {
         entered.Raise();
-        EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+        gate.Pass();
         return real(data, entropy, flags, out);
     };
     const auto api = CreateSafeCryptoAPIProxy(&locator(), dpapi);
@@ -524,7 +523,7 @@ TEST_F(Proxy, ACallHeldInsideTheSystemHoldsOffTheOtherCalls) {
     EXPECT_EQ(entered.Value(), 1);
     EXPECT_EQ(context, 0U);
 
-    open.set_value();
+    gate.Open();
     ASSERT_TRUE(test::Ready(held));
     EXPECT_OK(held.get());
     for (std::future<result_t>& other : others) {

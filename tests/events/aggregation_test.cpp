@@ -4,6 +4,7 @@
 #include "events/aggregation/event_aggregator.h"
 #include "tests/events/sink_test.h"
 #include "tests/support/counter.h"
+#include "tests/support/gate.h"
 #include "tests/support/patience.h"
 
 namespace test {
@@ -135,11 +136,10 @@ TEST_F(Aggregator, AnEventWaitsForTheSummaryBeingWritten) {
     EXPECT_EQ(Feed(u"aaa"), "pass pass start3 ");
     now_ += kResetInterval;
     test::Counter ending;
-    std::promise<void> open;
-    const std::shared_future<void> opened = open.get_future().share();
+    test::Gate gate;
     inner_->onEnd = [&] {
         ending.Raise();
-        EXPECT_EQ(opened.wait_for(kPatience), std::future_status::ready);
+        gate.Pass();
         return ozra::sOk;
     };
     std::future<ozra::result_t> summary =
@@ -152,7 +152,7 @@ TEST_F(Aggregator, AnEventWaitsForTheSummaryBeingWritten) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(later.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
 
-    open.set_value();
+    gate.Open();
     for (std::future<ozra::result_t>* call : {&summary, &later}) {
         ASSERT_TRUE(Ready(*call));
         EXPECT_OK(call->get());

@@ -11,6 +11,7 @@
 #include "product/reports/certificate_reports.h"
 #include "product/web/traffic_monitor_settings.h"
 #include "tests/support/counter.h"
+#include "tests/support/gate.h"
 #include "tests/support/holder_words.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
@@ -149,7 +150,7 @@ public:
         }
         reports.Raise();
         if (reports.Value() == 1) {
-            EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+            gate.Pass();
         }
         return sOk;
     }
@@ -159,8 +160,7 @@ public:
     }
 
     test::Counter reports;
-    std::promise<void> open;
-    std::shared_future<void> opened = open.get_future().share();
+    test::Gate gate;
 
 private:
     std::mutex mutex_;
@@ -179,7 +179,7 @@ TEST_F(CertificateResolver, AReportThatTakesLongHoldsOffNoOther) {
     EXPECT_OK(second.get());
     EXPECT_EQ(first.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
 
-    reporter.open.set_value();
+    reporter.gate.Open();
     ASSERT_TRUE(test::Ready(first));
     EXPECT_OK(first.get());
     EXPECT_THAT(reporter.Domains(), ElementsAre(u"first", u"second"));

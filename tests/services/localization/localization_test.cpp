@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "tests/support/counter.h"
+#include "tests/support/gate.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
 
@@ -77,13 +78,13 @@ TEST_F(Localization, AScopeThatFailedToOpenIsTriedAgain) {
 /// Gives its tag for every parameter. The first call waits until the test opens the gate, when there is one.
 class TaggedParameters : public Implements<ILocalizerParameterProvider> {
 public:
-    explicit TaggedParameters(const char16_t* tag, std::shared_future<void> gate = {})
+    explicit TaggedParameters(const char16_t* tag, const test::Gate* gate = nullptr)
         : tag_(tag), gate_(std::move(gate)) {}
 
     result_t OZRA_CALL GetParameter(const wstring_t& /*name*/, wstring_t* value) override {
         asked.Raise();
-        if (gate_.valid()) {
-            EXPECT_EQ(gate_.wait_for(test::kPatience), std::future_status::ready);
+        if (gate_) {
+            gate_->Pass();
         }
         *value = tag_;
         return sOk;
@@ -93,7 +94,7 @@ public:
 
 private:
     const char16_t* const tag_;
-    const std::shared_future<void> gate_;
+    const test::Gate* const gate_;
 };
 
 // The provider's lock is held across the localizer's call, and with it the parameters of that call: a call held
@@ -101,8 +102,8 @@ private:
 TEST_F(Localization, ACallHeldInsideTheLocalizerHoldsOffTheOthers) {
     storage_.SetText(u"scope", u"Key", u"<{Name}>");
     const auto provider = NewProvider();
-    std::promise<void> open;
-    const auto held = MakeObject<TaggedParameters>(u"first", open.get_future().share());
+    test::Gate gate;
+    const auto held = MakeObject<TaggedParameters>(u"first", &gate);
     const auto other = MakeObject<TaggedParameters>(u"second");
     wstring_t firstText, secondText;
     std::future<result_t> first = std::async(std::launch::async, [&] {
@@ -117,7 +118,7 @@ TEST_F(Localization, ACallHeldInsideTheLocalizerHoldsOffTheOthers) {
     EXPECT_EQ(second.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
     EXPECT_EQ(other->asked.Value(), 0);
 
-    open.set_value();
+    gate.Open();
     for (std::future<result_t>* call : {&first, &second}) {
         ASSERT_TRUE(test::Ready(*call));
         EXPECT_OK(call->get());

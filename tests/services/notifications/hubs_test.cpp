@@ -9,6 +9,7 @@
 #include "product/system/courier_install.h"
 #include "product/system/policy.h"
 #include "tests/support/counter.h"
+#include "tests/support/gate.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
 
@@ -73,14 +74,13 @@ public:
     result_t OZRA_CALL OnInstallValueChanged(bool /*installed*/) override {
         heard.Raise();
         if (heard.Value() == 1) {
-            EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+            gate.Pass();
         }
         return sOk;
     }
 
     test::Counter heard;
-    std::promise<void> open;
-    std::shared_future<void> opened = open.get_future().share();
+    test::Gate gate;
 };
 
 // A change is noted and told under the state lock: a reading of the value waits until the subscribers have heard.
@@ -97,7 +97,7 @@ TEST_F(Hubs, AReadingOfTheAgentsKeyWaitsForTheNotificationOfItsChange) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(reading.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
 
-    listener->open.set_value();
+    listener->gate.Open();
     ASSERT_TRUE(test::Ready(reading));
     EXPECT_OK(reading.get());
     EXPECT_TRUE(installed);

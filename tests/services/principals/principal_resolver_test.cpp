@@ -5,6 +5,7 @@
 #include "platform/principalid.h"
 #include "services/principals/principal_resolver_impl.h"
 #include "tests/support/counter.h"
+#include "tests/support/gate.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
 
@@ -83,11 +84,10 @@ TEST_F(Principals, AResolvedNameIsRenewedOnlyByRefreshAndNeverLost) {
 // then answered from the cache.
 TEST_F(Principals, ANameAskedForDuringItsLookUpWaitsAndComesFromTheCache) {
     test::Counter lookups;
-    std::promise<void> open;
-    const std::shared_future<void> opened = open.get_future().share();
+    test::Gate gate;
     const auto lookup = [&](const wstring_t& /*name*/, bytes_t& sid, uint32_t* type) {
         lookups.Raise();
-        EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+        gate.Pass();
         sid = kSystemSid;
         *type = SidTypeUser;
         return sOk;
@@ -104,7 +104,7 @@ TEST_F(Principals, ANameAskedForDuringItsLookUpWaitsAndComesFromTheCache) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(second.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
 
-    open.set_value();
+    gate.Open();
     for (std::future<result_t>* call : {&first, &second}) {
         ASSERT_TRUE(test::Ready(*call));
         EXPECT_OK(call->get());

@@ -6,6 +6,7 @@
 #include "product/identity/sensor_id.h"
 #include "product/product_persistent_storage.h"
 #include "tests/support/counter.h"
+#include "tests/support/gate.h"
 #include "tests/support/host_test.h"
 
 namespace {
@@ -77,8 +78,7 @@ public:
         test::Counter subStorages;
         test::Counter writes;
         test::Counter reads;
-        std::promise<void> open;
-        std::shared_future<void> opened = open.get_future().share();
+        test::Gate door;
     };
 
     explicit HoldingStorage(std::shared_ptr<Gate> gate, std::string_view name = {}, bool holds = false)
@@ -112,7 +112,7 @@ private:
             return true;
         }
         calls.Raise();
-        return gate_->opened.wait_for(test::kPatience) == std::future_status::ready;
+        return gate_->door.Pass();
     }
 
     const std::shared_ptr<Gate> gate_;
@@ -165,7 +165,7 @@ TEST_F(StorageCopies, ASaveHoldsOffEveryOtherUseOfTheStorageUntilItsCopyIsDone) 
     EXPECT_EQ(gate->subStorages.Value(), 1);
     EXPECT_EQ(gate->writes.Value(), 1);
 
-    gate->open.set_value();
+    gate->door.Open();
     ASSERT_TRUE(test::Ready(first));
     EXPECT_OK(first.get());
     for (size_t i = 0; i < waiting.size(); ++i) {
@@ -193,7 +193,7 @@ TEST_F(StorageCopies, ALoadHoldsOffSavesUntilItsCopyIsDone) {
     EXPECT_EQ(save.wait_for(0s), std::future_status::timeout);
     EXPECT_EQ(gate->subStorages.Value(), 0);
 
-    gate->open.set_value();
+    gate->door.Open();
     for (std::future<result_t>* call : {&load, &save}) {
         ASSERT_TRUE(test::Ready(*call));
         EXPECT_OK(call->get());

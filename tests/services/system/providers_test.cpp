@@ -13,6 +13,7 @@
 #include "services/system/cost_aware_networking_impl.h"
 #include "services/threats/yara_ioc_holder.h"
 #include "tests/support/counter.h"
+#include "tests/support/gate.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
 
@@ -301,15 +302,14 @@ public:
         const uint64_t date = this->date;
         reads.Raise();
         if (reads.Value() == 1) {
-            EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+            gate.Pass();
         }
         *time = date;
         return sOk;
     }
 
     test::Counter reads;
-    std::promise<void> open;
-    std::shared_future<void> opened = open.get_future().share();
+    test::Gate gate;
     std::atomic<uint64_t> date = 133540960890000000;
 };
 
@@ -341,7 +341,7 @@ TEST_F(Providers, ARequestHeldInItsReadingHoldsOffOtherRequestsAndTheReset) {
     EXPECT_EQ(bases.reads.Value(), 1);
 
     bases.date = old + 1;
-    bases.open.set_value();
+    bases.gate.Open();
     ASSERT_TRUE(test::Ready(first));
     EXPECT_OK(first.get());
     for (std::future<result_t>& other : others) {

@@ -3,6 +3,7 @@
 
 #include "services/tasks/prevention_rules.h"
 #include "tests/support/counter.h"
+#include "tests/support/gate.h"
 #include "tests/support/patience.h"
 #include "tests/support/task_test.h"
 
@@ -132,14 +133,13 @@ TEST_F(Prevention, AChangeHeldBeforeItsWriteHoldsOffTheOtherChangesAndTheStop) {
     ASSERT_OK(tasks_.SetActive("AnvilPreventionTask", true));
     authorization_.Answer(sOk);
     test::Counter reads, held;
-    std::promise<void> open;
-    const std::shared_future<void> opened = open.get_future().share();
+    test::Gate gate;
     tasks_.ObserveCalls([&](const std::string& call) {
         if (call == "GetProfileInfo AnvilPreventionTask") {
             reads.Raise();
         } else if (call.starts_with("SetProfileInfo AnvilPreventionTask") && held.Value() == 0) {
             held.Raise();
-            EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+            gate.Pass();
         }
         return sOk;
     });
@@ -155,7 +155,7 @@ TEST_F(Prevention, AChangeHeldBeforeItsWriteHoldsOffTheOtherChangesAndTheStop) {
     EXPECT_EQ(reads.Value(), 1);
     EXPECT_THAT(tasks_.TakeCalls(), testing::Not(testing::Contains(testing::StartsWith("SetProfileState"))));
 
-    open.set_value();
+    gate.Open();
     ASSERT_TRUE(test::Ready(first));
     EXPECT_OK(first.get());
     for (std::future<result_t>& other : others) {
