@@ -148,10 +148,10 @@ const char* WhyWeaker(const TokenStanding& token, const TokenStanding& reference
     return nullptr;
 }
 
-SecurityContext::SecurityContext() {
-    OZRA_CHECK_WIN32(::OpenThreadToken(::GetCurrentThread(), TOKEN_DUPLICATE | TOKEN_IMPERSONATE | TOKEN_QUERY, TRUE,
-                                       token_.Ref()) ||
-                     ::GetLastError() == ERROR_NO_TOKEN);
+SecurityContext::SecurityContext(OpenThreadTokenCall open) {
+    OZRA_CHECK_WIN32(
+        open(::GetCurrentThread(), TOKEN_DUPLICATE | TOKEN_IMPERSONATE | TOKEN_QUERY, TRUE, token_.Ref()) ||
+        ::GetLastError() == ERROR_NO_TOKEN);
 }
 
 SecurityContext::~SecurityContext() {
@@ -173,7 +173,7 @@ void EndProcessForLostImpersonation(ITracer* tracer, const char* where) noexcept
     __builtin_unreachable();
 }
 
-RevertToSelfScope::RevertToSelfScope(Restore restore) : restore_(restore) {
+RevertToSelfScope::RevertToSelfScope(Restore restore, OpenThreadTokenCall open) : context_(open), restore_(restore) {
     ::RevertToSelf();
 }
 

@@ -22,6 +22,11 @@ BOOL WINAPI RefuseToSetToken(PHANDLE, HANDLE) {
     return RefuseToImpersonate(nullptr);
 }
 
+BOOL WINAPI DenyThreadToken(HANDLE, DWORD, BOOL, PHANDLE) {
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
 // A death test sees only the standard error, so the tracer's lines go there too, each between brackets.
 void ShowTraceOnStandardError(host::Tracer& tracer) {
     tracer.ObserveLines([](const host::Tracer::Line& line) {
@@ -57,6 +62,14 @@ TEST_F(Impersonation, TheClientIsTakenBackAlsoAfterAnException) {
     { const security::RevertToSelfScope asService(RefuseToImpersonate); }
     { const ScopedUnImpersonate asService(&tracer(), {.restore = RefuseToSetToken}); }
     EXPECT_FALSE(test::IsImpersonating());
+}
+
+// A thread whose token may not be read is not taken for one without: the process's scope does not begin, and the
+// thread goes on as the client.
+TEST_F(Impersonation, AThreadTokenThatMayNotBeReadKeepsTheProcesssScopeFromBeginning) {
+    const test::ScopedImpersonation asUser;
+    EXPECT_ANY_THROW({ const security::RevertToSelfScope asService(::ImpersonateLoggedOnUser, DenyThreadToken); });
+    EXPECT_TRUE(test::IsImpersonating());
 }
 
 TEST_F(Impersonation, OnlyAThreadWithoutATokenIsTakenForTheService) {

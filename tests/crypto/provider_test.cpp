@@ -15,6 +15,7 @@
 #include "ozra/text/string_ops.h"
 #include "tests/crypto/fixed_key.h"
 #include "tests/support/counter.h"
+#include "tests/support/freed_blocks.h"
 #include "tests/support/gate.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
@@ -108,7 +109,12 @@ public:
         return real_->DecryptStreamable(key, padding, data, flags, out);
     }
     result_t OZRA_CALL GenerateRandom(ProviderHandle provider, uint32_t length, bytes_t* out) override {
-        return Fails(__func__) ? eUnexpected : real_->GenerateRandom(provider, length, out);
+        const result_t result = Fails(__func__) ? eUnexpected : real_->GenerateRandom(provider, length, out);
+        if (Succeeded(result)) {
+            const std::lock_guard lock(mutex_);
+            randoms.emplace_back(Random{{out->begin(), out->end()}, out->get_allocator().get()});
+        }
+        return result;
     }
     result_t OZRA_CALL OpenAlgorithmProvider(ProviderHandle* provider) override {
         return Give(__func__, contexts, provider, [&] { return real_->OpenAlgorithmProvider(provider); });
@@ -130,6 +136,12 @@ public:
         size_t given = 0;
     };
     Kind contexts, keys, hashes;
+    /// Each random answer, and the memory of the buffer that it went to.
+    struct Random {
+        std::vector<uint8_t> bytes;
+        IAllocator* memory = nullptr;
+    };
+    std::vector<Random> randoms;
     /// The operation to fail, by its name.
     std::string failing;
     std::function<void(std::string_view operation)> beforeGiving = [](std::string_view) {};
@@ -354,6 +366,27 @@ TEST_F(CryptoHandles, ProvidersGiveBackEveryContextKeyAndHashAlsoAfterAFailure) 
 
 // Each cache is searched, filled and queried under its own lock: two requests for one provider at once get the one
 // that the first builds, for which the system gives one context.
+// The random seed of an AES key and its chaining start are taken in the host's memory, which sees them wiped.
+TEST_F(CryptoHandles, AnAesKeysSeedAndChainingStartAreWipedInTheHostsMemory) {
+    const auto api = MakeObject<CountingApi>(&locator());
+    locator().Serve(api);
+    const test::FreedBlocks freed(allocator());
+    {
+        const auto factory = CreateCryptoProviderFactory(&locator());
+        intrusive_ptr<ISymmetricKeysCryptoKeyProvider> aes;
+        ASSERT_OK(factory->CreateSymmetricKeysCryptoKeyProvider(symmetricKeyAlgId::AES256, aes.Ref()));
+        intrusive_ptr<ISymmetricCryptoKey> key;
+        ASSERT_OK(aes->GenerateCryptoKey(PKCS1, key.Ref()));
+    }
+    ASSERT_EQ(api->randoms.size(), 2U);
+    EXPECT_EQ(api->randoms[0].bytes.size(), 32U);
+    EXPECT_EQ(api->randoms[1].bytes.size(), 16U);
+    for (const CountingApi::Random& random : api->randoms) {
+        EXPECT_EQ(random.memory, &allocator());
+        EXPECT_FALSE(freed.Held(random.bytes));
+    }
+}
+
 TEST_F(CryptoHandles, TwoRequestsForOneProviderAtOnceBuildItOnce) {
     const auto api = MakeObject<CountingApi>(&locator());
     locator().Serve(api);

@@ -168,6 +168,15 @@ TEST_F(Streams, AFileIsWrittenResizedAndReadBack) {
     EXPECT_NE(ofFile.nFileIndexLow, ofFolder.nFileIndexLow);
 }
 
+// Only a file or a folder that is not there is no file: any other answer of the system is the failure of the question.
+TEST_F(Streams, OnlyAFileOrFolderThatIsNotThereIsNoFile) {
+    const std::u16string missing = ScratchFolder() + u"\\missing";
+    EXPECT_EQ(GetFileAttributesResult(ScratchFolder().c_str()), sOk);
+    EXPECT_EQ(GetFileAttributesResult(missing.c_str()), sFalse);
+    EXPECT_EQ(GetFileAttributesResult((missing + u"\\file").c_str()), sFalse);
+    EXPECT_EQ(GetFileAttributesResult((ScratchFolder() + u"\\a?b").c_str()), ResultFromWin32Error(ERROR_INVALID_NAME));
+}
+
 // Short names, another case and the long-path prefix all lead to the name that the file system keeps.
 TEST_F(Streams, AFinalPathIsTheFileSystemsOwnNameOfTheFile) {
     const std::u16string folder = ScratchFolder() + u"\\A Long Folder Name";

@@ -1,10 +1,14 @@
 #include "watchdog/tokens/token_provider.h"
 
+#include <future>
 #include <thread>
 
 #include "host/crypto/keyring.h"
+#include "tests/support/counter.h"
 #include "tests/support/freed_blocks.h"
+#include "tests/support/handles.h"
 #include "tests/support/host_test.h"
+#include "tests/support/patience.h"
 
 namespace {
 
@@ -28,6 +32,10 @@ struct Machine {
     std::vector<std::pair<std::string, DWORD>> opened;
     std::vector<SECURITY_IMPERSONATION_LEVEL> copies;
     std::vector<DWORD> profileFlags;
+    /// The type and the provider of each logon.
+    std::vector<std::pair<DWORD, DWORD>> logonKinds;
+    /// Runs at the start of each logon.
+    std::function<void()> onLogon = [] {};
 } machine;
 
 template <class... Args>
@@ -85,7 +93,10 @@ BOOL WINAPI LookUpNoPrivilege(const wchar_t*, const wchar_t* name, LUID*) {
     return FALSE;
 }
 
-BOOL WINAPI Logon(const wchar_t* user, const wchar_t* domain, const wchar_t* password, DWORD, DWORD, HANDLE* token) {
+BOOL WINAPI Logon(const wchar_t* user, const wchar_t* domain, const wchar_t* password, DWORD type, DWORD provider,
+                  HANDLE* token) {
+    machine.onLogon();
+    machine.logonKinds.emplace_back(type, provider);
     machine.logons.push_back(std::wstring(user) + L'|' + domain + L'|' + password);
     return OpenOwnToken(token);
 }
@@ -185,6 +196,7 @@ TEST_F(Tokens, TheModulesProvidersActOnTheCallingThread) {
 }
 
 TEST_F(Tokens, TheUserIsTheActiveSessionsOrThatOfItsShell) {
+    const size_t handles = test::OpenHandles();
     UseProvider();
     EXPECT_OK(Impersonate(Token(&ITokenProvider::GetUserToken)));
     UseProvider([](SystemCalls& calls) { calls.WTSQueryUserToken = Deny; });
@@ -192,6 +204,8 @@ TEST_F(Tokens, TheUserIsTheActiveSessionsOrThatOfItsShell) {
     EXPECT_TRUE(Traced(kError, "cmn_srv\t[WTSApi::GetSessionToken] rmt\tQueryUserToken error = 5"));
     machine.shellSession = kActiveSession + 1;
     EXPECT_RESULT(Impersonate(Token(&ITokenProvider::GetUserToken)), eNotFound);
+    // The shell's process is closed once its token is open.
+    EXPECT_EQ(test::OpenHandles(), handles);
 }
 
 TEST_F(Tokens, EachTokenIsOpenedWithItsOwnAccessAndCopiedForImpersonation) {
@@ -270,9 +284,37 @@ TEST_F(Tokens, AnAccountLogsOnOnceAndOffWithItsToken) {
     EXPECT_EQ(machine.profiles, 0);
     EXPECT_THAT(machine.logons, testing::ElementsAre(L"ann|corp|hunter2", L"ann|corp|hunter2", L"ann|.|hunter2",
                                                      L"ann@home|corp|hunter2"));
+    EXPECT_THAT(machine.logonKinds, testing::Each(testing::Pair(LOGON32_LOGON_INTERACTIVE, LOGON32_PROVIDER_DEFAULT)));
     EXPECT_THAT(tracer().Text(), testing::Not(testing::HasSubstr("hunter2")));
     EXPECT_FALSE(freed.Held(u"hunter2"));
     EXPECT_FALSE(freed.Held("hunter2"));
+}
+
+// Two first uses of one account at once log on once: the second waits for the token that the first gets.
+TEST_F(Tokens, TwoFirstUsesOfAnAccountAtOnceLogOnOnce) {
+    UseProvider();
+    const auto token = AccountToken(u"corp\\ann", StoredPassword());
+    test::Counter logons;
+    std::promise<void> open;
+    const std::shared_future<void> opened = open.get_future().share();
+    machine.onLogon = [&] {
+        logons.Raise();
+        EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+    };
+    std::future<result_t> first = std::async(std::launch::async, [&] { return Impersonate(token); });
+    ASSERT_TRUE(logons.Reaches(1));
+    std::future<result_t> second = std::async(std::launch::async, [&] { return Impersonate(token); });
+    // Far longer than a use takes when nothing holds it back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(logons.Value(), 1);
+
+    open.set_value();
+    ASSERT_TRUE(test::Ready(first));
+    EXPECT_OK(first.get());
+    ASSERT_TRUE(test::Ready(second));
+    EXPECT_OK(second.get());
+    EXPECT_EQ(logons.Value(), 1);
+    EXPECT_EQ(machine.profiles, 1);
 }
 
 TEST_F(Tokens, NoFailedImpersonationReportsSuccess) {

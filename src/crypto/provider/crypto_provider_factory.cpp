@@ -24,8 +24,8 @@ public:
         return Provide(__func__, symmetric_, algoType, provider, [&] {
             ozra::intrusive_ptr<ISecureRandomProvider> random;
             OZRA_CHECK_RESULT(CreateSecureRandomProvider(randomAlgId::Default, random.Ref()));
-            return Make<SymmetricKeysCryptoKeyProvider>(ToAlgId(algoType),
-                                                        CreateAESCBCKeyFactory(tracer_.get(), random.get()));
+            return Make<SymmetricKeysCryptoKeyProvider>(
+                ToAlgId(algoType), CreateAESCBCKeyFactory(tracer_.get(), random.get(), allocator_.get()));
         });
     }
 

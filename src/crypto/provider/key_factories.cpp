@@ -54,11 +54,11 @@ public:
 class AesKey : public CryptoKeyBaseImpl<ISymmetricCryptoKey, &ISafeCryptoAPI::EncryptStreamable,
                                         &ISafeCryptoAPI::DecryptStreamable> {
 public:
-    AesKey(ContextHandle&& key, paddingInfo padding, ISecureRandomProvider& random)
+    AesKey(ContextHandle&& key, paddingInfo padding, ISecureRandomProvider& random, ozra::IAllocator* memory)
         : CryptoKeyBaseImpl(std::move(key), padding) {
         bytes_t blockBits;
         OZRA_CHECK_RESULT(key_.Api().GetKeyParam(key_.get(), KeyParam::kBlockLength, &blockBits, 0));
-        SecretBytes iv;
+        SecretBytes iv(memory);
         OZRA_CHECK_RESULT(random.GenerateRandom(FromParameterValue(blockBits) / CHAR_BIT, &iv));
         OZRA_CHECK_RESULT(key_.Api().SetKeyParam(key_.get(), KeyParam::kInitializationVector, iv, 0));
     }
@@ -120,12 +120,12 @@ public:
 
 class AESCBCKeyFactory : public KeyFactoryBase<ISymmetricCryptoKey> {
 public:
-    AESCBCKeyFactory(ozra::ITracer* tracer, ISecureRandomProvider* random) noexcept
-        : KeyFactoryBase(tracer), random_(random) {}
+    AESCBCKeyFactory(ozra::ITracer* tracer, ISecureRandomProvider* random, ozra::IAllocator* memory) noexcept
+        : KeyFactoryBase(tracer), random_(random), memory_(memory) {}
 
     result_t OZRA_CALL GenerateKeyHandle(ContextHandle& key) override try {
         constexpr uint32_t kSeedLength = 32;
-        SecretBytes seed;
+        SecretBytes seed(memory_.get());
         OZRA_CHECK_RESULT(random_->GenerateRandom(kSeedLength, &seed));
         OZRA_CHECK_RESULT(key.Api().GenerateSymmetricKeyFromData(key.Context().GetProviderHandle(),
                                                                  symmetricKeyAlgId::AES256, seed, 0, key.Ref()));
@@ -141,7 +141,7 @@ public:
 
     result_t OZRA_CALL CreateCryptoKey(ContextHandle&& keyHandle, paddingInfo padding,
                                        ISymmetricCryptoKey** key) override try {
-        *key = ozra::MakeObject<AesKey>(std::move(keyHandle), padding, *random_).Detach();
+        *key = ozra::MakeObject<AesKey>(std::move(keyHandle), padding, *random_, memory_.get()).Detach();
         return ozra::sOk;
     } catch (const std::exception&) {
         return Fail(__func__);
@@ -149,6 +149,7 @@ public:
 
 private:
     const ozra::intrusive_ptr<ISecureRandomProvider> random_;
+    const ozra::intrusive_ptr<ozra::IAllocator> memory_;
 };
 
 }  // namespace
@@ -158,8 +159,9 @@ ozra::intrusive_ptr<IKeyProcessingStrategy<IAsymmetricCryptoKey>> CreateRSAKeyFa
 }
 
 ozra::intrusive_ptr<IKeyProcessingStrategy<ISymmetricCryptoKey>> CreateAESCBCKeyFactory(ozra::ITracer* tracer,
-                                                                                        ISecureRandomProvider* random) {
-    return ozra::MakeObject<AESCBCKeyFactory>(tracer, random);
+                                                                                        ISecureRandomProvider* random,
+                                                                                        ozra::IAllocator* memory) {
+    return ozra::MakeObject<AESCBCKeyFactory>(tracer, random, memory);
 }
 
 }  // namespace brivan_common::crypto_provider

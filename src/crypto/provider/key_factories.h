@@ -34,7 +34,9 @@ struct IKeyProcessingStrategy : ozra::IObject {
 };
 
 ozra::intrusive_ptr<IKeyProcessingStrategy<IAsymmetricCryptoKey>> CreateRSAKeyFactory(ozra::ITracer* tracer);
+/// The random seed of each key and its chaining start take `memory`, so that the host sees them wiped.
 ozra::intrusive_ptr<IKeyProcessingStrategy<ISymmetricCryptoKey>> CreateAESCBCKeyFactory(ozra::ITracer* tracer,
-                                                                                        ISecureRandomProvider* random);
+                                                                                        ISecureRandomProvider* random,
+                                                                                        ozra::IAllocator* memory);
 
 }  // namespace brivan_common::crypto_provider

@@ -4,25 +4,19 @@
 #include "platform/checks.h"
 #include "platform/registry.h"
 
-// After the project's wrapper of the Windows header.
-#include <wincrypt.h>
-
 namespace product::xdr::sensor_id {
 namespace {
 
 using namespace ozra;
 using Digest = std::array<uint8_t, 16>;
 
-bool ReleaseProvider(HCRYPTPROV provider) noexcept {
-    return ::CryptReleaseContext(provider, 0) != FALSE;
-}
-
-Digest Md5(std::initializer_list<std::span<const uint8_t>> pieces) {
-    UniqueHandle<NullHandleTraits<HCRYPTPROV, ReleaseProvider>> provider;
+Digest Md5(std::initializer_list<std::span<const uint8_t>> pieces, const DigestContextCalls& calls) {
+    HCRYPTPROV provider = 0;
+    OZRA_CHECK_WIN32(calls.acquire(&provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT | CRYPT_SILENT));
+    // Declared before the hash, which goes first.
+    const ScopeExitCall release([&] { calls.release(provider, 0); });
     UniqueHandle<NullHandleTraits<HCRYPTHASH, ::CryptDestroyHash>> hash;
-    OZRA_CHECK_WIN32(
-        ::CryptAcquireContextW(provider.Ref(), nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT | CRYPT_SILENT));
-    OZRA_CHECK_WIN32(::CryptCreateHash(provider.get(), CALG_MD5, 0, 0, hash.Ref()));
+    OZRA_CHECK_WIN32(::CryptCreateHash(provider, CALG_MD5, 0, 0, hash.Ref()));
     for (const std::span<const uint8_t> piece : pieces) {
         OZRA_CHECK_WIN32(::CryptHashData(hash.get(), piece.data(), piece.size(), 0));
     }
@@ -72,9 +66,9 @@ string_t GetComputerNameDnsFullyQualified() {
     return result;
 }
 
-guid_t DigestMachineIdentity(const std::array<uint8_t, 16>& sid, string_t name) {
+guid_t DigestMachineIdentity(const std::array<uint8_t, 16>& sid, string_t name, const DigestContextCalls& calls) {
     ::CharUpperBuffA(name.data(), name.size());
-    return {Md5({sid, Md5({AsBytes(name)})})};
+    return {Md5({sid, Md5({AsBytes(name)}, calls)}, calls)};
 }
 
 }  // namespace product::xdr::sensor_id

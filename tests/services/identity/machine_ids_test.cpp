@@ -137,6 +137,38 @@ TEST_F(SensorId, AHyperVIdThatMayNotBeReadIsNotTakenForNone) {
     EXPECT_EQ(Id(), ParseGuidText(kA));
 }
 
+// Each digest opens a verifying context that asks nothing of the user and gives it back; one that is not opened is
+// not given back.
+TEST_F(SensorId, ADigestGivesBackTheContextsThatItOpens) {
+    std::vector<DWORD> flags;
+    std::vector<HCRYPTPROV> live;
+    DigestContextCalls calls;
+    calls.acquire = [&, real = calls.acquire](HCRYPTPROV* provider, const wchar_t* container, const wchar_t* name,
+                                              DWORD type, DWORD flagsOfCall) {
+        flags.push_back(flagsOfCall);
+        const BOOL acquired = real(provider, container, name, type, flagsOfCall);
+        if (acquired) {
+            live.push_back(*provider);
+        }
+        return acquired;
+    };
+    calls.release = [&, real = calls.release](HCRYPTPROV provider, DWORD flagsOfCall) {
+        EXPECT_EQ(std::erase(live, provider), 1U);
+        return real(provider, flagsOfCall);
+    };
+    const std::array<uint8_t, 16> sid = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    EXPECT_EQ(DigestMachineIdentity(sid, string_t("pc.Example.x", 13), calls),
+              ParseGuidText("5429d350-9c6c-530a-0cc9-d9a637d1b83b"));
+    EXPECT_THAT(flags, testing::ElementsAre(CRYPT_VERIFYCONTEXT | CRYPT_SILENT, CRYPT_VERIFYCONTEXT | CRYPT_SILENT));
+    EXPECT_THAT(live, testing::IsEmpty());
+
+    calls.acquire = [](HCRYPTPROV*, const wchar_t*, const wchar_t*, DWORD, DWORD) {
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    };
+    EXPECT_ANY_THROW(DigestMachineIdentity(sid, string_t("pc", 3), calls));
+}
+
 TEST_F(SensorId, WithoutAUsableUuidItIsADigestOfSidAndName) {
     const std::array<uint8_t, 16> sid = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     // From md5sum: the sid, followed by the digest of "PC.EXAMPLE.X" and a zero byte.

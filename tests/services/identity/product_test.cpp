@@ -132,6 +132,24 @@ TEST_F(Product, InstallerValuesAreReadOnEveryCall) {
     EXPECT_EQ(test::OpenHandles(), handles);
 }
 
+/// Each value in a host of its own, since the mode is read once for as long as the module is loaded.
+class InformOnlyMode : public test::HostTest,
+                       public testing::WithParamInterface<std::pair<const char16_t*, ProcessingMode>> {};
+
+TEST_P(InformOnlyMode, IsOnlyAVariableOfExactlyOne) {
+    environment().Set(u"InformOnlyMode", GetParam().first);
+    auto mode = ProcessingMode{7};
+    EXPECT_OK(Create<IDetectProcessingModeSettings>(clsid::kDetectProcessingModeSettings)->GetProcessingMode(&mode));
+    EXPECT_EQ(mode, GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, InformOnlyMode,
+                         testing::Values(std::pair{u"1", ProcessingMode::kInformOnly},
+                                         std::pair{u"11", ProcessingMode::kNormal},
+                                         std::pair{u"1 ", ProcessingMode::kNormal},
+                                         std::pair{u"01", ProcessingMode::kNormal},
+                                         std::pair{u"0", ProcessingMode::kNormal}));
+
 TEST_F(Product, TheProcessingModeIsReadOnceAndAnUnknownEditionIsRefused) {
     for (const char16_t* value : {u"1", u"0"}) {
         environment().Set(u"InformOnlyMode", value);

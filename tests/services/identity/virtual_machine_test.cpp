@@ -1,8 +1,13 @@
 #include "product/identity/virtual_machine.h"
 
+#include <future>
+#include <thread>
+
 #include "host/storage/refused_keys.h"
 #include "host/storage/registry_storage.h"
+#include "tests/support/counter.h"
 #include "tests/support/host_test.h"
+#include "tests/support/patience.h"
 #include "tests/support/poll.h"
 
 namespace {
@@ -21,11 +26,13 @@ constexpr const char* kDataKey = R"(HKLM\Software\VeltaroLab\protected\ZMT.21.17
 class Machine : public Implements<IMachineIdProvider> {
 public:
     result_t OZRA_CALL MachineId(guid_t* out) override {
+        onAsk();
         *out = id;
         return sOk;
     }
 
     guid_t id = {{0xab}};
+    std::function<void()> onAsk = [] {};
 };
 
 class VirtualMachineInfo : public test::HostTest {
@@ -106,6 +113,31 @@ TEST_F(VirtualMachineInfo, AStoredFieldThatCannotBeReadIsNotReplaced) {
     data->refused.clear();
     Restart();
     EXPECT_EQ(Type(), VmType{0});
+}
+
+// Two first uses at once start the provider once: the second waits until the first has started it.
+TEST_F(VirtualMachineInfo, TwoFirstUsesAtOnceStartItOnce) {
+    Restart();
+    test::Counter asked;
+    std::promise<void> open;
+    const std::shared_future<void> opened = open.get_future().share();
+    machine_.onAsk = [&] {
+        asked.Raise();
+        EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+    };
+    std::future<VmType> first = std::async(std::launch::async, [&] { return Type(); });
+    ASSERT_TRUE(asked.Reaches(1));
+    std::future<VmType> second = std::async(std::launch::async, [&] { return Type(); });
+    // Far longer than a start takes when nothing holds it back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(asked.Value(), 1);
+
+    open.set_value();
+    ASSERT_TRUE(test::Ready(first));
+    ASSERT_TRUE(test::Ready(second));
+    EXPECT_EQ(first.get(), kNotDynamic);
+    EXPECT_EQ(second.get(), kNotDynamic);
+    EXPECT_EQ(asked.Value(), 1);
 }
 
 TEST_F(VirtualMachineInfo, AFailedStartLeavesNoObserverAndIsTriedAgain) {

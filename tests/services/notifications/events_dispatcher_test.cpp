@@ -97,6 +97,34 @@ TEST_F(EventsDispatcher, ASubscribersExceptionUnwindsThroughTheModule) {
     EXPECT_OK(subscription_->Unsubscribe(throwing.get()));
 }
 
+// Subscriptions made on several threads at once are each kept once.
+TEST_F(EventsDispatcher, SubscriptionsMadeOnSeveralThreadsAtOnceAreEachKept) {
+    constexpr int kThreads = 8;
+    constexpr int kEach = 200;
+    std::vector<intrusive_ptr<Subscriber>> made[kThreads];
+    std::atomic<int> started = 0;
+    {
+        std::vector<std::jthread> threads;
+        for (int thread = 0; thread < kThreads; ++thread) {
+            threads.emplace_back([&, thread] {
+                for (++started; started < kThreads;) {
+                    std::this_thread::yield();
+                }
+                for (int i = 0; i < kEach; ++i) {
+                    made[thread].push_back(Subscribe());
+                }
+            });
+        }
+    }
+    Raise();
+    for (const auto& subscribers : made) {
+        for (const auto& subscriber : subscribers) {
+            EXPECT_EQ(subscriber->sum, 1U);
+            EXPECT_OK(subscription_->Unsubscribe(subscriber.get()));
+        }
+    }
+}
+
 TEST_F(EventsDispatcher, ThreadsLoseNoCallAndCallNobodyWhoHasLeft) {
     const auto steady = Subscribe();
     std::atomic<bool> done = false;

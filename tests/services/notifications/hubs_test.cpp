@@ -216,6 +216,39 @@ TEST_F(Hubs, ABroadcastWalksASnapshot) {
     EXPECT_OK(broadcast->Notify(3));
 }
 
+// Notifications go one at a time: a second waits until every subscriber has heard the first.
+TEST_F(Hubs, ABroadcastWaitsUntilTheOneBeforeItHasBeenHeard) {
+    const auto subscription = Create<IBroadcastSubscription>(clsid::kEventBroadcaster);
+    const auto broadcast = query_interface_cast<IBroadcastNotification>(subscription.get());
+    const auto peer = MakeObject<Peer>();
+    ASSERT_OK(subscription->Subscribe(peer.get()));
+    test::Counter heard;
+    std::promise<void> open;
+    const std::shared_future<void> opened = open.get_future().share();
+    EXPECT_CALL(*peer, Notify(1)).WillOnce([&] {
+        heard.Raise();
+        EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+        return sOk;
+    });
+    EXPECT_CALL(*peer, Notify(2)).WillOnce([&] {
+        heard.Raise();
+        return sOk;
+    });
+    std::future<result_t> first = std::async(std::launch::async, [&] { return broadcast->Notify(1); });
+    ASSERT_TRUE(heard.Reaches(1));
+    std::future<result_t> second = std::async(std::launch::async, [&] { return broadcast->Notify(2); });
+    // Far longer than a notification takes when nothing holds it back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(heard.Value(), 1);
+
+    open.set_value();
+    ASSERT_TRUE(test::Ready(first));
+    EXPECT_OK(first.get());
+    ASSERT_TRUE(test::Ready(second));
+    EXPECT_OK(second.get());
+    EXPECT_OK(subscription->Unsubscribe(peer.get()));
+}
+
 TEST_F(Hubs, CloudAnswersArriveAfterTheirProviderIsGone) {
     auto provider = Create<IOrbisInfoProviderAsync>(clsid::kOrbisInfoProviderAsync);
     EXPECT_RESULT(provider->RequestOrbisInfo({}), eNotFound);
