@@ -2,6 +2,7 @@
 #include "platform/crc32.h"
 #include "platform/datetime.h"
 #include "platform/guid.h"
+#include "tests/support/freed_blocks.h"
 #include "tests/support/host_test.h"
 
 namespace {
@@ -61,6 +62,23 @@ TEST(Base64, TheUnpaddedFormKeepsZerosAndNeverReadsPastTheEnd) {
         EXPECT_RESULT(text::Base64Decode(text, bytes), eInvalidArgument) << text;
     }
     EXPECT_EQ(AsText(bytes), "A\0\0"sv);
+}
+
+using Base64Memory = test::HostTest;
+
+// What a decoding leaves behind, the bytes that it replaced or those that it read before a bad character, is wiped
+// before its block is freed.
+TEST_F(Base64Memory, WhatADecodingLeavesBehindIsWiped) {
+    const test::FreedBlocks freed(allocator());
+    {
+        bytes_t bytes(HostMemory());
+        ASSERT_OK(text::Base64Decode("c2VjcmV0", bytes));
+        EXPECT_EQ(AsText(bytes), "secret");
+        ASSERT_OK(text::Base64Decode("QQ==", bytes));
+        EXPECT_RESULT(text::Base64Decode("c2VjcmV0!!!!", bytes), eInvalidArgument);
+        EXPECT_EQ(AsText(bytes), "A\0\0"sv);
+    }
+    EXPECT_FALSE(freed.Held("secret"));
 }
 
 TEST(Crc32, HasNoInversions) {
