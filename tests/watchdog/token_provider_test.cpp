@@ -6,6 +6,7 @@
 #include "host/crypto/keyring.h"
 #include "tests/support/counter.h"
 #include "tests/support/freed_blocks.h"
+#include "tests/support/gate.h"
 #include "tests/support/handles.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
@@ -295,11 +296,10 @@ TEST_F(Tokens, TwoFirstUsesOfAnAccountAtOnceLogOnOnce) {
     UseProvider();
     const auto token = AccountToken(u"corp\\ann", StoredPassword());
     test::Counter logons;
-    std::promise<void> open;
-    const std::shared_future<void> opened = open.get_future().share();
+    test::Gate gate;
     machine.onLogon = [&] {
         logons.Raise();
-        EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+        gate.Pass();
     };
     std::future<result_t> first = std::async(std::launch::async, [&] { return Impersonate(token); });
     ASSERT_TRUE(logons.Reaches(1));
@@ -308,7 +308,7 @@ TEST_F(Tokens, TwoFirstUsesOfAnAccountAtOnceLogOnOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(logons.Value(), 1);
 
-    open.set_value();
+    gate.Open();
     ASSERT_TRUE(test::Ready(first));
     EXPECT_OK(first.get());
     ASSERT_TRUE(test::Ready(second));

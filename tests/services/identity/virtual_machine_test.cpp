@@ -6,6 +6,7 @@
 #include "host/storage/refused_keys.h"
 #include "host/storage/registry_storage.h"
 #include "tests/support/counter.h"
+#include "tests/support/gate.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
 #include "tests/support/poll.h"
@@ -119,11 +120,10 @@ TEST_F(VirtualMachineInfo, AStoredFieldThatCannotBeReadIsNotReplaced) {
 TEST_F(VirtualMachineInfo, TwoFirstUsesAtOnceStartItOnce) {
     Restart();
     test::Counter asked;
-    std::promise<void> open;
-    const std::shared_future<void> opened = open.get_future().share();
+    test::Gate gate;
     machine_.onAsk = [&] {
         asked.Raise();
-        EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+        gate.Pass();
     };
     std::future<VmType> first = std::async(std::launch::async, [&] { return Type(); });
     ASSERT_TRUE(asked.Reaches(1));
@@ -132,7 +132,7 @@ TEST_F(VirtualMachineInfo, TwoFirstUsesAtOnceStartItOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(asked.Value(), 1);
 
-    open.set_value();
+    gate.Open();
     ASSERT_TRUE(test::Ready(first));
     ASSERT_TRUE(test::Ready(second));
     EXPECT_EQ(first.get(), kNotDynamic);

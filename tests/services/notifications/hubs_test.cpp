@@ -223,11 +223,10 @@ TEST_F(Hubs, ABroadcastWaitsUntilTheOneBeforeItHasBeenHeard) {
     const auto peer = MakeObject<Peer>();
     ASSERT_OK(subscription->Subscribe(peer.get()));
     test::Counter heard;
-    std::promise<void> open;
-    const std::shared_future<void> opened = open.get_future().share();
+    test::Gate gate;
     EXPECT_CALL(*peer, Notify(1)).WillOnce([&] {
         heard.Raise();
-        EXPECT_EQ(opened.wait_for(test::kPatience), std::future_status::ready);
+        gate.Pass();
         return sOk;
     });
     EXPECT_CALL(*peer, Notify(2)).WillOnce([&] {
@@ -241,7 +240,7 @@ TEST_F(Hubs, ABroadcastWaitsUntilTheOneBeforeItHasBeenHeard) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(heard.Value(), 1);
 
-    open.set_value();
+    gate.Open();
     ASSERT_TRUE(test::Ready(first));
     EXPECT_OK(first.get());
     ASSERT_TRUE(test::Ready(second));
