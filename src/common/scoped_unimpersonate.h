@@ -4,11 +4,11 @@
 
 #include "ozra/system/scoped_handle.h"
 #include "ozra/trace/tracer.h"
+#include "platform/security_context.h"
 
 /// Where the scope meets the thread's token: the system's own calls, unless a caller gives others.
 struct ThreadTokenCalls {
-    /// As `OpenThreadToken`.
-    std::function<BOOL(HANDLE thread, DWORD access, BOOL openAsSelf, PHANDLE token)> open = ::OpenThreadToken;
+    ozra::security::OpenThreadTokenCall open = ::OpenThreadToken;
     /// As `SetThreadToken`: puts the saved token back on the calling thread.
     std::function<BOOL(PHANDLE thread, HANDLE token)> restore = ::SetThreadToken;
 };

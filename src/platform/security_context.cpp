@@ -148,7 +148,7 @@ const char* WhyWeaker(const TokenStanding& token, const TokenStanding& reference
     return nullptr;
 }
 
-SecurityContext::SecurityContext(OpenThreadTokenCall open) {
+SecurityContext::SecurityContext(const OpenThreadTokenCall& open) {
     OZRA_CHECK_WIN32(
         open(::GetCurrentThread(), TOKEN_DUPLICATE | TOKEN_IMPERSONATE | TOKEN_QUERY, TRUE, token_.Ref()) ||
         ::GetLastError() == ERROR_NO_TOKEN);
@@ -173,7 +173,8 @@ void EndProcessForLostImpersonation(ITracer* tracer, const char* where) noexcept
     __builtin_unreachable();
 }
 
-RevertToSelfScope::RevertToSelfScope(Restore restore, OpenThreadTokenCall open) : context_(open), restore_(restore) {
+RevertToSelfScope::RevertToSelfScope(Restore restore, const OpenThreadTokenCall& open)
+    : context_(open), restore_(restore) {
     ::RevertToSelf();
 }
 

@@ -33,15 +33,15 @@ using TokenQuery =
 /// may not. Only what takes rights away counts: privileges, further groups and a higher label do not.
 [[nodiscard]] const char* WhyWeaker(const TokenStanding& token, const TokenStanding& reference) noexcept;
 
-/// As `OpenThreadToken`.
-using OpenThreadTokenCall = BOOL(WINAPI*)(HANDLE thread, DWORD access, BOOL openAsSelf, PHANDLE token);
+/// As `OpenThreadToken`: how the module asks for a thread's token wherever a test stands in for the system.
+using OpenThreadTokenCall = std::function<BOOL(HANDLE thread, DWORD access, BOOL openAsSelf, PHANDLE token)>;
 
 /// Whom a thread acts as: a token, or none for the process itself, and perhaps that user's loaded profile.
 class SecurityContext {
 public:
     /// Captures the calling thread's impersonation. Throws when that cannot be read: only a thread without a token
     /// acts as the process, and one whose token may not be opened is someone else.
-    explicit SecurityContext(OpenThreadTokenCall open = ::OpenThreadToken);
+    explicit SecurityContext(const OpenThreadTokenCall& open = ::OpenThreadToken);
     /// Takes over a token and the profile that was loaded for it.
     SecurityContext(ScopedHandle token, HANDLE profile) noexcept : token_(std::move(token)), profile_(profile) {}
     SecurityContext(const SecurityContext&) = delete;
@@ -67,7 +67,7 @@ public:
     using Restore = BOOL(WINAPI*)(HANDLE token);
 
     explicit RevertToSelfScope(Restore restore = ::ImpersonateLoggedOnUser,
-                               OpenThreadTokenCall open = ::OpenThreadToken);
+                               const OpenThreadTokenCall& open = ::OpenThreadToken);
     RevertToSelfScope(const RevertToSelfScope&) = delete;
     RevertToSelfScope& operator=(const RevertToSelfScope&) = delete;
     ~RevertToSelfScope();

@@ -34,8 +34,7 @@ struct UiClientCalls {
         ::QueryFullProcessImageNameW;
     std::function<DWORD(HANDLE object, DWORD milliseconds)> wait = ::WaitForSingleObject;
 
-    std::function<BOOL(HANDLE thread, DWORD access, BOOL openAsSelf, HANDLE* token)> openThreadToken =
-        ::OpenThreadToken;
+    ozra::security::OpenThreadTokenCall openThreadToken = ::OpenThreadToken;
     std::function<BOOL(HANDLE process, DWORD access, HANDLE* token)> openProcessToken = ::OpenProcessToken;
     std::function<BOOL(ULONG sessionId, HANDLE* token)> queryUserToken = ::WTSQueryUserToken;
     ozra::security::TokenQuery queryToken = ::GetTokenInformation;
