@@ -987,11 +987,16 @@ TEST_F(ClientFactory, ACallerMayNameOnlyAProcessOfItsOwnUserAndSessionAndNoStron
     threadTokenError_ = ERROR_SUCCESS;
     caller_.integrityLevel = SECURITY_MANDATORY_HIGH_RID;
     caller_.groups[3].second = kEnabledGroup;
+    // Each open of the thread's token is answered here: the caller's, and that of each scope that acts as the service.
+    Client client;
     threadTokenOpens_.clear();
-    EXPECT_TRUE(Crash());
+    ASSERT_OK(Register(client));
+    EXPECT_THAT(threadTokenOpens_, ElementsAre(DWORD{TOKEN_QUERY}, DWORD{TOKEN_IMPERSONATE}));
+    threadTokenOpens_.clear();
+    client.reset();
+    EXPECT_THAT(started_, ElementsAre(u"ui -hidden x-hidden"));
+    EXPECT_THAT(threadTokenOpens_, ElementsAre(DWORD{TOKEN_IMPERSONATE}));
     EXPECT_TRUE(test::IsImpersonating());
-    // Each open of the thread's token was answered here: the caller's, and that of the scope that acts as the service.
-    EXPECT_THAT(threadTokenOpens_, testing::IsSupersetOf({DWORD{TOKEN_QUERY}, DWORD{TOKEN_IMPERSONATE}}));
 }
 
 // Windows refuses to open the token of a thread that impersonates at the anonymous level (ERROR_CANT_OPEN_ANONYMOUS),
