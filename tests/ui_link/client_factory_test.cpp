@@ -709,7 +709,10 @@ TEST_F(ClientFactory, ChecksAndStartsRunAsTheServiceWhoeverTheThreadActsFor) {
     const WaitingShell shell;
     KnowProcess(shell.pid);
     const test::ScopedImpersonation asClient;
+    threadTokenOpens_.clear();
     factory_ = Load();
+    // The scope in which the module's folder is resolved opened the thread's token through the stand-in as well.
+    EXPECT_THAT(threadTokenOpens_, ElementsAre(DWORD{TOKEN_IMPERSONATE}));
     EXPECT_FALSE(Crash(shell.pid));
     EXPECT_TRUE(Traced(kError, NameRefusal(NativePath(shell.path))));
 
