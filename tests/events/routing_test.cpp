@@ -136,7 +136,8 @@ TEST_F(Routing, AProcessorOfOneTypeOfEventAnswersAnotherTypeWithItsOwnCode) {
         {"MacSpoofingProtection", CreateMacSpoofingProtectionEventProcessor, ozra::eInvalidArgument,
          "product::MacSpoofingProtectionEventProcessor::Processunexpected type of event - 43981 while expected - "
          "1200934872"},
-        {"prevention", CreatePreventionEventProcessor, ozra::eInvalidArgument, "invalid event serId received: 0x0000abcd"},
+        {"prevention", CreatePreventionEventProcessor, ozra::eInvalidArgument,
+         "invalid event serId received: 0x0000abcd"},
         {"quarantine", CreateQuarantineEventProcessor, ozra::eInvalidArgument, "invalid event serId received: No name"},
         {"ids", CreateIdsEventProcessor, ozra::eInvalidArgument, "Expected: 0xd1bf1e43 Provided: 0x0000abcd"},
         {"httpscan", CreateWebAVEventProcessor, ozra::eUnspecified, nullptr},

@@ -1,6 +1,7 @@
 #include <set>
 
 #include "events/converters/account_names.h"
+#include "events/processors/processors.h"
 #include "product/events/anti_apt.h"
 #include "product/events/app_control.h"
 #include "product/events/hips.h"
@@ -118,6 +119,56 @@ TEST_F(TesselReports, ASenderWithoutAnObjectFailsTheEventBeforeAnythingFollowsFr
     expectFailure(u"httpscan", LinkVerdictEvent(), false);
     expectFailure(u"httpscan", BlackListReportEvent(), true);
     expectFailure(u"hipstask", HipsEvent(), true);
+    EXPECT_THAT(Get<host::IdsAddressSink>().Take(), IsEmpty());
+    EXPECT_THAT(Get<host::DetectCodeSink>().Take(), IsEmpty());
+}
+
+// The sink drops what a processor answers, so each processor is asked here, with a send that the Tessel layer refuses.
+TEST_F(TesselReports, EachProcessorAnswersARefusedSendWithItsCodeAndSendsNothingMore) {
+    Get<host::ProcessMonitor>().AddProcess(
+        {.pid = 0x80000008, .uniqueId = 3, .sid = SidOf(ozra::PrincipalKind::kLocalService)});
+    const MacSpoofingEvent spoofing{1, ozra::vector_t<MacSpoofingEntry>(HostMemory()), 2};
+    const IdsEvent attack = MakeAttack();
+    const ObjectDetectEvent detect{SubKind{0}, 0, kProcess, u"url", u"more"};
+    const LinkVerdictEvent verdict{UrlEvent{kProcess, u"url"}};
+    const WebSessionEvent session{3, u"site"};
+    const CasbServiceEvent service{{2, 9, 1, 2}, 9, kProcess};
+    const Tundra::ConnectionEvent connection{u"one", u"two"};
+    const AppControlEvent application;
+    const HipsEvent hips;
+    const PatchOperationEvent patch;
+    const wipe::WipeObjectEvent wiped{1, 2, u"file"};
+    const struct {
+        const char* name;
+        CreateProcessorFunction* create;
+        ozra::anyptr_t event;
+        ozra::result_t code;
+    } kCases[] = {
+        {"MacSpoofingProtection", CreateMacSpoofingProtectionEventProcessor, ozra::anyptr_t(&spoofing),
+         ozra::eNotReady},
+        {"ids", CreateIdsEventProcessor, ozra::anyptr_t(&attack), ozra::eNotReady},
+        {"httpscan detection", CreateWebAVEventProcessor, ozra::anyptr_t(&detect), ozra::eNotReady},
+        {"httpscan verdict", CreateWebAVEventProcessor, ozra::anyptr_t(&verdict), ozra::eNotReady},
+        {"webctl", CreateWebControlEventProcessor, ozra::anyptr_t(&session), ozra::eNotReady},
+        {"cloudctl", CreateCasbEventProcessor, ozra::anyptr_t(&service), ozra::eNotReady},
+        // A failed send of a connection report is only logged.
+        {"antiapt", CreateAntiAptEventProcessor, {&connection, 0xdc155f64}, ozra::sOk},
+        {"appctla", CreateEacEventProcessor, ozra::anyptr_t(&application), ozra::eNotReady},
+        {"hipstask", CreateHipsEventProcessor, ozra::anyptr_t(&hips), ozra::eNotReady},
+        {"rollback", CreateUpdaterEventProcessor, ozra::anyptr_t(&patch), ozra::eNotReady},
+        {"wipe", CreateWipeEventProcessor, ozra::anyptr_t(&wiped), ozra::eNotReady},
+    };
+    RefuseMessages(ozra::eNotReady);
+    for (const auto& [name, create, event, code] : kCases) {
+        SCOPED_TRACE(name);
+        const ozra::intrusive_ptr<ITaskEventProcessor> processor = create(&locator());
+        tracer().Clear();
+        EXPECT_RESULT(processor->Process({u"task", u"type", 7}, event), code);
+        EXPECT_EQ(Messages().size(), 1U);
+        if (code == ozra::sOk) {
+            EXPECT_TRUE(Traced(TraceLevel::kWarning, ""));
+        }
+    }
     EXPECT_THAT(Get<host::IdsAddressSink>().Take(), IsEmpty());
     EXPECT_THAT(Get<host::DetectCodeSink>().Take(), IsEmpty());
 }
