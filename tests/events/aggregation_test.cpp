@@ -130,6 +130,29 @@ TEST_F(Aggregator, AnAggregationThatCannotStartMutesNothing) {
     EXPECT_EQ(Feed(u""), "");
 }
 
+struct RefusingStopNotifier : ozra::Implements<IGoingToStopNotifier> {
+    ozra::result_t OZRA_CALL Register(IGoingToStopListener* /*listener*/) override { return ozra::eAccessDenied; }
+    ozra::result_t OZRA_CALL Unregister(IGoingToStopListener* /*listener*/) override { return ozra::sOk; }
+};
+
+struct PlainProcessor : ozra::Implements<ITaskEventProcessor> {
+    ozra::result_t OZRA_CALL Process(const TaskDescriptor&, const ozra::anyptr_t&) override { return ozra::sOk; }
+};
+
+TEST_F(Aggregator, NoAggregatorIsMadeWithoutItsSourceOrTheStopNotifiersRegistration) {
+    const auto create = [this](ITaskEventProcessor* inner) {
+        return ThrownResult([&] { CreateEventAggregator(&locator(), inner, {kPeriod, 2, kResetInterval, {}}, 3); });
+    };
+    EXPECT_RESULT(create(ozra::MakeObject<PlainProcessor>().get()), ozra::eExceptionWithoutResult);
+    EXPECT_OK(create(inner_.get()));
+
+    locator().Withhold(IGoingToStopNotifier::kIid);
+    EXPECT_RESULT(create(inner_.get()), ozra::eNotFound);
+    locator().Restore(IGoingToStopNotifier::kIid);
+    Add<RefusingStopNotifier>();
+    EXPECT_RESULT(create(inner_.get()), ozra::eAccessDenied);
+}
+
 // A summary is written while the aggregator's lock is held: an event of its hash that comes meanwhile waits for it,
 // and is then counted anew.
 TEST_F(Aggregator, AnEventWaitsForTheSummaryBeingWritten) {
