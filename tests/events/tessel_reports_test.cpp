@@ -173,6 +173,34 @@ TEST_F(TesselReports, EachProcessorAnswersARefusedSendWithItsCodeAndSendsNothing
     EXPECT_THAT(Get<host::DetectCodeSink>().Take(), IsEmpty());
 }
 
+// Events that a processor refuses after it has looked into them; the sink drops the code, so each is asked here.
+TEST_F(TesselReports, AnEventThatCannotBeReportedIsAnsweredWithItsCodeAndSendsNothing) {
+    IdsEvent beyond = MakeAttack();
+    beyond.outcome = IdsEvent::Outcome{4};
+    const ObjectDetectEvent unlistedSubKind{SubKind{3}, 0, kProcess, u"url", u"more"};
+    const ObjectDetectEvent unknownType{SubKind{0}, 3, kProcess, u"url", u"more"};
+    const LinkDetectEvent unknownLinkType{SubKind{0}, 2, kProcess, u"url", false, kV4};
+    const WebSessionEvent unknownProcess{4, u"site"};
+    const struct {
+        const char* name;
+        CreateProcessorFunction* create;
+        ozra::anyptr_t event;
+        ozra::result_t code;
+    } kCases[] = {
+        {"ids outcome 4", CreateIdsEventProcessor, ozra::anyptr_t(&beyond), ozra::eExceptionWithoutResult},
+        {"httpscan sub-kind 3", CreateWebAVEventProcessor, ozra::anyptr_t(&unlistedSubKind), ozra::eUnspecified},
+        {"httpscan object type 3", CreateWebAVEventProcessor, ozra::anyptr_t(&unknownType), ozra::eInvalidArgument},
+        {"httpscan link type 2", CreateWebAVEventProcessor, ozra::anyptr_t(&unknownLinkType), ozra::eInvalidArgument},
+        {"webctl unknown process", CreateWebControlEventProcessor, ozra::anyptr_t(&unknownProcess), ozra::eNotFound},
+    };
+    for (const auto& [name, create, event, code] : kCases) {
+        SCOPED_TRACE(name);
+        EXPECT_RESULT(create(&locator())->Process({u"task", u"type", 7}, event), code);
+    }
+    EXPECT_THAT(Messages(), IsEmpty());
+    EXPECT_THAT(Get<host::DetectCodeSink>().Take(), IsEmpty());
+}
+
 TEST_F(TesselReports, MacSpoofing) {
     MacSpoofingEvent event{1, ozra::vector_t<MacSpoofingEntry>(HostMemory()), 2};
     event.entries.push_back({3, 4, {{5, 6, 7}}, 8, 9, {10}});
