@@ -87,6 +87,24 @@ TEST_F(CertificateResolver, ABrowserIsBannedWithoutSettingsOrReport) {
     EXPECT_TRUE(Traced(kError, "bl\tproduct::InvalidCertificateResolverImpl::Resolve\t"));
 }
 
+struct FailingDetector : Implements<IBrowserDetector> {
+    result_t OZRA_CALL DetectBrowser(IProcess* /*process*/, uint32_t* /*browserKind*/) override {
+        return eAccessDenied;
+    }
+};
+
+TEST_F(CertificateResolver, ADetectorThatFailsFindsNoBrowserAndWithoutOneNoVerdictIsGiven) {
+    Add<FailingDetector>();
+    ASSERT_OK(Resolve(kBrowser));
+    EXPECT_EQ(verdict_, kAllow);
+    EXPECT_EQ(reports_.Take().size(), 1U);
+    EXPECT_TRUE(Traced(kError, "Resolve\tFailed to detect browser: 0x80000045"));
+
+    locator().Withhold(IBrowserDetector::kIid);
+    EXPECT_RESULT(Resolve(kBrowser, "other"), eExceptionWithoutResult);
+    EXPECT_TRUE(reports_.Take().empty());
+}
+
 TEST_F(CertificateResolver, TheSettingsOfTheMomentDecideForOtherPrograms) {
     ASSERT_OK(Resolve(kProgram));
     EXPECT_EQ(verdict_, kAllow);
