@@ -122,6 +122,9 @@ TEST_F(Monitor, RefusesWhatItCannotWatch) {
     intrusive_ptr<IObjectFactory> factory;
     EXPECT_RESULT(module().Entry()(&locator(), 0xadb8af51, factory.Ref()), eNotImplemented);
     EXPECT_OK(GetRegistryMonitorFactory(&locator(), 0xadb8af51, factory.Ref()));
+    IObjectFactory* other = factory.get();
+    EXPECT_RESULT(GetRegistryMonitorFactory(&locator(), 0xadb8af52, &other), eNotImplemented);
+    EXPECT_EQ(other, nullptr);
 }
 
 /// Records the root key that each key is opened under, and opens none.

@@ -301,8 +301,10 @@ TEST_F(ProxySettingsHolder, ShutdownWaitsForARunningHandler) {
 
 TEST_F(ProxySettingsHolder, AFailedStartLeavesNothingWatching) {
     intrusive_ptr<ISubsystem> none;
-    EXPECT_RESULT(Create<ILibFactory>(product::clsid::kCommonServicesLib)->CreateSubsystem(nullptr, none.Ref()),
-                  eExceptionWithoutResult);
+    const auto library = Create<ILibFactory>(product::clsid::kCommonServicesLib);
+    EXPECT_RESULT(library->CreateSubsystem(nullptr, none.Ref()), eExceptionWithoutResult);
+    EXPECT_RESULT(library->CreateSubsystem(source_.get(), nullptr), eExceptionWithoutResult);
+    EXPECT_FALSE(none);
 
     locator().Withhold(IProxyProvider::kIid);
     source_->afterFetch = [&] { source_->PublishProductSettings(Manual(u"during the start")); };
