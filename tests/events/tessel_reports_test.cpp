@@ -2,6 +2,7 @@
 
 #include "events/converters/account_names.h"
 #include "events/processors/processors.h"
+#include "host/storage/memory_storage.h"
 #include "product/events/anti_apt.h"
 #include "product/events/app_control.h"
 #include "product/events/hips.h"
@@ -342,6 +343,39 @@ TEST_F(TesselReports, ALinkIsReportedWhenItsRememberedStateChanges) {
 
     Publish(u"antiapt", SubsystemStatesEvent{0, u"server", {{kConnection, 1, 0x80000063}}});
     ExpectOneMessage({0xd66ab399}, {U32(8, 2102), U32(12, 4), Text(24, u"server"), U32(36, 1), U32(40, 0x80000063)});
+}
+
+struct WriteRefusingStorage : host::MemoryStorage {
+    ozra::result_t OZRA_CALL SetValue(const char* /*name*/, const ozra::variant_t& /*value*/,
+                                      uint32_t /*flags*/) override {
+        return ozra::eAccessDenied;
+    }
+};
+
+TEST_F(TesselReports, StatesThatCannotBeReadCountAsChangedAndOnesThatCannotBeStoredStopNoReport) {
+    using namespace product::Tundra;
+    using enum Subsystem;
+    const SubsystemStatesEvent event{
+        0, u"server", {{kConnection, 1, 0}, {kManagement, 1, 0}, {kNetworkIsolation, 0, 0}}};
+    Publish(u"antiapt", event);
+    EXPECT_EQ(Messages().size(), 3U);
+    Publish(u"antiapt", event);
+    EXPECT_THAT(Messages(), IsEmpty());
+
+    Get<host::MemoryStorage>().FailReads(ozra::eAccessDenied);
+    Publish(u"antiapt", event);
+    Get<host::MemoryStorage>().FailReads(ozra::sOk);
+    EXPECT_EQ(Messages().size(), 3U);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "GetTundraState"));
+
+    Add<WriteRefusingStorage>();
+    sink_.reset();
+    for (int round = 0; round < 2; ++round) {
+        tracer().Clear();
+        Publish(u"antiapt", event);
+        EXPECT_EQ(Messages().size(), 3U) << round;
+        EXPECT_TRUE(Traced(TraceLevel::kError, "SetTundraState")) << round;
+    }
 }
 
 TEST_F(TesselReports, ConnectionEventsAreForwarded) {
