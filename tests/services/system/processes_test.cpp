@@ -347,6 +347,47 @@ TEST_F(ShutdownBlock, AsksEverySessionAlsoAfterARefusal) {
     EXPECT_RESULT(Block(), eNoInterface);
 }
 
+class MockSessions : public Implements<ISessionHost> {
+public:
+    MOCK_OPERATION(GetActiveSessionObjects, iid_t, uint32_t, vector_t<intrusive_ptr<IObject>>*);
+    MOCK_OPERATION(GetSessionObject, uint32_t, uint32_t, iid_t, uint32_t, void**);
+};
+
+// Only "no active session" means that there is nobody to block; any other failure of the list, or an object that
+// cannot block, fails the request, and the blockers found by then are let go without being asked anything.
+TEST_F(ShutdownBlock, FailsWhenTheSessionsCannotBeListedOrOneCannotBlock) {
+    const struct {
+        result_t listed;
+        bool withOther;
+        result_t expected;
+    } rows[] = {
+        {eAccessDenied, false, eAccessDenied},
+        {eUnexpected, true, eUnexpected},
+        {sOk, true, eNoInterface},
+        {eNotFound, true, sOk},
+    };
+    for (const auto& [listed, withOther, expected] : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << listed);
+        const auto sessions = MakeObject<MockSessions>();
+        const auto blocker = MakeObject<MockBlocker>();
+        EXPECT_CALL(*sessions, GetActiveSessionObjects(IShutdownBlocker::kIid, 0, testing::_))
+            .WillOnce([&](iid_t, uint32_t, vector_t<intrusive_ptr<IObject>>* objects) {
+                objects->push_back(blocker);
+                if (withOther) {
+                    objects->push_back(MakeObject<host::Environment>());
+                }
+                return listed;
+            });
+        EXPECT_CALL(*blocker, Block(testing::_)).Times(0);
+        EXPECT_CALL(*blocker, Unblock()).Times(0);
+        locator().Serve(sessions);
+        EXPECT_RESULT(Block(), expected);
+        EXPECT_EQ(block_ != nullptr, expected == sOk);
+        block_.reset();
+        testing::Mock::VerifyAndClearExpectations(blocker.get());
+    }
+}
+
 TEST_F(ShutdownBlock, WithoutSessionsAHelperRunsForAsLongAsItLasts) {
     const std::u16string helper = host::ProgramFolder() + u"\\shutdown_prevention";
     ::DeleteFileW(AsWide(helper.c_str()));
