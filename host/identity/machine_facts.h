@@ -13,7 +13,7 @@ class MachineFacts
 public:
     ozra::result_t OZRA_CALL GetApplicationInfoList(ozra::vector_t<product::ApplicationRecord>* list) override {
         *list = applications;
-        return ozra::sOk;
+        return applicationsResult;
     }
     ozra::result_t OZRA_CALL GetVmType(int32_t* type) override {
         *type = vmType;
@@ -25,6 +25,8 @@ public:
     }
 
     ozra::vector_t<product::ApplicationRecord> applications = {{1}};
+    /// What the list answers; a failure still hands out `applications`.
+    ozra::result_t applicationsResult = ozra::sOk;
     int32_t vmType = 0;
     ozra::guid_t uniqueId;
 };

@@ -1,6 +1,7 @@
 #include "host/identity/machine_facts.h"
 #include "host/installation/installer_information.h"
 #include "host/storage/registry_storage.h"
+#include "ozra/environment.h"
 #include "platform/guid.h"
 #include "product/identity/fixed_values.h"
 #include "product/identity/modes.h"
@@ -54,6 +55,36 @@ TEST_F(Product, InformationComesFromVariablesAndAFailureLeavesTheResult) {
     EXPECT_EQ(application, 5U);
     Get<host::MachineFacts>().applications.clear();
     EXPECT_RESULT(information->GetFirstApplicationId(&application), eUnspecified);
+    EXPECT_EQ(application, 0U);
+}
+
+/// Refuses every expansion, after writing a value that is no answer.
+class RefusingEnvironment : public Implements<IEnvironment> {
+public:
+    result_t OZRA_CALL ExpandEnvironmentVars(const wstring_t& /*text*/, wstring_t* expanded) override {
+        *expanded = u"refused";
+        return eAccessDenied;
+    }
+};
+
+// A failing or missing service gives its code: a value stays as it was, the first application id becomes 0.
+TEST_F(Product, AFailingOrMissingServiceGivesItsCode) {
+    const auto information = Create<IProductInformation>(clsid::kProductInformation);
+    wstring_t folder = u"before";
+    Add<RefusingEnvironment>();
+    EXPECT_RESULT(information->GetProductFolder(&folder), eAccessDenied);
+    EXPECT_EQ(folder, u"before");
+    locator().Withhold(IEnvironment::kIid);
+    EXPECT_RESULT(information->GetProductFolder(&folder), eNotFound);
+    EXPECT_EQ(folder, u"before");
+
+    uint32_t application = 7;
+    Get<host::MachineFacts>().applicationsResult = eAccessDenied;
+    EXPECT_RESULT(information->GetFirstApplicationId(&application), eAccessDenied);
+    EXPECT_EQ(application, 0U);
+    application = 7;
+    locator().Withhold(IApplicationInformation::kIid);
+    EXPECT_RESULT(information->GetFirstApplicationId(&application), eNotFound);
     EXPECT_EQ(application, 0U);
 }
 

@@ -116,6 +116,8 @@ TEST_F(Hubs, AnAgentsKeyThatMayNotBeOpenedIsNotTakenForAMissingAgent) {
     installed = true;
     EXPECT_RESULT(state->GetInstallValue(&installed), eAccessDenied);
     EXPECT_TRUE(Traced(TraceLevel::kError, "bl.CourierInstallEventsDispatcher"));
+    EXPECT_RESULT(test::ThrownResult([&] { Create<ICourierInstallState>(clsid::kCourierInstallEventsDispatcher); }),
+                  eAccessDenied);
 }
 
 TEST_F(Hubs, ThePolicyProxyFindsALateControllerAndSpreadsChanges) {
@@ -138,6 +140,9 @@ TEST_F(Hubs, ThePolicyProxyFindsALateControllerAndSpreadsChanges) {
 
     const auto subscription = query_interface_cast<IPolicyStateSubscription>(controller.get());
     ASSERT_OK(subscription->Subscribe(peer.get()));
+    const auto later = MakeObject<Peer>();
+    ASSERT_OK(subscription->Subscribe(later.get()));
+    EXPECT_CALL(*later, OnChangeState(testing::_)).Times(0);
     EXPECT_CALL(*peer, OnChangeState(5)).WillOnce([&]() -> result_t {
         EXPECT_OK(subscription->Unsubscribe(peer.get()));
         throw std::out_of_range("from the host");

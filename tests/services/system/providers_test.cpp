@@ -240,6 +240,12 @@ TEST_F(Providers, IndicatorsAreStoredAsTheServiceThroughOneBuffer) {
     EXPECT_EQ(std::pair(stored.mode, stored.flags), std::pair(2U, 0U));
     EXPECT_FALSE(stored.impersonated);
 
+    store.writeLimit = 100;
+    EXPECT_RESULT(holder->AddIocFromFile(path, &name), eUnspecified);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "Unable to copy source file to destination: '"));
+    EXPECT_TRUE(Traced(TraceLevel::kError, "\\apt.yar' -> 'apt.yar"));
+    EXPECT_TRUE(store.Take().empty());
+    store.writeLimit = UINT32_MAX;
     store.AnswerWith(eOutOfSpace);
     EXPECT_RESULT(holder->AddIocFromFile(path, &name), eOutOfSpace);
     EXPECT_RESULT(holder->AddIocFromFile(path + u"x", &name), eFileNotFound);
