@@ -198,6 +198,19 @@ TEST_F(Hubs, AnIsolationIsAnnouncedAndReportedByItsInitiator) {
     EXPECT_RESULT(forwarder->OnNetworkIsolationStopped({}), sFalse);
 }
 
+/// The response component while it takes no listeners.
+class RefusingResponseComponent : public host::ResponseComponent {
+public:
+    result_t OZRA_CALL Subscribe(INetworkIsolationEvents* /*listener*/) override { return eAccessDenied; }
+};
+
+TEST_F(Hubs, AnIsolationSourceThatRefusesItsListenerLeavesNoEvents) {
+    Add<RefusingResponseComponent>();
+    EXPECT_RESULT(
+        test::ThrownResult([&] { Create<INetworkIsolationStateSubscription>(clsid::kNetworkIsolationEvents); }),
+        eAccessDenied);
+}
+
 TEST_F(Hubs, ABroadcastWalksASnapshot) {
     const auto subscription = Create<IBroadcastSubscription>(clsid::kEventBroadcaster);
     const auto broadcast = query_interface_cast<IBroadcastNotification>(subscription.get());

@@ -301,6 +301,19 @@ TEST_F(Providers, TrustedTimeIsCachedUntilTheBasesChange) {
     EXPECT_RESULT(listener->OnTaskStateChanged(nullptr, {"updater", 7}, {}, {6, 0}), sFalse);
 }
 
+/// The updater while it takes no listeners.
+class RefusingUpdater : public host::Updater {
+public:
+    result_t OZRA_CALL Subscribe(ITaskStateEvents* /*listener*/) override { return eAccessDenied; }
+};
+
+TEST_F(Providers, NoTrustedTimeComesFromAnUpdaterThatRefusesItsListener) {
+    Add<RefusingUpdater>();
+    EXPECT_RESULT(
+        test::ThrownResult([&] { Create<IExternalTrustedTimeProvider>(clsid::kExternalTrustedTimeProvider); }),
+        eAccessDenied);
+}
+
 /// The bases date as it is when it is asked for; the first request waits until the test opens the gate.
 class HeldBases : public Implements<update::IBasesInfoFacade> {
 public:
