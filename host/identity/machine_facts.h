@@ -16,6 +16,9 @@ public:
         return applicationsResult;
     }
     ozra::result_t OZRA_CALL GetVmType(int32_t* type) override {
+        if (ozra::Failed(vmTypeResult)) {
+            return vmTypeResult;
+        }
         *type = vmType;
         return ozra::sOk;
     }
@@ -28,6 +31,8 @@ public:
     /// What the list answers; a failure still hands out `applications`.
     ozra::result_t applicationsResult = ozra::sOk;
     int32_t vmType = 0;
+    /// A failure leaves the type unwritten.
+    ozra::result_t vmTypeResult = ozra::sOk;
     ozra::guid_t uniqueId;
 };
 

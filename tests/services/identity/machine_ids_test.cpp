@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "common/registry_paths.h"
 #include "host/identity/machine_facts.h"
 #include "host/storage/memory_storage.h"
 #include "host/storage/registry_storage.h"
@@ -135,6 +136,35 @@ TEST_F(SensorId, AHyperVIdThatMayNotBeReadIsNotTakenForNone) {
         EXPECT_TRUE(StoredText(kLast).empty());
     }
     EXPECT_EQ(Id(), ParseGuidText(kA));
+}
+
+// A flag that cannot be read is off and a type that cannot be told is no Hyper-V; without the type's provider or the
+// computer's account record there is no id.
+TEST_F(SensorId, WhatCannotBeReadIsOffOrFailsTheId) {
+    host::SetRegistryValue(kGuestKey, "VirtualMachineId", wstring_t(kA));
+    host::SetRegistryValue(kEnvironmentKey, "EnableUniqueSensorId", wstring_t(u"1"));
+    RegistryTextCalls calls;
+    calls.open = [real = calls.open](ScopedRegKey& key, const char16_t* path, REGSAM access) {
+        return std::u16string_view(path) == product::registry::kEnvironmentSubKey ? DWORD{ERROR_ACCESS_DENIED}
+                                                                                  : real(key, path, access);
+    };
+    guid_t id;
+    EXPECT_OK(MakeObject<SensorIdProviderImpl>(&locator(), Firmware(firmware_), calls)->GetSensorId(&id));
+    EXPECT_EQ(id, kFirmwareId);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "Failed to check flag in Registry"));
+
+    host::SetRegistryValue(kEnvironmentKey, "EnableUniqueSensorId", wstring_t(u"0"));
+    facts_.vmType = IVirtualMachineTypeProvider::kHyperV;
+    facts_.vmTypeResult = eNotReady;
+    EXPECT_EQ(Id(), kFirmwareId);
+    EXPECT_TRUE(StoredText(kActual).empty());
+
+    locator().Withhold(IVirtualMachineTypeProvider::kIid);
+    Id(eNotFound);
+    locator().Restore(IVirtualMachineTypeProvider::kIid);
+    std::fill_n(&firmware_[kSystemStructure + 8], 16, 0);
+    Id(eFileNotFound);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "Failed to get bios sys id"));
 }
 
 // Each digest opens a verifying context that asks nothing of the user and gives it back; one that is not opened is
