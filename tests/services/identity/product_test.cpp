@@ -62,7 +62,7 @@ TEST_F(Product, InformationComesFromVariablesAndAFailureLeavesTheResult) {
 class RefusingEnvironment : public Implements<IEnvironment> {
 public:
     result_t OZRA_CALL ExpandEnvironmentVars(const wstring_t& /*text*/, wstring_t* expanded) override {
-        *expanded = u"refused";
+        *expanded = u"1";
         return eAccessDenied;
     }
 };
@@ -204,6 +204,26 @@ TEST_F(Product, TheProcessingModeIsReadOnceAndAnUnknownEditionIsRefused) {
     environment().Set(u"ProductEdition", u"anvil");
     EXPECT_THROW(Create<IProductEditionProvider>(clsid::kProductEditionProvider), CheckResultFailedException);
     EXPECT_TRUE(Traced(TraceLevel::kError, "Unknown product edition: anvil"));
+}
+
+// A refused variable gives the normal mode for as long as the module stays loaded, and no edition at all.
+TEST_F(Product, ARefusedVariableGivesTheNormalModeForGoodAndNoEdition) {
+    Add<RefusingEnvironment>();
+    const auto mode = [&] {
+        auto answer = ProcessingMode{7};
+        EXPECT_OK(
+            Create<IDetectProcessingModeSettings>(clsid::kDetectProcessingModeSettings)->GetProcessingMode(&answer));
+        return answer;
+    };
+    EXPECT_EQ(mode(), ProcessingMode::kNormal);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "`anonymous-namespace'::GetProcessingModeNoException"));
+    EXPECT_RESULT(test::ThrownResult([&] { Create<IProductEditionProvider>(clsid::kProductEditionProvider); }),
+                  eAccessDenied);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "Failed to expand '%ProductEdition%'"));
+
+    locator().Serve(intrusive_ptr<host::Environment>(&environment()));
+    environment().Set(u"InformOnlyMode", u"1");
+    EXPECT_EQ(mode(), ProcessingMode::kNormal);
 }
 
 // A mode is kept and answered as its number, also one that has no name.
