@@ -1,7 +1,6 @@
 #include "host/identity/machine_facts.h"
 #include "host/installation/installer_information.h"
 #include "host/storage/registry_storage.h"
-#include "ozra/environment.h"
 #include "platform/guid.h"
 #include "product/identity/fixed_values.h"
 #include "product/identity/modes.h"
@@ -58,20 +57,12 @@ TEST_F(Product, InformationComesFromVariablesAndAFailureLeavesTheResult) {
     EXPECT_EQ(application, 0U);
 }
 
-/// Refuses every expansion, after writing a value that is no answer.
-class RefusingEnvironment : public Implements<IEnvironment> {
-public:
-    result_t OZRA_CALL ExpandEnvironmentVars(const wstring_t& /*text*/, wstring_t* expanded) override {
-        *expanded = u"1";
-        return eAccessDenied;
-    }
-};
-
 // A failing or missing service gives its code: a value stays as it was, the first application id becomes 0.
 TEST_F(Product, AFailingOrMissingServiceGivesItsCode) {
     const auto information = Create<IProductInformation>(clsid::kProductInformation);
     wstring_t folder = u"before";
-    Add<RefusingEnvironment>();
+    environment().Set(u"ProductFolder", u"C:\\Product");
+    environment().FailExpansions(eAccessDenied);
     EXPECT_RESULT(information->GetProductFolder(&folder), eAccessDenied);
     EXPECT_EQ(folder, u"before");
     locator().Withhold(IEnvironment::kIid);
@@ -208,7 +199,9 @@ TEST_F(Product, TheProcessingModeIsReadOnceAndAnUnknownEditionIsRefused) {
 
 // A refused variable gives the normal mode for as long as the module stays loaded, and no edition at all.
 TEST_F(Product, ARefusedVariableGivesTheNormalModeForGoodAndNoEdition) {
-    Add<RefusingEnvironment>();
+    environment().Set(u"InformOnlyMode", u"1");
+    environment().Set(u"ProductEdition", u"Anvil");
+    environment().FailExpansions(eAccessDenied);
     const auto mode = [&] {
         auto answer = ProcessingMode{7};
         EXPECT_OK(
@@ -221,8 +214,7 @@ TEST_F(Product, ARefusedVariableGivesTheNormalModeForGoodAndNoEdition) {
                   eAccessDenied);
     EXPECT_TRUE(Traced(TraceLevel::kError, "Failed to expand '%ProductEdition%'"));
 
-    locator().Serve(intrusive_ptr<host::Environment>(&environment()));
-    environment().Set(u"InformOnlyMode", u"1");
+    environment().FailExpansions(sOk);
     EXPECT_EQ(mode(), ProcessingMode::kNormal);
 }
 
