@@ -111,6 +111,8 @@ TEST_F(Product, TheAgentIsListedWithAFourPartVersion) {
     Get<host::InstallerInformation>().patches = {guid_t{{0xab}}};
     EXPECT_OK(provider->GetPatches(&patches));
     EXPECT_TRUE(Traced(TraceLevel::kFlow, "GetPatches: Patch 'AB000000-0000-0000-0000-000000000000'"));
+    Get<host::InstallerInformation>().productCode = guid_t{{1}};
+    EXPECT_RESULT(provider->GetPatches(&patches), eNotFound);
     uint32_t target = 0;
     Add<UpdateTarget>();
     EXPECT_OK(provider->GetUpdateTarget(&target));
@@ -118,6 +120,7 @@ TEST_F(Product, TheAgentIsListedWithAFourPartVersion) {
     EXPECT_TRUE(Traced(TraceLevel::kFlow, "GetUpdateTarget: \tUpdate target = 0x0000001f"));
     locator().Withhold(update::IUpdateTarget::kIid);
     EXPECT_RESULT(provider->GetUpdateTarget(&target), eNotFound);
+    EXPECT_EQ(target, 0x1fU);
 }
 
 TEST_F(Product, InstallerValuesAreReadOnEveryCall) {

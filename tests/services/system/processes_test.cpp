@@ -222,6 +222,10 @@ TEST_F(Repair, AnInstallerFlagThatMayNotBeReadIsNotTakenForNone) {
     locator().Serve(keys);
     EXPECT_RESULT(repair_->RunInstallerOnWfpmgrInstallErrorIfNeeded(), eAccessDenied);
     EXPECT_TRUE(Traced(TraceLevel::kError, "Failed to read WfpmgrError"));
+    // Nor is a product key that may not be opened taken for one without a saved build.
+    host::SetRegistryValue(kDataKey, "InsOsVersion", wstring_t(u"10.0.19044.4046"));
+    keys->Refuse(kDataKey);
+    EXPECT_RESULT(repair_->RunInstallerOnOsUpgradeIfNeeded(), eAccessDenied);
     keys->AllowAll();
     ASSERT_OK(repair_->RunInstallerOnWfpmgrInstallErrorIfNeeded());
     EXPECT_NE(ChildCommandLine(), "no child has started");
