@@ -98,7 +98,7 @@ private:
     /// A record in which it is already retired counts only when no other holds it.
     Record* Remove(ozra::IObject* subscriber, ozra::intrusive_ptr<ozra::IObject>& released) noexcept;
 
-    const SubscriberWaitCalls waits_;
+    const SubscriberWaitCalls waits_{};
     ozra::sync::CriticalSection lock_;
     ozra::vector_t<Record> records_;
 };

@@ -265,4 +265,31 @@ TEST_F(MachineId, DependsOnTheHypervisor) {
     EXPECT_EQ(id, smbios::GetSmbiosSysId());
 }
 
+// A Hyper-V guest that publishes no id, or text that is no id, has none; nor has a computer whose firmware cannot be
+// read.
+TEST_F(MachineId, FailsWithoutAnIdToRead) {
+    const auto hyperV = [](uint32_t leaf) {
+        uint32_t words[3] = {0, leaf == 1 ? 0x80000000 : 0, 0};
+        if (leaf == 0x40000000) {
+            std::string("Microsoft Hv").copy(reinterpret_cast<char*>(words), sizeof(words));
+        }
+        return CpuidRegisters{0, words[0], words[1], words[2]};
+    };
+    for (const auto& [published, expected] :
+         {std::pair<const char16_t*, result_t>{nullptr, eFileNotFound}, {u"no id", eGuidSyntaxError}}) {
+        if (published) {
+            host::SetRegistryValue(kGuestKey, "VirtualMachineId", wstring_t(published));
+        }
+        guid_t id = kFirmwareId;
+        const auto device =
+            MakeObject<CurrentDevice>(&locator(), Hardware{hyperV, Firmware(SmbiosData("Microsoft Corporation"))});
+        EXPECT_RESULT(device->MachineId(&id), expected);
+        EXPECT_EQ(id, kFirmwareId);
+    }
+    guid_t id;
+    const auto bare = [](uint32_t /*leaf*/) { return CpuidRegisters{}; };
+    const smbios::RawDataSource unreadable = [](bytes_t& /*data*/) { return eAccessDenied; };
+    EXPECT_RESULT(MakeObject<CurrentDevice>(&locator(), Hardware{bare, unreadable})->MachineId(&id), eAccessDenied);
+}
+
 }  // namespace
