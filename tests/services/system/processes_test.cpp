@@ -7,6 +7,7 @@
 #include "host/storage/registry_storage.h"
 #include "product/system/shutdown_block.h"
 #include "services/system/product_repair_controller_impl.h"
+#include "services/system/system_shutdown_prevention_impl.h"
 #include "tests/support/handles.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
@@ -390,6 +391,32 @@ TEST_F(ShutdownBlock, FailsWhenTheSessionsCannotBeListedOrOneCannotBlock) {
         block_.reset();
         testing::Mock::VerifyAndClearExpectations(blocker.get());
     }
+}
+
+/// Stands for a helper that cannot be ended: its process is an event of the test's.
+class UnendingHelper : public IShutdownPreventionActions {
+public:
+    result_t OZRA_CALL StartAsCurrentUser(const wstring_t& /*path*/, const wstring_t& /*commandLine*/,
+                                          ScopedHandle* process) override {
+        process->reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        return sOk;
+    }
+    result_t OZRA_CALL Terminate(HANDLE /*process*/) override {
+        ++terminations;
+        return eAccessDenied;
+    }
+
+    int terminations = 0;
+};
+
+TEST_F(ShutdownBlock, AHelperThatCannotBeEndedIsOnlyTraced) {
+    const size_t handles = test::OpenHandles();
+    const auto helper = std::make_shared<UnendingHelper>();
+    intrusive_ptr<ISystemShutdownBlock> block = MakeShutdownPrevention(&tracer(), helper);
+    block.reset();
+    EXPECT_EQ(helper->terminations, 1);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "Failed to terminate shutdown prevention process"));
+    EXPECT_EQ(test::OpenHandles(), handles);
 }
 
 TEST_F(ShutdownBlock, WithoutSessionsAHelperRunsForAsLongAsItLasts) {
