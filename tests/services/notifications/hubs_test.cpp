@@ -198,14 +198,8 @@ TEST_F(Hubs, AnIsolationIsAnnouncedAndReportedByItsInitiator) {
     EXPECT_RESULT(forwarder->OnNetworkIsolationStopped({}), sFalse);
 }
 
-/// The response component while it takes no listeners.
-class RefusingResponseComponent : public host::ResponseComponent {
-public:
-    result_t OZRA_CALL Subscribe(INetworkIsolationEvents* /*listener*/) override { return eAccessDenied; }
-};
-
 TEST_F(Hubs, AnIsolationSourceThatRefusesItsListenerLeavesNoEvents) {
-    Add<RefusingResponseComponent>();
+    Add<host::RefusingListeners<host::ResponseComponent, INetworkIsolationEvents>>();
     EXPECT_RESULT(
         test::ThrownResult([&] { Create<INetworkIsolationStateSubscription>(clsid::kNetworkIsolationEvents); }),
         eAccessDenied);

@@ -301,14 +301,8 @@ TEST_F(Providers, TrustedTimeIsCachedUntilTheBasesChange) {
     EXPECT_RESULT(listener->OnTaskStateChanged(nullptr, {"updater", 7}, {}, {6, 0}), sFalse);
 }
 
-/// The updater while it takes no listeners.
-class RefusingUpdater : public host::Updater {
-public:
-    result_t OZRA_CALL Subscribe(ITaskStateEvents* /*listener*/) override { return eAccessDenied; }
-};
-
 TEST_F(Providers, NoTrustedTimeComesFromAnUpdaterThatRefusesItsListener) {
-    Add<RefusingUpdater>();
+    Add<host::RefusingListeners<host::Updater, ITaskStateEvents>>();
     EXPECT_RESULT(
         test::ThrownResult([&] { Create<IExternalTrustedTimeProvider>(clsid::kExternalTrustedTimeProvider); }),
         eAccessDenied);
