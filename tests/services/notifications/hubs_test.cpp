@@ -168,6 +168,11 @@ TEST_F(Hubs, AnIsolationIsAnnouncedAndReportedByItsInitiator) {
     auto isolation = Create<INetworkIsolationStateSubscription>(clsid::kNetworkIsolationEvents);
     const auto peer = MakeObject<Peer>();
     ASSERT_OK(isolation->Subscribe(peer.get()));
+    // Hears only what the first subscriber did not fail on.
+    const auto later = MakeObject<Peer>();
+    ASSERT_OK(isolation->Subscribe(later.get()));
+    EXPECT_CALL(*later, NetworkIsolationStateChanged(true)).Times(0);
+    EXPECT_CALL(*later, NetworkIsolationStateChanged(false)).Times(2).WillRepeatedly(Return(sOk));
     intrusive_ptr<INetworkIsolationEvents> forwarder;
     Get<host::ResponseComponent>().ForEachSubscriber(
         [&](INetworkIsolationEvents& subscriber) { forwarder = &subscriber; });
