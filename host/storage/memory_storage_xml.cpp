@@ -58,8 +58,22 @@ std::string MemoryStorage::ToXml() {
     return text.str();
 }
 
+namespace {
+
+/// Reads the caller's text where it lies, so that no copy of it is left behind.
+class TextBuffer : public std::streambuf {
+public:
+    explicit TextBuffer(std::string_view text) {
+        char* const begin = const_cast<char*>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
+};
+
+}  // namespace
+
 ozra::intrusive_ptr<MemoryStorage> MemoryStorage::FromXml(std::string_view xml) {
-    std::istringstream text{std::string(xml)};
+    TextBuffer buffer(xml);
+    std::istream text(&buffer);
     ptree document;
     read_xml(text, document);
     return Xml::Read(document.get_child("storage"));

@@ -16,6 +16,7 @@
 #include "product/key_value_database.h"
 #include "tests/crypto/fixed_key.h"
 #include "tests/support/counter.h"
+#include "tests/support/freed_blocks.h"
 #include "tests/support/gate.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
@@ -416,8 +417,13 @@ TEST_F(Keyring, TheDataFilesRecordIsServedReadOnlyOnceItCanBeRead) {
 
     const auto written = MakeObject<host::MemoryStorage>("Keys");
     ASSERT_OK(written->SetValue("SALT", wstring_t(u"salt"), 0));
+    ASSERT_OK(written->SetValue("PRIVATE_KEY_BLOB", wstring_t(u"a private key"), 0));
     file.record = written->ToXml();
+    test::FreedBlocks freed;
     ASSERT_OK(QueryService(keyring_.get(), storage));
+    freed.Stop();
+    // The record whole: the host's reader wipes what it read, and keeps only the record's pieces.
+    EXPECT_FALSE(freed.Held(file.record));
     EXPECT_EQ(storage, Service<IKeyValueStorage>());
     EXPECT_RESULT(storage->SetValue("SALT", wstring_t(u"other"), 0), eNotImplemented);
     variant_t value;

@@ -283,12 +283,13 @@ TEST_F(Tokens, AnAccountLogsOnOnceAndOffWithItsToken) {
         EXPECT_EQ(machine.profiles, 1);
     }
     EXPECT_EQ(machine.profiles, 0);
+    // Before the checks below, whose own copies of the password would show.
+    EXPECT_FALSE(freed.Held(u"hunter2"));
+    EXPECT_FALSE(freed.Held("hunter2"));
     EXPECT_THAT(machine.logons, testing::ElementsAre(L"ann|corp|hunter2", L"ann|corp|hunter2", L"ann|.|hunter2",
                                                      L"ann@home|corp|hunter2"));
     EXPECT_THAT(machine.logonKinds, testing::Each(testing::Pair(LOGON32_LOGON_INTERACTIVE, LOGON32_PROVIDER_DEFAULT)));
     EXPECT_THAT(tracer().Text(), testing::Not(testing::HasSubstr("hunter2")));
-    EXPECT_FALSE(freed.Held(u"hunter2"));
-    EXPECT_FALSE(freed.Held("hunter2"));
 }
 
 // Two first uses of one account at once log on once: the second waits for the token that the first gets.
