@@ -555,23 +555,32 @@ std::string NameRefusal(const wstring_t& image) {
            Narrow(NativePath(GetModuleDirectory()));
 }
 
+// After the quiet the budget is whole again: the second round goes as the first, counting from 0.
 TEST_F(ClientFactory, ThreeRestartsThenTenMinutesOfQuiet) {
     KnowProcess();
-    for (int i = 0; i < 3; ++i) {
-        now += 9 * datetime::kTicksPerMinute;
-        EXPECT_TRUE(Crash());
-    }
-    EXPECT_THAT(started_, ElementsAre(u"ui -hidden x-hidden"));
-    EXPECT_TRUE(Traced(kError, ", try number 0, last restart time invalid(18446744073709551615)"));
+    now += 9 * datetime::kTicksPerMinute;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        uint64_t last = now;
+        for (int i = 0; i < 3; ++i) {
+            tracer().Clear();
+            now = last + i * 9 * datetime::kTicksPerMinute;
+            EXPECT_TRUE(Crash()) << i;
+            const bool first = round == 0 && i == 0;
+            EXPECT_TRUE(Traced(kError, ", try number " + std::to_string(i) + ", last restart time " +
+                                           (first ? "invalid(18446744073709551615)" : "")));
+        }
+        EXPECT_THAT(started_, ElementsAre(u"ui -hidden x-hidden"));
 
-    const uint64_t last = now;
-    for (const uint64_t time : {last + 10 * datetime::kTicksPerMinute, last - datetime::kTicksPerHour}) {
-        now = time;
-        EXPECT_FALSE(Crash());
+        last = now;
+        for (const uint64_t time : {last + 10 * datetime::kTicksPerMinute, last - datetime::kTicksPerHour}) {
+            tracer().Clear();
+            now = time;
+            EXPECT_FALSE(Crash());
+            EXPECT_TRUE(Traced(kError, "Has tried to restart 3 times. Will have to wait"));
+        }
+        now = last + 10 * datetime::kTicksPerMinute + 1;
     }
-    EXPECT_TRUE(Traced(kError, "Has tried to restart 3 times. Will have to wait"));
-    now = last + 10 * datetime::kTicksPerMinute + 1;
-    EXPECT_TRUE(Crash());
 }
 
 TEST_F(ClientFactory, OnlyAnExecutableOfThisModulesFolderIsStartedAgain) {

@@ -23,7 +23,9 @@ constexpr DWORD kActiveSession = 7;
 /// What the stand-ins below have seen, and the session whose shell is this process.
 struct Machine {
     std::vector<std::wstring> logons;
+    /// Profiles loaded and session lists given, less those unloaded and freed.
     int profiles = 0;
+    int sessionLists = 0;
     DWORD shellSession = kActiveSession;
     /// The answer to a list that is too small, and the sizes asked for.
     uint32_t tooSmall = 0xc0000004;
@@ -55,16 +57,21 @@ BOOL WINAPI SystemIsTheUser(HANDLE, TOKEN_INFORMATION_CLASS, void* buffer, DWORD
     return TRUE;
 }
 
+// The first active session is the one whose user counts.
+WTS_SESSION_INFOA sessions[] = {
+    {0, nullptr, WTSDisconnected}, {kActiveSession, nullptr, WTSActive}, {kActiveSession + 1, nullptr, WTSActive}};
+
 BOOL WINAPI ListSessions(HANDLE, DWORD, DWORD, WTS_SESSION_INFOA** list, DWORD* count) {
-    // The first active session is the one whose user counts.
-    static WTS_SESSION_INFOA sessions[] = {
-        {0, nullptr, WTSDisconnected}, {kActiveSession, nullptr, WTSActive}, {kActiveSession + 1, nullptr, WTSActive}};
+    ++machine.sessionLists;
     *list = sessions;
     *count = std::size(sessions);
     return TRUE;
 }
 
-void WINAPI FreeNothing(void*) {}
+void WINAPI FreeSessions(void* memory) {
+    EXPECT_EQ(memory, sessions);
+    --machine.sessionLists;
+}
 
 BOOL WINAPI QueryUserToken(ULONG session, HANDLE* token) {
     EXPECT_EQ(session, kActiveSession);
@@ -134,14 +141,17 @@ protected:
     using Change = void (*)(SystemCalls&);
 
     Tokens() { machine = {}; }
-    ~Tokens() override { ::RevertToSelf(); }
+    ~Tokens() override {
+        ::RevertToSelf();
+        EXPECT_EQ(machine.sessionLists, 0);
+    }
 
     /// A provider in a system service on a machine where a user is logged on.
     void UseProvider(Change change = [](SystemCalls&) {}) {
         SystemCalls calls = SystemCalls::Load();
         calls.GetTokenInformation = SystemIsTheUser;
         calls.WTSEnumerateSessionsA = ListSessions;
-        calls.WTSFreeMemory = FreeNothing;
+        calls.WTSFreeMemory = FreeSessions;
         calls.WTSQueryUserToken = QueryUserToken;
         calls.NtQuerySystemInformation = ListProcesses;
         calls.LogonUserW = Logon;
