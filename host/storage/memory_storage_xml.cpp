@@ -41,8 +41,9 @@ struct MemoryStorage::Xml {
             if (kind == "storage") {
                 storage->children_.emplace_back(element.get<std::string>("<xmlattr>.name"), Read(element));
             } else if (kind == "value") {
-                const ozra::variant_t value =
-                    DecodeValue({element.get<uint32_t>("<xmlattr>.tag"), ozra::base64::Decode(element.data(), 0)});
+                const ozra::bytes_t data = ozra::base64::Decode(element.data(), 0);
+                const ozra::variant_t value = DecodeValue(
+                    {element.get<uint32_t>("<xmlattr>.tag"), ozra::SensitiveByteVector(data.begin(), data.end())});
                 OZRA_CHECK_RESULT(storage->SetValue(element.get<std::string>("<xmlattr>.name").c_str(), value, 0));
             }
         }

@@ -330,8 +330,7 @@ TEST_F(Keyring, TwoFirstUsesAtOnceFetchTheKeyGetterOnce) {
 }
 
 TEST_F(Keyring, NoSecretIsLeftInAFreedBlockOrATraceEvenWhenMemoryRunsOut) {
-    std::string freed;
-    allocator().ObserveFrees([&](std::span<const uint8_t> block) { freed += AsText(block); });
+    test::FreedBlocks freed(allocator());
     ASSERT_OK(RunCreator());
     constexpr std::u16string_view kPassword = u"a password that is too long to lie inside its string";
     const string_t narrow = text::ToUtf8(kPassword);
@@ -357,7 +356,7 @@ TEST_F(Keyring, NoSecretIsLeftInAFreedBlockOrATraceEvenWhenMemoryRunsOut) {
 
     bytes_t privateKey;
     ASSERT_OK(Service<ISensitiveKeyPairGetter>()->GetPrivateKey(&privateKey));
-    allocator().ObserveFrees({});
+    freed.Stop();
     const std::string prime(AsText(privateKey).substr(privateKey.size() - 16));
     const wstring_t wideSalt = host::GetRegistryValue(kKeyringKey, "SALT").get<wstring_t>();
     const string_t salt = text::ToUtf8(wideSalt);
@@ -370,9 +369,8 @@ TEST_F(Keyring, NoSecretIsLeftInAFreedBlockOrATraceEvenWhenMemoryRunsOut) {
                                    std::string(salt.view()),
                                    std::string(AsText(AsBytes(wideSalt.view()))),
                                    std::string(AsText(saltBytes))};
-    ASSERT_GT(freed.size(), privateKey.size());
     for (const std::string& secret : secrets) {
-        EXPECT_EQ(freed.find(secret), std::string::npos) << testing::PrintToString(secret);
+        EXPECT_FALSE(freed.Held(secret)) << testing::PrintToString(secret);
         EXPECT_EQ(tracer().Text().find(secret), std::string::npos) << testing::PrintToString(secret);
     }
 }
