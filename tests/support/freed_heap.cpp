@@ -10,11 +10,12 @@
 #include <cstdlib>
 
 #include "ozra/system/windows.h"
+#include "tests/support/imports.h"
 
 // A process-wide watch cannot replace the C++ runtime's `operator delete` for the module: a replacement in a program
-// reaches only that program's own calls. So the watch rewrites, in the import tables of the program, of the C++
-// runtime and of the module, the entries of the three calls that every heap free ends in. Nothing here allocates:
-// the observers' list is a fixed array under a slim lock, and a thread's "unseen" mark sits in a TLS slot.
+// reaches only that program's own calls. So the watch takes over, in the import tables of the program, of the C++
+// runtime and of the module, the three calls that every heap free ends in. Nothing here allocates: the observers'
+// list is a fixed array under a slim lock, and a thread's "unseen" mark sits in a TLS slot.
 
 namespace test {
 namespace {
@@ -94,43 +95,10 @@ HLOCAL WINAPI WatchedLocalFree(HLOCAL memory) {
     return systemLocalFree(memory);
 }
 
-/// Points each entry of `module`'s import table that names `system` at `watched`.
-void Redirect(HMODULE module, const void* system, void* watched) {
-    auto* const base = reinterpret_cast<uint8_t*>(module);
-    const auto* const dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* const headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (imports.VirtualAddress == 0) {
-        return;
-    }
-    for (auto* library = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-         library->Name != 0; ++library) {
-        for (auto* entry = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk); entry->u1.Function != 0;
-             ++entry) {
-            if (entry->u1.Function != reinterpret_cast<uintptr_t>(system)) {
-                continue;
-            }
-            DWORD protection = 0;
-            if (!::VirtualProtect(&entry->u1.Function, sizeof(entry->u1.Function), PAGE_READWRITE, &protection)) {
-                std::fputs("The heap watch could not rewrite an import table.\n", stderr);
-                std::abort();
-            }
-            entry->u1.Function = reinterpret_cast<uintptr_t>(watched);
-            ::VirtualProtect(&entry->u1.Function, sizeof(entry->u1.Function), protection, &protection);
-        }
-    }
-}
-
-/// The module may have been loaded again since the last watch, with a fresh import table.
 void RedirectFrees() {
-    for (const wchar_t* name : {static_cast<const wchar_t*>(nullptr), L"libstdc++-6.dll", L"hx_services.dll"}) {
-        if (const HMODULE module = ::GetModuleHandleW(name)) {
-            Redirect(module, reinterpret_cast<const void*>(systemFree), reinterpret_cast<void*>(&WatchedFree));
-            Redirect(module, reinterpret_cast<const void*>(systemHeapFree), reinterpret_cast<void*>(&WatchedHeapFree));
-            Redirect(module, reinterpret_cast<const void*>(systemLocalFree),
-                     reinterpret_cast<void*>(&WatchedLocalFree));
-        }
-    }
+    RedirectImports(reinterpret_cast<const void*>(systemFree), reinterpret_cast<void*>(&WatchedFree));
+    RedirectImports(reinterpret_cast<const void*>(systemHeapFree), reinterpret_cast<void*>(&WatchedHeapFree));
+    RedirectImports(reinterpret_cast<const void*>(systemLocalFree), reinterpret_cast<void*>(&WatchedLocalFree));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/filesystem.h"
 #include "platform/module.h"
 #include "platform/process.h"
+#include "tests/support/closed_handles.h"
 #include "tests/support/patience.h"
 #include "tests/support/poll.h"
 #include "tests/ui_link/ui_link_test.h"
@@ -282,7 +283,12 @@ protected:
         OZRA_CHECK_WIN32(::ProcessIdToSessionId(pid_, &session));
         caller_ = client_ = sessionUser_ = NormalToken(session);
     }
-    ~ClientFactory() override { EXPECT_EQ(impersonatedCalls_, 0) << "a decision or a start ran as the client"; }
+    ~ClientFactory() override {
+        EXPECT_EQ(impersonatedCalls_, 0) << "a decision or a start ran as the client";
+        // Every process, token and file that the stand-ins opened is closed once the factory has gone.
+        factory_.reset();
+        EXPECT_EQ(handles_.Open(), 0U);
+    }
 
     void KnowProcess(uint32_t pid) {
         Get<host::ProcessMonitor>().AddProcess({.pid = pid, .info = {{}, u"ui -splash x-splash", {}}});
@@ -325,6 +331,9 @@ protected:
                 return nullptr;
             }
             const HANDLE process = ::OpenProcess(access, inherit, pid);
+            if (process) {
+                handles_.Given(process);
+            }
             if (access != PROCESS_QUERY_LIMITED_INFORMATION) {
                 EXPECT_EQ(access, DWORD{SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION});
                 held_ = process;
@@ -373,6 +382,7 @@ protected:
                 return FALSE;
             }
             tokens_[*token] = caller_;
+            handles_.Given(*token);
             return TRUE;
         };
         calls.openProcessToken = [this](HANDLE process, DWORD access, HANDLE* token) {
@@ -381,6 +391,7 @@ protected:
                 return FALSE;
             }
             tokens_[*token] = ClientToken(process);
+            handles_.Given(*token);
             return TRUE;
         };
         calls.queryUserToken = [this](ULONG sessionId, HANDLE* token) {
@@ -390,6 +401,7 @@ protected:
                 return FALSE;
             }
             tokens_[*token] = sessionUser_;
+            handles_.Given(*token);
             return TRUE;
         };
         calls.queryToken = [this](HANDLE token, TOKEN_INFORMATION_CLASS kind, void* information, DWORD size,
@@ -451,7 +463,11 @@ protected:
                 ::SetLastError(openImageError_);
                 return INVALID_HANDLE_VALUE;
             }
-            return open(path);
+            const HANDLE file = open(path);
+            if (file != INVALID_HANDLE_VALUE) {
+                handles_.Given(file);
+            }
+            return file;
         };
         calls.identify = [touch](const char16_t* path, BY_HANDLE_FILE_INFORMATION* identity) {
             touch(path);
@@ -511,6 +527,7 @@ protected:
     /// Every path that the file calls were given.
     std::vector<std::u16string> touched_;
     int impersonatedCalls_ = 0;
+    test::ClosedHandles handles_;
     intrusive_ptr<RemoteTesselClientFactory> factory_ = Load();
 };
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "host/crypto/keyring.h"
+#include "tests/support/closed_handles.h"
 #include "tests/support/counter.h"
 #include "tests/support/freed_blocks.h"
 #include "tests/support/gate.h"
@@ -39,6 +40,8 @@ struct Machine {
     std::vector<std::pair<DWORD, DWORD>> logonKinds;
     /// Runs at the start of each logon.
     std::function<void()> onLogon = [] {};
+    /// Sees that each token which a stand-in opens is closed.
+    test::ClosedHandles* handles = nullptr;
 } machine;
 
 template <class... Args>
@@ -47,8 +50,15 @@ BOOL WINAPI Deny(Args... /*args*/) {
     return FALSE;
 }
 
+BOOL Given(BOOL opened, HANDLE* token) {
+    if (opened) {
+        machine.handles->Given(*token);
+    }
+    return opened;
+}
+
 BOOL OpenOwnToken(HANDLE* token) {
-    return ::OpenProcessToken(::GetCurrentProcess(), TOKEN_ALL_ACCESS, token);
+    return Given(::OpenProcessToken(::GetCurrentProcess(), TOKEN_ALL_ACCESS, token), token);
 }
 
 BOOL WINAPI SystemIsTheUser(HANDLE, TOKEN_INFORMATION_CLASS, void* buffer, DWORD, DWORD*) {
@@ -133,17 +143,23 @@ BOOL WINAPI NoteThreadToken(HANDLE thread, DWORD access, BOOL asSelf, HANDLE*) {
 }
 BOOL WINAPI NoteCopy(HANDLE token, SECURITY_IMPERSONATION_LEVEL level, HANDLE* copy) {
     machine.copies.push_back(level);
-    return ::DuplicateToken(token, level, copy);
+    return Given(::DuplicateToken(token, level, copy), copy);
 }
 
 class Tokens : public test::HostTest {
 protected:
     using Change = void (*)(SystemCalls&);
 
-    Tokens() { machine = {}; }
+    Tokens() {
+        machine = {};
+        machine.handles = &handles_;
+    }
     ~Tokens() override {
         ::RevertToSelf();
         EXPECT_EQ(machine.sessionLists, 0);
+        // Every token that the stand-ins gave is closed once the provider and its tokens are gone.
+        provider_.reset();
+        EXPECT_EQ(handles_.Open(), 0U);
     }
 
     /// A provider in a system service on a machine where a user is logged on.
@@ -183,6 +199,7 @@ protected:
         return result;
     }
 
+    test::ClosedHandles handles_;
     intrusive_ptr<ITokenProvider> provider_;
 };
 
