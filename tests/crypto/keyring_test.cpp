@@ -219,7 +219,17 @@ TEST_F(Keyring, DecryptsAStoredSecretAndLeavesDamagedOnesAlone) {
     const auto encryptor = Service<IEncryptor>();
     const bytes_t blob = FixedBlob();
     EXPECT_OK(encryptor->IsDataEncrypted(blob));
-    EXPECT_TRUE(Decrypts(blob));
+    {
+        // Neither the plaintext nor the private key that gave it is left in a freed block.
+        test::FreedBlocks freed(allocator());
+        bytes_t plain = blob;
+        ASSERT_OK(encryptor->DecryptData(&plain));
+        freed.Stop();
+        EXPECT_EQ(plain, kFixedPlaintext);
+        SecureZero(plain);
+        EXPECT_FALSE(freed.Held(kFixedPlaintext));
+        EXPECT_FALSE(freed.Held(std::span(kFixedKeyPair).last(16)));
+    }
 
     for (size_t i = 0; i < blob.size(); ++i) {
         bytes_t altered = blob;
