@@ -157,9 +157,11 @@ protected:
     ~Tokens() override {
         ::RevertToSelf();
         EXPECT_EQ(machine.sessionLists, 0);
-        // Every token that the stand-ins gave is closed once the provider and its tokens are gone.
+        // Every token that the stand-ins gave is closed, and every profile unloaded, once the provider and its
+        // tokens are gone.
         provider_.reset();
         EXPECT_EQ(handles_.Open(), 0U);
+        EXPECT_EQ(machine.profiles, 0);
     }
 
     /// A provider in a system service on a machine where a user is logged on.
