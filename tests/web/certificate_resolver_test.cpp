@@ -230,6 +230,9 @@ TEST(Timeout, EndsAnHourAfterItsStartAndNeverWhenInfinite) {
 }
 
 TEST_F(CertificateResolver, AFullMapForgetsOutdatedItemsOrElseTheOldest) {
+    locator().Withhold(ITracer::kIid);
+    EXPECT_THROW((web::LimitedMap<int, int>(&locator(), clock_)), GetInterfaceException);
+    locator().Restore(ITracer::kIid);
     web::LimitedMap<int, int> map(&locator(), clock_);
     for (int key = 0; key < 100; ++key) {
         now_ = key < 3 ? 0 : key;

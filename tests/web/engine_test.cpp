@@ -98,6 +98,9 @@ TEST(TemplateProcessor, ReplacesEveryOccurrenceByAShorterOrLongerValue) {
 }
 
 TEST(TemplateProcessor, RefusesAmbiguousAndEndlessTemplates) {
+    string_t text("%A%");
+    EXPECT_THROW(TemplateProcessor::Process(text, nullptr), CheckFailedException);
+    EXPECT_EQ(text, "%A%");
     EXPECT_THROW(Processed("%A% $A$", {}), RuntimeError);
     EXPECT_RESULT(test::ThrownResult([] { Processed("%A%", {{"A", "%B%"}, {"B", "x%A%"}}); }), eOutOfRange);
     std::string bomb;
