@@ -402,6 +402,39 @@ TEST_F(Keyring, CredentialsReachTheHostsServiceAsPlainText) {
     EXPECT_TRUE(sealed.empty());
 }
 
+/// A credential service that fails by throwing.
+class ThrowingCredentialService : public Implements<product::ICredentialService> {
+public:
+    result_t OZRA_CALL Encrypt(const SensitiveByteVector& /*credential*/, bytes_t* /*sealed*/) override {
+        throw std::bad_alloc();
+    }
+};
+
+TEST_F(Keyring, CredentialsFailWithTheCodeOfTheirServiceOrOfItsAbsence) {
+    // An encryptor in safe mode leaves the stored bytes as they are, and they are then the text.
+    locator().Serve(MakeObject<CommonEncryptionImpl>(keyring_.get(), true));
+    bytes_t sealed;
+    ASSERT_OK(ProcessBase64SensitiveString(u"cGxhaW4", &locator(), &sealed));
+    EXPECT_EQ(Get<host::CredentialService>().Unseal(sealed), u"plain");
+
+    const auto throwing = MakeObject<ThrowingCredentialService>();
+    locator().Serve(throwing);
+    sealed.clear();
+    EXPECT_RESULT(ProcessSensitiveString(u"x", &locator(), &sealed), eOutOfMemory);
+    EXPECT_RESULT(ProcessBase64SensitiveString(u"cGxhaW4", &locator(), &sealed), eOutOfMemory);
+
+    // A locator that answers success without a service.
+    locator().Register(product::ICredentialService::kIid, 0, [](iid_t, void** out) {
+        *out = nullptr;
+        return sOk;
+    });
+    EXPECT_RESULT(ThrownResult([&] { return ProcessSensitiveString(u"x", &locator(), &sealed); }),
+                  eExceptionWithoutResult);
+    EXPECT_RESULT(ThrownResult([&] { return ProcessBase64SensitiveString(u"cGxhaW4", &locator(), &sealed); }),
+                  eExceptionWithoutResult);
+    EXPECT_TRUE(sealed.empty());
+}
+
 TEST_F(Keyring, TheLocatorCachesOnlyTheFactoryAndPassesOnWhatItDoesNotKnow) {
     EXPECT_EQ(Service<provider::ICryptoProviderFactory>(), Service<provider::ICryptoProviderFactory>());
     EXPECT_NE(Service<provider::ISafeCryptoAPI>(), Service<provider::ISafeCryptoAPI>());
