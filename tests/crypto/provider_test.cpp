@@ -574,6 +574,32 @@ TEST_F(Proxy, ProtectedDataNeedsItsEntropy) {
     }
 }
 
+// Data that cannot be protected or unprotected (as the system answers a damaged blob) gives the code of the system's
+// error, traced with the name of the operation and of the call.
+TEST_F(Proxy, ARefusedProtectionGivesTheSystemsErrorAndNamesTheOperation) {
+    DpapiCalls dpapi;
+    for (DpapiCalls::Direction* direction : {&dpapi.protect, &dpapi.unprotect}) {
+        *direction = [](DATA_BLOB*, DATA_BLOB*, DWORD, DATA_BLOB*) {
+            ::SetLastError(ERROR_INVALID_DATA);
+            return FALSE;
+        };
+    }
+    dpapi.free = [](BYTE*) { ADD_FAILURE() << "a block that the system did not give is freed"; };
+    const auto api = CreateSafeCryptoAPIProxy(&locator(), dpapi);
+    using Operation = result_t (OZRA_CALL ISafeCryptoAPI::*)(const bytes_t&, const bytes_t&, uint32_t, bytes_t*);
+    const std::pair<Operation, const char*> kOperations[] = {{&ISafeCryptoAPI::ProtectData, "ProtectData] "},
+                                                             {&ISafeCryptoAPI::UnprotectData, "UnprotectData] "}};
+    for (const auto& [operation, name] : kOperations) {
+        tracer().Clear();
+        bytes_t out;
+        EXPECT_RESULT((api.get()->*operation)(kFixedPlaintext, BytesOf("entropy"), 0, &out),
+                      ResultFromWin32Error(ERROR_INVALID_DATA));
+        EXPECT_TRUE(Traced(kError, std::string("SafeCryptoAPIProxyImpl::") + name)) << name;
+        EXPECT_TRUE(Traced(kError, "func(dataChunk.Cref()")) << name;
+        EXPECT_TRUE(out.empty()) << name;
+    }
+}
+
 TEST_F(Proxy, WhatTheSystemGivesIsWipedBeforeItsBlockIsFreed) {
     std::map<BYTE*, DWORD> given;
     std::vector<bytes_t> released;
