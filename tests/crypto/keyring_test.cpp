@@ -167,6 +167,25 @@ TEST_F(Keyring, AValueThatCannotBeReadIsNotReplaced) {
     EXPECT_TRUE(IsImpersonating());
 }
 
+TEST_F(Keyring, AValueThatIsNoTextFailsItsReaderAndIsNotTakenForAMissingOne) {
+    ASSERT_OK(RunCreator());
+    const auto getter = Service<ISensitiveKeyPairGetter>();
+    using Read = result_t (OZRA_CALL ISensitiveKeyPairGetter::*)(bytes_t*);
+    const std::pair<const char*, Read> kValues[] = {{"PUBLIC_KEY_BLOB", &ISensitiveKeyPairGetter::GetPublicKey},
+                                                    {"PRIVATE_KEY_BLOB", &ISensitiveKeyPairGetter::GetPrivateKey},
+                                                    {"SALT", &ISensitiveKeyPairGetter::GetPrivateKey}};
+    for (const auto& [name, read] : kValues) {
+        SCOPED_TRACE(name);
+        const variant_t stored = host::GetRegistryValue(kKeyringKey, name);
+        host::SetRegistryValue(kKeyringKey, name, uint32_t{5});
+        bytes_t key;
+        EXPECT_RESULT((getter.get()->*read)(&key), eExceptionWithoutResult);
+        EXPECT_TRUE(key.empty());
+        host::SetRegistryValue(kKeyringKey, name, stored);
+        EXPECT_OK((getter.get()->*read)(&key));
+    }
+}
+
 TEST_F(Keyring, TheNextCreatorRepairsAFailureAtEachWrite) {
     FaultyStorage& storage = *Add<FaultyRegistry>().keyring;
     ASSERT_OK(RunCreator());
