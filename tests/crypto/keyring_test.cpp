@@ -454,6 +454,25 @@ TEST_F(Keyring, CredentialsFailWithTheCodeOfTheirServiceOrOfItsAbsence) {
     EXPECT_TRUE(sealed.empty());
 }
 
+TEST_F(Keyring, AServiceOfTheKeyringThatCannotBeMadeIsTracedAndAnsweredWithItsCode) {
+    const std::pair<iid_t, const char*> kServices[] = {
+        {IKeysGenerator::kIid, "product::cryptoutils::CLSID_KeysGenerator, keysGenerator.Ref())"},
+        {IEncryptor::kIid, "product::cryptoutils::CLSID_Encryptor, encryptor.Ref())"},
+        {ISaltGenerator::kIid, "product::cryptoutils::CLSID_SaltGenerator, saltProvider.Ref())"},
+    };
+    for (const auto& [iid, step] : kServices) {
+        SCOPED_TRACE(step);
+        tracer().Clear();
+        intrusive_ptr<IObject> service;
+        allocator().FailRequest(1);
+        EXPECT_RESULT(keyring_->GetInterface(iid, 0, service.VoidRef()), eOutOfMemory);
+        EXPECT_FALSE(allocator().FailurePending());
+        allocator().FailRequest(0);
+        EXPECT_FALSE(service);
+        EXPECT_TRUE(Traced(kError, step));
+    }
+}
+
 TEST_F(Keyring, TheLocatorCachesOnlyTheFactoryAndPassesOnWhatItDoesNotKnow) {
     EXPECT_EQ(Service<provider::ICryptoProviderFactory>(), Service<provider::ICryptoProviderFactory>());
     EXPECT_NE(Service<provider::ISafeCryptoAPI>(), Service<provider::ISafeCryptoAPI>());
