@@ -101,7 +101,13 @@ TEST(TemplateProcessor, RefusesAmbiguousAndEndlessTemplates) {
     string_t text("%A%");
     EXPECT_THROW(TemplateProcessor::Process(text, nullptr), CheckFailedException);
     EXPECT_EQ(text, "%A%");
-    EXPECT_THROW(Processed("%A% $A$", {}), RuntimeError);
+    try {
+        Processed("%A% $A$", {});
+        ADD_FAILURE() << "a name with two kinds of tags was taken";
+    } catch (const RuntimeError& error) {
+        EXPECT_THAT(text::ToUtf8(error.GetMessage()).view(),
+                    testing::HasSubstr("Placeholder name [A] used with different tags"));
+    }
     EXPECT_RESULT(test::ThrownResult([] { Processed("%A%", {{"A", "%B%"}, {"B", "x%A%"}}); }), eOutOfRange);
     std::string bomb;
     while (bomb.size() < 100'000) {
