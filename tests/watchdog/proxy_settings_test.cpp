@@ -307,6 +307,10 @@ TEST_F(ProxySettingsHolder, AFailedStartLeavesNothingWatching) {
     EXPECT_RESULT(library->CreateSubsystem(source_.get(), nullptr), eExceptionWithoutResult);
     EXPECT_FALSE(none);
 
+    // The ready flags cannot be watched without the registry monitor.
+    locator().Withhold(registry_monitor::IRegistryMonitor::kIid);
+    EXPECT_RESULT(subsystem_->Start(), eNotFound);
+    locator().Restore(registry_monitor::IRegistryMonitor::kIid);
     locator().Withhold(IProxyProvider::kIid);
     source_->afterFetch = [&] { source_->PublishProductSettings(Manual(u"during the start")); };
     EXPECT_RESULT(subsystem_->Start(), eNotFound);
