@@ -102,12 +102,14 @@ protected:
         host::SetRegistryValue(kKeyringKey, name, platform::util::Utf8ToWide(text));
     }
 
-    /// The entropy is the SHA-1 of the SHA-1 of the salt, computed elsewhere.
-    void StoreFixedPrivateKey() {
+    /// Stores the salt "salt" and `privateKey` protected with its entropy, the SHA-1 of the SHA-1 of the salt,
+    /// computed elsewhere.
+    void StorePrivateKey(const bytes_t& privateKey) {
         const bytes_t entropy = FromHex("36f75abc6d500dfa6e905046fd8be5e115812dd0");
         Store("SALT", "salt");
-        Store("PRIVATE_KEY_BLOB", ToStoredText(provider::helpers::ProtectData(kFixedKeyPair, entropy, keyring_.get())));
+        Store("PRIVATE_KEY_BLOB", ToStoredText(provider::helpers::ProtectData(privateKey, entropy, keyring_.get())));
     }
+    void StoreFixedPrivateKey() { StorePrivateKey(kFixedKeyPair); }
 
     static bytes_t FixedBlob() {
         bytes_t blob = kFixedPkcs1Ciphertext;
@@ -267,6 +269,25 @@ TEST_F(Keyring, DecryptsAStoredSecretAndLeavesDamagedOnesAlone) {
     EXPECT_TRUE(Traced(kError, "helpers::UnProtectData protectedData size="));
     EXPECT_RESULT(encryptor->EncryptData(&data), eFileNotFound);
     EXPECT_EQ(data, blob);
+}
+
+TEST_F(Keyring, AStoredKeyThatCannotBeImportedFailsTheOperationAtThatStep) {
+    StorePrivateKey(BytesOf("no key"));
+    Store("PUBLIC_KEY_BLOB", ToStoredText(BytesOf("no key")));
+    const auto encryptor = Service<IEncryptor>();
+    constexpr const char* kImport = "m_provider->ImportCryptoKeyFromData(operationKeyData.Cref()";
+    // The system judges the keys, and refuses these with an error of its own.
+    bytes_t data = FixedBlob();
+    EXPECT_TRUE(Failed(encryptor->DecryptData(&data)));
+    EXPECT_EQ(data, FixedBlob());
+    EXPECT_TRUE(Traced(kError, kImport));
+
+    tracer().Clear();
+    data = kFixedPlaintext;
+    EXPECT_TRUE(Failed(encryptor->EncryptData(&data)));
+    EXPECT_EQ(data, kFixedPlaintext);
+    EXPECT_TRUE(Traced(kError, kImport));
+    EXPECT_TRUE(Traced(kError, "ApplyEncryptorOperation(*m_encryptionOperation, data)"));
 }
 
 TEST_F(Keyring, EncryptedDataIsOneByteOrMoreWithItsTrailer) {
