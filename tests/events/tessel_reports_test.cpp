@@ -21,6 +21,14 @@ constexpr uint64_t kProcess = 0x500000006;
 constexpr IPv4Address kV4 = {0x0a000001};
 constexpr IPv6Address kV6 = {1, 0xfe80000000000000};
 
+/// An event for a processor, and the code with which the processor answers it.
+struct ProcessorCase {
+    const char* name;
+    CreateProcessorFunction* create;
+    ozra::anyptr_t event;
+    ozra::result_t code;
+};
+
 template <class T>
 const TesselVector<T>& VectorAt(const TesselRecordPtr& record, size_t offset) {
     return *reinterpret_cast<const TesselVector<T>*>(reinterpret_cast<const char*>(record.get()) + offset);
@@ -139,12 +147,7 @@ TEST_F(TesselReports, EachProcessorAnswersARefusedSendWithItsCodeAndSendsNothing
     const HipsEvent hips;
     const PatchOperationEvent patch;
     const wipe::WipeObjectEvent wiped{1, 2, u"file"};
-    const struct {
-        const char* name;
-        CreateProcessorFunction* create;
-        ozra::anyptr_t event;
-        ozra::result_t code;
-    } kCases[] = {
+    const ProcessorCase kCases[] = {
         {"MacSpoofingProtection", CreateMacSpoofingProtectionEventProcessor, ozra::anyptr_t(&spoofing),
          ozra::eNotReady},
         {"ids", CreateIdsEventProcessor, ozra::anyptr_t(&attack), ozra::eNotReady},
@@ -182,12 +185,7 @@ TEST_F(TesselReports, AnEventThatCannotBeReportedIsAnsweredWithItsCodeAndSendsNo
     const ObjectDetectEvent unknownType{SubKind{0}, 3, kProcess, u"url", u"more"};
     const LinkDetectEvent unknownLinkType{SubKind{0}, 2, kProcess, u"url", false, kV4};
     const WebSessionEvent unknownProcess{4, u"site"};
-    const struct {
-        const char* name;
-        CreateProcessorFunction* create;
-        ozra::anyptr_t event;
-        ozra::result_t code;
-    } kCases[] = {
+    const ProcessorCase kCases[] = {
         {"ids outcome 4", CreateIdsEventProcessor, ozra::anyptr_t(&beyond), ozra::eExceptionWithoutResult},
         {"httpscan sub-kind 3", CreateWebAVEventProcessor, ozra::anyptr_t(&unlistedSubKind), ozra::eUnspecified},
         {"httpscan object type 3", CreateWebAVEventProcessor, ozra::anyptr_t(&unknownType), ozra::eInvalidArgument},
