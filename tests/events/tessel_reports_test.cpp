@@ -496,6 +496,42 @@ TEST_F(TesselReports, Firewall) {
     EXPECT_TRUE(Traced(TraceLevel::kWarning, "Unknown Firewall rule type: 2"));
 }
 
+// The summary goes before the report: without it the event fails, for the sink to trace, and nothing is sent.
+TEST_F(TesselReports, AFirewallEventWhoseSummaryCannotBeMadeFailsAndSendsNothing) {
+    Get<host::ProcessMonitor>().AddProcess({.pid = 20, .uniqueId = kProcess});
+    FirewallEvent event{u"F1", 1, 20, 2, 58, 3, 4, 5, 6, 32, kV4, kV6, 80, 443, 1, 1, 0, 10, u"F2"};
+    const struct {
+        const char* name;
+        ozra::iid_t withheld;
+        uint32_t pid;
+    } kCases[] = {
+        {"without the summary's sink", IFirewallConnectionSink::kIid, 20},
+        {"without the process monitor", IProcessMonitor::kIid, 20},
+        {"for a process that the monitor does not know", 0, 21},
+    };
+    for (const auto& [name, withheld, pid] : kCases) {
+        SCOPED_TRACE(name);
+        const ozra::intrusive_ptr<ITaskEventProcessor> processor = CreateFirewallEventProcessor(&locator());
+        event.pid = pid;
+        if (withheld != 0) {
+            locator().Withhold(withheld);
+        }
+        bool threw = false;
+        try {
+            (void)processor->Process({u"task", u"firewall", 7}, ozra::anyptr_t(&event));
+        } catch (...) {
+            threw = true;
+            EXPECT_RESULT(ozra::ManageException(nullptr), ozra::eNotFound);
+        }
+        if (withheld != 0) {
+            locator().Restore(withheld);
+        }
+        EXPECT_TRUE(threw);
+        EXPECT_THAT(Messages(), IsEmpty());
+        EXPECT_THAT(Get<host::FirewallConnectionSink>().Take(), IsEmpty());
+    }
+}
+
 TEST_F(TesselReports, EachFirewallProtocolRuleTypeAndProcessHasItsPlace) {
     Get<host::ProcessMonitor>().AddProcess({.pid = 20, .uniqueId = kProcess});
     FirewallEvent event{u"F1", 1, 20, 2, 58, 3, 4, 5, 6, 32, kV4, kV6, 80, 443, 1, 1, 0, 10, u"F2"};
