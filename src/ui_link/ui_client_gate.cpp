@@ -115,7 +115,7 @@ std::optional<ModuleFolder> KeepModuleFolder(ozra::ITracer* tracer, const UiClie
 UiClientGate::UiClientGate(ozra::ITracer* tracer, UiClientCalls calls)
     : tracer_(tracer), calls_(std::move(calls)), folder_(KeepModuleFolder(tracer_, calls_)) {}
 
-Admission UiClientGate::Admit(uint32_t pid, uint32_t sessionId) try {
+Admission UiClientGate::Admit(uint32_t pid) try {
     // The caller's token is the thread's: opened while the thread acts as the caller, read as the service. A thread
     // whose token cannot be opened, as at the anonymous level, is someone that the scope below could not act as again.
     ozra::ScopedHandle callerToken;
@@ -126,6 +126,14 @@ Admission UiClientGate::Admit(uint32_t pid, uint32_t sessionId) try {
     }
     const ScopedUnImpersonate asService(tracer_, ThreadToken(calls_));
     Admission admission;
+    // As the service too: a thread that acts for a caller that it may only identify, or not even that, opens no
+    // process.
+    DWORD sessionId = 0;
+    if (!calls_.processSession(pid, &sessionId)) {
+        admission.result = admission.sessionLookup = ozra::ResultFromLastError();
+        return admission;
+    }
+    admission.sessionId = sessionId;
     admission.process = std::make_shared<const ozra::ScopedHandle>(calls_.openProcess(kUiProcessAccess, FALSE, pid));
     if (!*admission.process) {
         return Refusal(ozra::ResultFromLastError(), "it cannot be opened");

@@ -272,6 +272,18 @@ std::optional<TokenAnswer> AnswerAbout(const TokenFacts& token, TOKEN_INFORMATIO
     }
 }
 
+/// Whether the calling thread acts for someone at a level below impersonation: anonymous, or identification.
+bool ActsBelowImpersonationLevel() {
+    ScopedHandle token;
+    if (!::OpenThreadToken(::GetCurrentThread(), TOKEN_QUERY, TRUE, token.Ref())) {
+        return ::GetLastError() == ERROR_CANT_OPEN_ANONYMOUS;
+    }
+    SECURITY_IMPERSONATION_LEVEL level = SecurityImpersonation;
+    DWORD size = 0;
+    return ::GetTokenInformation(token.get(), TokenImpersonationLevel, &level, sizeof(level), &size) &&
+           level < SecurityImpersonation;
+}
+
 /// This process plays the user interface, and a restart only notes its command line and its executable. The system's
 /// answers about processes, tokens and files pass through stand-ins that note each call, and that answer about tokens
 /// as Windows does, from the facts that a test gives.
@@ -312,6 +324,13 @@ protected:
     UiClientCalls Calls() {
         UiClientCalls calls;
         calls.processSession = [this](DWORD pid, DWORD* sessionId) {
+            NoteCall();
+            // Windows opens no process for a thread that acts for someone it may only identify, or not even that; Wine
+            // does.
+            if (ActsBelowImpersonationLevel()) {
+                ::SetLastError(ERROR_BAD_IMPERSONATION_LEVEL);
+                return FALSE;
+            }
             const auto found = sessionOf_.find(pid);
             if (found == sessionOf_.end()) {
                 return ::ProcessIdToSessionId(pid, sessionId);
