@@ -46,9 +46,8 @@ result_t RemoteTesselClientFactory::CreateUiTmFacadeForProcess(uint32_t pid, IRe
         return facade ? ozra::eProhibited : ozra::eInvalidArgument;
     }
     Admission admission = gate_.Admit(pid);
-    OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED_WITH(Tracer(),
-                                                    "ozra::windows::GetSessionIdByPid((ozra::ProcessId)pid, sessionId)",
-                                                    kIsOk, admission.sessionLookup));
+    OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED_WITH(
+        Tracer(), "ozra::windows::GetSessionIdByPid((ozra::ProcessId)pid, sessionId)", kIsOk, admission.sessionLookup));
     const uint32_t sessionId = admission.sessionId;
     if (admission.verdict == Admission::Verdict::kRefused) {
         OZRA_TRACE(Tracer(), kError) << "Refused a user interface facade for pid " << Pid(pid) << ": "

@@ -144,8 +144,13 @@ Admission UiClientGate::Admit(uint32_t pid) try {
                                     ? ReadToken(calls_, token.get(), client)
                                     : ozra::ResultFromLastError();
     // The session was looked up by pid before the process was held: a pid that changed owner in between would be
-    // recorded, and started again, in the session of the process that had it before.
-    if (ozra::Succeeded(clientRead) && client.sessionId != sessionId) {
+    // recorded, and started again, or served, in the session of the process that had it before. Where its token cannot
+    // be read, the pid gives the session again: held, it names no other process.
+    DWORD heldSession = client.sessionId;
+    if (ozra::Failed(clientRead) && !calls_.processSession(pid, &heldSession)) {
+        return Refusal(ozra::ResultFromLastError(), "its session cannot be read");
+    }
+    if (heldSession != sessionId) {
         return Refusal(ozra::eAccessDenied, "it runs in another session than its pid gave");
     }
     if (std::string why = WhyCallerMayNotName(calls_, callerToken.get(), clientRead, client); !why.empty()) {

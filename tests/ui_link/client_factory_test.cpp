@@ -337,6 +337,16 @@ protected:
                 ::SetLastError(ERROR_BAD_IMPERSONATION_LEVEL);
                 return FALSE;
             }
+            if (!sessionsGiven_.empty()) {
+                const std::optional<DWORD> given = sessionsGiven_.front();
+                sessionsGiven_.erase(sessionsGiven_.begin());
+                if (!given) {
+                    ::SetLastError(ERROR_INVALID_PARAMETER);
+                    return FALSE;
+                }
+                *sessionId = *given;
+                return TRUE;
+            }
             const auto found = sessionOf_.find(pid);
             if (found == sessionOf_.end()) {
                 return ::ProcessIdToSessionId(pid, sessionId);
@@ -536,6 +546,9 @@ protected:
     std::map<DWORD, wstring_t> images_;
     /// The sessions of processes, by pid, in place of the real ones.
     std::map<DWORD, DWORD> sessionOf_;
+    /// What the next look-ups of a session by pid give, in turn, before `sessionOf_` does: a session, or nothing as for
+    /// a pid that names no process.
+    std::vector<std::optional<DWORD>> sessionsGiven_;
     DWORD openProcessError_ = ERROR_SUCCESS;
     DWORD openImageError_ = ERROR_SUCCESS;
     DWORD imageNameError_ = ERROR_SUCCESS;
@@ -1086,6 +1099,11 @@ TEST_F(ClientFactory, AProcessHeldInAnotherSessionThanItsPidGaveIsRefused) {
     const std::function<void()> rows[] = {
         [&] { sessionOf_[pid_] = session + 1; },
         [&] { client_.sessionId = session + 1; },
+        // Held, the process is the only one that its pid names: without its token, its pid gives its session.
+        [&] {
+            client_.error = ERROR_ACCESS_DENIED;
+            sessionsGiven_ = {session + 1};
+        },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(&row - rows);
@@ -1114,8 +1132,30 @@ TEST_F(ClientFactory, AProcessHeldInAnotherSessionThanItsPidGaveIsRefused) {
 TEST_F(ClientFactory, AProcessThatCannotBeOpenedOrNamedIsRefusedWithTheStepsLines) {
     KnowProcess();
     const std::string registerLine = "(RegisterUiClient(pid, sessionId)),(((ozra::sOk) == _result)) failed: result = ";
-    openProcessError_ = ERROR_INVALID_PARAMETER;
+    sessionsGiven_ = {std::nullopt};
     Client client;
+    EXPECT_RESULT(Register(client), ResultFromWin32Error(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(client);
+    EXPECT_TRUE(Traced(kError,
+                       "(ozra::windows::GetSessionIdByPid((ozra::ProcessId)pid, sessionId)),(((ozra::sOk) == _result)) "
+                       "failed: result = "));
+    EXPECT_FALSE(tracer().Contains(kError, registerLine));
+    EXPECT_EQ(held_, nullptr);
+
+    // Its token unread, the session of the held process is looked up again.
+    DWORD session = 0;
+    ASSERT_TRUE(::ProcessIdToSessionId(pid_, &session));
+    client_.error = ERROR_ACCESS_DENIED;
+    sessionsGiven_ = {session, std::nullopt};
+    tracer().Clear();
+    EXPECT_RESULT(Register(client), ResultFromWin32Error(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(client);
+    EXPECT_TRUE(Traced(kError, ": its session cannot be read"));
+    EXPECT_TRUE(Traced(kError, registerLine));
+    client_.error = ERROR_SUCCESS;
+
+    openProcessError_ = ERROR_INVALID_PARAMETER;
+    tracer().Clear();
     EXPECT_RESULT(Register(client), ResultFromWin32Error(ERROR_INVALID_PARAMETER));
     EXPECT_TRUE(Traced(kError, "Refused a user interface facade for pid " + WithHex(pid_) + ": it cannot be opened"));
     EXPECT_TRUE(Traced(kError, registerLine));
