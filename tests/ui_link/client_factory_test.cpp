@@ -412,6 +412,13 @@ protected:
             if (!::OpenThreadToken(thread, access, openAsSelf, token)) {
                 return FALSE;
             }
+            // Opened as the caller, the token is an object like any other, which Windows opens for no thread that acts
+            // for someone it may only identify; Wine does.
+            if (!openAsSelf && ActsBelowImpersonationLevel()) {
+                ::CloseHandle(std::exchange(*token, nullptr));
+                ::SetLastError(ERROR_BAD_IMPERSONATION_LEVEL);
+                return FALSE;
+            }
             tokens_[*token] = caller_;
             handles_.Given(*token);
             return TRUE;
@@ -1088,6 +1095,29 @@ TEST_F(ClientFactory, AThreadThatImpersonatesAtTheAnonymousLevelIsRefused) {
     }
 }
 
+// A caller that the thread may only identify is known by its token all the same, which is opened and read as the
+// service; neither the look-up of the session nor the opening of the process runs as such a caller, whom Windows lets
+// open no object.
+TEST_F(ClientFactory, AThreadThatImpersonatesAtTheIdentificationLevelIsCheckedByItsToken) {
+    KnowProcess();
+    const TokenFacts normal = caller_;
+    for (const bool weaker : {false, true}) {
+        SCOPED_TRACE(weaker);
+        caller_ = normal;
+        if (weaker) {
+            caller_.integrityLevel = SECURITY_MANDATORY_LOW_RID;
+        }
+        tracer().Clear();
+        const test::ScopedImpersonation identifying(SecurityIdentification);
+        ASSERT_TRUE(ActsBelowImpersonationLevel());
+        Client client;
+        EXPECT_RESULT(Register(client), weaker ? eAccessDenied : sOk);
+        EXPECT_EQ(!client, weaker);
+        EXPECT_EQ(Traced(kError, ": the caller's token is weaker than its: its integrity level is lower"), weaker);
+        EXPECT_TRUE(test::IsImpersonating());
+    }
+}
+
 // On the host's own call the pid is that of its connection, but the process that had it may end, and another take its
 // pid, between the look-up of its session and its opening. The process held runs in another session than the pid gave:
 // it is refused, and nothing of it is recorded.
@@ -1259,6 +1289,8 @@ TEST_F(ClientFactory, AStaleFacadeLeavesALaterRecordAlone) {
         ASSERT_OK(Register(facade));
     }
     EXPECT_TRUE(Traced(kError, "; it takes no place in its session"));
+    // Weaker than the user of its own session.
+    EXPECT_THAT(userTokenSessions_, ElementsAre(session + 1, session + 1));
     client_ = normal;
     sessionOf_.clear();
     Client later;
