@@ -18,10 +18,6 @@ ozra::trace::FormatValueWithHex Pid(uint32_t pid) noexcept {
     return {static_cast<int32_t>(pid)};
 }
 
-result_t GetSessionIdByPid(const UiClientCalls& calls, uint32_t pid, DWORD& sessionId) {
-    return calls.processSession(pid, &sessionId) ? ozra::sOk : ozra::ResultFromLastError();
-}
-
 /// Of the process that the record holds, or else of the one that has the pid now.
 uint32_t ExitCodeOf(const UiClientCalls& calls, const SessionInfoRecord* record, uint32_t pid) {
     constexpr uint32_t kUnreadable = 0xdeadb0b0;
@@ -49,11 +45,10 @@ result_t RemoteTesselClientFactory::CreateUiTmFacadeForProcess(uint32_t pid, IRe
     if (!facade || !AcceptsUi()) {
         return facade ? ozra::eProhibited : ozra::eInvalidArgument;
     }
-    DWORD sessionId = 0;
-    OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED_WITH(Tracer(),
-                                                    "ozra::windows::GetSessionIdByPid((ozra::ProcessId)pid, sessionId)",
-                                                    kIsOk, GetSessionIdByPid(gate_.Calls(), pid, sessionId)));
-    Admission admission = gate_.Admit(pid, sessionId);
+    Admission admission = gate_.Admit(pid);
+    OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED_WITH(
+        Tracer(), "ozra::windows::GetSessionIdByPid((ozra::ProcessId)pid, sessionId)", kIsOk, admission.sessionLookup));
+    const uint32_t sessionId = admission.sessionId;
     if (admission.verdict == Admission::Verdict::kRefused) {
         OZRA_TRACE(Tracer(), kError) << "Refused a user interface facade for pid " << Pid(pid) << ": "
                                      << admission.reason;
