@@ -32,23 +32,26 @@ result_t WaitEvent(HANDLE handle) noexcept {
     }
 }
 
-SpinLock::SpinLock(Word& word) noexcept : word_(word) {
+void SpinLockWord::lock() noexcept {
     for (uint32_t tries = 0; tries < kSpinCount; ++tries) {
-        if (word_.exchange(kHeld) != kHeld) {
+        if (value_.exchange(kHeld) != kHeld) {
             return;
         }
     }
     do {
         ::Sleep(1);
-    } while (word_.exchange(kHeld) == kHeld);
+    } while (value_.exchange(kHeld) == kHeld);
 }
 
 namespace sync {
 
 result_t SharedLock::Init() noexcept {
     owner_ = kNoOwner;
-    waitingReaders_ = waitingWriters_ = 0;
-    state_ = 0;
+    {
+        const Hold hold(guard_);
+        waitingReaders_ = waitingWriters_ = 0;
+        state_ = 0;
+    }
 
     ScopedHandle readerSemaphore;
     OZRA_RETURN_IF_FAILED(CreateEmptySemaphore(readerSemaphore));
@@ -59,7 +62,7 @@ result_t SharedLock::Init() noexcept {
 
 void SharedLock::lock_shared() {
     {
-        const std::lock_guard hold(guard_);
+        const Hold hold(guard_);
         if (state_ >= 0 && waitingWriters_ == 0) {
             ++state_;
             return;
@@ -70,15 +73,15 @@ void SharedLock::lock_shared() {
 }
 
 void SharedLock::lock() {
-    std::unique_lock hold(guard_);
+    Hold hold(guard_);
     if (state_ == 0) {
         state_ = kHeldByWriter;
-        hold.unlock();
+        hold.Unlock();
     } else {
         if (++waitingWriters_ == 1 && state_ > 0) {
             owner_ = ::GetCurrentThreadId();
         }
-        hold.unlock();
+        hold.Unlock();
         WaitForTurn(writerSemaphore_);
     }
     owner_ = ::GetCurrentThreadId();
@@ -89,7 +92,7 @@ result_t SharedLock::unlock() noexcept {
     HANDLE semaphore = nullptr;
     LONG admitted = 0;
     {
-        const std::lock_guard hold(guard_);
+        const Hold hold(guard_);
         if (state_ <= 0) {
             owner_ = kNoOwner;
             ++state_;

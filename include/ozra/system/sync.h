@@ -5,25 +5,74 @@
 #include <optional>
 
 #include "ozra/system/scoped_handle.h"
+#include "ozra/system/thread_annotations.h"
 
 namespace ozra {
 
 /// Waits without a time limit and without being alertable. An abandoned mutex gives `eWaitAbandoned`.
 [[nodiscard]] result_t WaitEvent(HANDLE handle) noexcept;
 
-/// Holds a lock word for its lifetime: spins at first, then sleeps between tries. Not re-entrant.
-class SpinLock {
-public:
-    using Word = std::atomic<uint32_t>;
+namespace sync {
 
-    explicit SpinLock(Word& word) noexcept;
-    SpinLock(const SpinLock&) = delete;
-    SpinLock& operator=(const SpinLock&) = delete;
-    ~SpinLock() { word_.exchange(0); }
+/// Holds a lock from its construction to its end. It may let go earlier, and take the lock again.
+template <class Lockable>
+class OZRA_SCOPED_CAPABILITY Hold {
+public:
+    explicit Hold(Lockable& lock) OZRA_ACQUIRE(lock) : lock_(lock) { lock_.lock(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    ~Hold() OZRA_RELEASE() {
+        if (held_) {
+            lock_.unlock();
+        }
+    }
+
+    void Unlock() OZRA_RELEASE() {
+        held_ = false;
+        lock_.unlock();
+    }
+    void Lock() OZRA_ACQUIRE() {
+        lock_.lock();
+        held_ = true;
+    }
 
 private:
-    Word& word_;
+    Lockable& lock_;
+    bool held_ = true;
 };
+
+/// Holds a reader-writer lock shared from its construction to its end.
+template <class Lockable>
+class OZRA_SCOPED_CAPABILITY HoldShared {
+public:
+    explicit HoldShared(Lockable& lock) OZRA_ACQUIRE_SHARED(lock) : lock_(lock) { lock_.lock_shared(); }
+    HoldShared(const HoldShared&) = delete;
+    HoldShared& operator=(const HoldShared&) = delete;
+    ~HoldShared() OZRA_RELEASE() { lock_.unlock_shared(); }
+
+private:
+    Lockable& lock_;
+};
+
+}  // namespace sync
+
+/// A lock word: spins at first, then sleeps between tries. Not re-entrant. It needs no constructor to run, so it can
+/// guard what a process shares before any code of the module has run.
+class OZRA_CAPABILITY("spin lock") SpinLockWord {
+public:
+    constexpr SpinLockWord() noexcept = default;
+    SpinLockWord(const SpinLockWord&) = delete;
+    SpinLockWord& operator=(const SpinLockWord&) = delete;
+
+    void lock() noexcept OZRA_ACQUIRE();
+    void unlock() noexcept OZRA_RELEASE() { value_.exchange(0); }
+
+private:
+    std::atomic<uint32_t> value_{0};
+};
+
+/// Holds a lock word for its lifetime.
+using SpinLock = sync::Hold<SpinLockWord>;
 
 /// A process-wide value that its first user computes under a spin lock. When that throws, the next user tries again.
 /// Declare it `constinit`.
@@ -31,7 +80,7 @@ template <class T>
 class OnceValue {
 public:
     template <class Compute>
-    const T& Get(Compute compute) {
+    const T& Get(Compute compute) OZRA_EXCLUDES(word_) {
         const SpinLock lock(word_);
         if (!value_) {
             value_.emplace(compute());
@@ -40,39 +89,40 @@ public:
     }
 
 private:
-    SpinLock::Word word_{0};
-    std::optional<T> value_;
+    SpinLockWord word_;
+    std::optional<T> value_ OZRA_GUARDED_BY(word_);
 };
 
 namespace sync {
 
-/// Re-entrant. Hold it with `std::lock_guard` or `std::unique_lock`.
-class CriticalSection {
+/// Re-entrant. Hold it with `Hold`.
+class OZRA_CAPABILITY("critical section") CriticalSection {
 public:
     CriticalSection() noexcept { ::InitializeCriticalSection(&section_); }
     CriticalSection(const CriticalSection&) = delete;
     CriticalSection& operator=(const CriticalSection&) = delete;
     ~CriticalSection() { ::DeleteCriticalSection(&section_); }
 
-    void lock() noexcept { ::EnterCriticalSection(&section_); }
-    void unlock() noexcept { ::LeaveCriticalSection(&section_); }
+    void lock() noexcept OZRA_ACQUIRE() { ::EnterCriticalSection(&section_); }
+    void unlock() noexcept OZRA_RELEASE() { ::LeaveCriticalSection(&section_); }
 
 private:
     CRITICAL_SECTION section_;
 };
 
 /// A reader-writer lock that prefers writers: new readers queue behind a waiting writer. Not re-entrant.
-/// Call `Init` first, then hold it with `std::shared_lock` or `std::lock_guard`.
-class SharedLock {
+/// Call `Init` first, then hold it with `HoldShared` or `Hold`.
+class OZRA_CAPABILITY("shared lock") SharedLock {
 public:
     [[nodiscard]] result_t Init() noexcept;
 
     /// Both throw `ResultCodeException` when the wait fails.
-    void lock_shared();
-    void lock();
+    void lock_shared() OZRA_ACQUIRE_SHARED();
+    void lock() OZRA_ACQUIRE();
 
-    result_t unlock() noexcept;
-    void unlock_shared() noexcept { unlock(); }
+    result_t unlock() noexcept OZRA_RELEASE();
+    // Both ways of holding it end the same way.
+    void unlock_shared() noexcept OZRA_RELEASE_SHARED() OZRA_NO_THREAD_SAFETY_ANALYSIS { unlock(); }
 
 private:
     static constexpr uint32_t kNoOwner = 0xffffffff;
@@ -81,9 +131,9 @@ private:
     CriticalSection guard_;
     ScopedHandle readerSemaphore_;
     ScopedHandle writerSemaphore_;
-    uint32_t waitingReaders_ = 0;
-    uint32_t waitingWriters_ = 0;
-    int32_t state_ = 0;  ///< The number of readers inside, or `kHeldByWriter`.
+    uint32_t waitingReaders_ OZRA_GUARDED_BY(guard_) = 0;
+    uint32_t waitingWriters_ OZRA_GUARDED_BY(guard_) = 0;
+    int32_t state_ OZRA_GUARDED_BY(guard_) = 0;  ///< The number of readers inside, or `kHeldByWriter`.
     std::atomic<uint32_t> owner_ = kNoOwner;
 };
 
