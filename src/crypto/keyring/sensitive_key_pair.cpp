@@ -49,7 +49,7 @@ private:
     static constexpr DWORD kTimeLimitMs = 30'000;
     static inline ozra::sync::CriticalSection moduleMutex_;
 
-    const std::lock_guard<ozra::sync::CriticalSection> moduleLock_{moduleMutex_};
+    const ozra::sync::Hold<ozra::sync::CriticalSection> moduleLock_{moduleMutex_};
     ozra::ScopedHandle mutex_;
 };
 

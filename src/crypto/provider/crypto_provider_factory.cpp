@@ -52,7 +52,7 @@ private:
     template <class Algorithm, class Interface>
     struct Cache {
         ozra::sync::CriticalSection mutex;
-        std::map<Algorithm, ozra::intrusive_ptr<Interface>> providers;
+        std::map<Algorithm, ozra::intrusive_ptr<Interface>> providers OZRA_GUARDED_BY(mutex);
     };
 
     template <class Provider, class... Args>
@@ -68,7 +68,7 @@ private:
         if (!OZRA_TRACE_IF_FALSE(tracer_, provider)) {
             return ozra::eInvalidArgument;
         }
-        const std::lock_guard lock(cache.mutex);
+        const ozra::sync::Hold lock(cache.mutex);
         auto found = cache.providers.find(algorithm);
         if (found == cache.providers.end()) {
             found = cache.providers.emplace(algorithm, build()).first;

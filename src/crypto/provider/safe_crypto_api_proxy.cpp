@@ -265,7 +265,7 @@ private:
     /// Runs `body` under the lock.
     template <class Body>
     result_t Run(const char* operation, Body body) try {
-        const std::lock_guard lock(mutex_);
+        const ozra::sync::Hold lock(mutex_);
         body();
         return ozra::sOk;
     } catch (const std::exception&) {

@@ -39,7 +39,7 @@ private:
     VmIdentity TryLoadBaseMachineIdFromPersistentCacheOrSaveDefult(const ozra::guid_t& machineId) const;
     bool TryLoadDynamicVmFromPersistentCache();
     bool TryLoadDynamicVmFromCourierRegistry();
-    void SetDynamicVm(uint8_t flag);
+    void SetDynamicVm(uint8_t flag) OZRA_EXCLUDES(lock_);
 
     void OnRegistryDynamicVmKeyChanged();
     /// Returns when no callback is running any more.
@@ -47,7 +47,7 @@ private:
     void UnsubscribeNoThrow(const char16_t* caller) noexcept;
 
     const ozra::intrusive_ptr<ozra::ITracer> tracer_;
-    VmIdentity identity_;
+    VmIdentity identity_ OZRA_GUARDED_BY(lock_);
     ozra::sync::SharedLock lock_;
     uint32_t observerId_ = 0;
     const ozra::intrusive_ptr<registry_monitor::IRegistryMonitor> monitor_;

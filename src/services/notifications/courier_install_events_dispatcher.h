@@ -19,11 +19,11 @@ public:
 
 private:
     bool ReadInstallState() const;
-    void ProcessRegistryCallback();
+    void ProcessRegistryCallback() OZRA_EXCLUDES(stateLock_);
     /// Returns when no callback is running any more.
     void StopWatching() noexcept;
 
-    bool installed_ = false;
+    bool installed_ OZRA_GUARDED_BY(stateLock_) = false;
     uint32_t observerId_ = 0;
     const ozra::intrusive_ptr<registry_monitor::IRegistryMonitor> monitor_;
     /// Held across a notification, so that changes arrive in order.

@@ -23,7 +23,7 @@ private:
 
     const ozra::intrusive_ptr<update::IBasesInfoFacade> bases_;
     ozra::sync::CriticalSection lock_;
-    std::optional<uint64_t> cached_;
+    std::optional<uint64_t> cached_ OZRA_GUARDED_BY(lock_);
     ozra::intrusive_ptr<ITaskStateEventSource> source_;
     const ozra::intrusive_ptr<Listener> listener_;
 };

@@ -58,7 +58,7 @@ ozra::result_t PreventionTaskManager::StopTask(void* token, PreventionType type)
         return ozra::eProhibited;
     }
 
-    const std::lock_guard lock(changeLock_);
+    const ozra::sync::Hold lock(changeLock_);
     OZRA_CHECK_RESULT_MSG(
         ozra::ResultFromTessel(taskManager_.SetProfileStateAsync(profileName, tessel::request::kPause)),
         "failed to pause Prevention task");
@@ -87,7 +87,7 @@ ozra::result_t PreventionTaskManager::GetSettings(PreventionRuleLists* settings,
 
 ozra::result_t PreventionTaskManager::Add(const char* operation, std::span<const PreventionRule> rules,
                                           PreventionType type) try {
-    const std::lock_guard lock(changeLock_);
+    const ozra::sync::Hold lock(changeLock_);
     const char* profileName = GetPreventionProfileByType(type);
     PreventionSettings settings = GetTaskSettings(profileName);
 
