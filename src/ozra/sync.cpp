@@ -60,7 +60,7 @@ result_t SharedLock::Init() noexcept {
     return sOk;
 }
 
-void SharedLock::lock_shared() {
+void SharedLock::EnterShared() {
     {
         const Hold hold(guard_);
         if (state_ >= 0 && waitingWriters_ == 0) {
@@ -72,7 +72,7 @@ void SharedLock::lock_shared() {
     WaitForTurn(readerSemaphore_);
 }
 
-void SharedLock::lock() {
+void SharedLock::Enter() {
     Hold hold(guard_);
     if (state_ == 0) {
         state_ = kHeldByWriter;
@@ -88,7 +88,7 @@ void SharedLock::lock() {
 }
 
 // The lock is handed over before the semaphore is released, so a woken thread need not look again.
-result_t SharedLock::unlock() noexcept {
+result_t SharedLock::Leave() noexcept {
     HANDLE semaphore = nullptr;
     LONG admitted = 0;
     {

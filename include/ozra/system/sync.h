@@ -117,14 +117,19 @@ public:
     [[nodiscard]] result_t Init() noexcept;
 
     /// Both throw `ResultCodeException` when the wait fails.
-    void lock_shared() OZRA_ACQUIRE_SHARED();
-    void lock() OZRA_ACQUIRE();
+    void lock_shared() OZRA_ACQUIRE_SHARED() { EnterShared(); }
+    void lock() OZRA_ACQUIRE() { Enter(); }
 
-    result_t unlock() noexcept OZRA_RELEASE();
-    // Both ways of holding it end the same way.
-    void unlock_shared() noexcept OZRA_RELEASE_SHARED() OZRA_NO_THREAD_SAFETY_ANALYSIS { unlock(); }
+    result_t unlock() noexcept OZRA_RELEASE() { return Leave(); }
+    void unlock_shared() noexcept OZRA_RELEASE_SHARED() { Leave(); }
 
 private:
+    // The analysis takes a lock's own lock and unlock on trust and does not look inside, so their work is done in
+    // these, where it checks the use of `guard_`.
+    void EnterShared();
+    void Enter();
+    result_t Leave() noexcept;
+
     static constexpr uint32_t kNoOwner = 0xffffffff;
     static constexpr int32_t kHeldByWriter = -1;
 
