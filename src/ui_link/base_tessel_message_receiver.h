@@ -29,7 +29,8 @@ public:
     void AttachTesselObject() OZRA_NO_THREAD_SAFETY_ANALYSIS;
     void Close() noexcept OZRA_EXCLUDES(lock_);
 
-    /// For the owner, whose calls cannot overlap its own `Close`, the one other change of the own object.
+    /// For the owner's calls, which cannot overlap its `Close`: that runs when the owner goes, and is the only other
+    /// change of the own object.
     TesselObject* OwnObject() const noexcept OZRA_NO_THREAD_SAFETY_ANALYSIS { return own_.get(); }
     TesselTaskManager& TaskManager() const noexcept { return *taskManager_; }
 
