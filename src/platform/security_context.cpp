@@ -84,7 +84,9 @@ result_t ReadTokenStanding(HANDLE token, TokenStanding& standing, TokenQuery que
     TokenStanding found;
     std::vector<std::byte> information;
     OZRA_RETURN_IF_FAILED(read(TokenUser, information));
-    OZRA_RETURN_IF_FAILED(CopySidToVector(found.user, SidOf(information, As<TOKEN_USER>(information).User.Sid)));
+    const SID_AND_ATTRIBUTES& user = As<TOKEN_USER>(information).User;
+    OZRA_RETURN_IF_FAILED(CopySidToVector(found.user, SidOf(information, user.Sid)));
+    found.userDenyOnly = (user.Attributes & SE_GROUP_USE_FOR_DENY_ONLY) != 0;
 
     DWORD session = 0;
     OZRA_RETURN_IF_FAILED(ResultFromWin32Error(ReadTokenDword(query, token, TokenSessionId, session)));
@@ -129,6 +131,9 @@ result_t ReadTokenStanding(HANDLE token, TokenStanding& standing, TokenQuery que
 const char* WhyWeaker(const TokenStanding& token, const TokenStanding& reference) noexcept {
     if (token.user != reference.user) {
         return "it belongs to another user";
+    }
+    if (token.userDenyOnly && !reference.userDenyOnly) {
+        return "its user's own SID only denies";
     }
     if (token.integrityLevel < reference.integrityLevel) {
         return "its integrity level is lower";

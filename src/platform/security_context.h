@@ -12,6 +12,8 @@ namespace ozra::security {
 /// What a token lets its process do, as far as it matters when the service acts for that process.
 struct TokenStanding {
     bytes_t user;  ///< The user's SID.
+    /// Its user's SID only denies, as in a token made with that SID among those to disable.
+    bool userDenyOnly = false;
     uint32_t sessionId = 0;
     uint32_t integrityLevel = 0;  ///< The relative id of its mandatory label: 0x1000 low, 0x2000 medium, ...
     bool restricted = false;      ///< Has restricting SIDs.

@@ -46,18 +46,24 @@ result_t ReadSessionUser(const UiClientCalls& calls, uint32_t sessionId, ozra::S
                                                         : ozra::ResultFromLastError();
 }
 
-/// Why a caller whose thread token `callerToken` opened with `callerError` may not name the client; empty when it may.
-/// A thread that impersonates nobody is the host's own call, with the pid of its connection.
-std::string WhyCallerMayNotName(const UiClientCalls& calls, DWORD callerError, HANDLE callerToken, uint32_t sessionId,
-                                result_t clientRead, const TokenStanding& client) {
-    if (callerError == ERROR_NO_TOKEN) {
+ThreadTokenCalls ThreadToken(const UiClientCalls& calls) {
+    return {.open = calls.openThreadToken};
+}
+
+std::string CallerTokenUnreadable(result_t read) {
+    return "the caller's token cannot be read, " + Text(read);
+}
+
+/// Why a caller whose thread token is `callerToken`, or none, may not name the client; empty when it may. A thread that
+/// impersonates nobody is the host's own call, with the pid of its connection.
+std::string WhyCallerMayNotName(const UiClientCalls& calls, HANDLE callerToken, result_t clientRead,
+                                const TokenStanding& client) {
+    if (!callerToken) {
         return {};
     }
     TokenStanding caller;
-    const result_t callerRead =
-        callerError == ERROR_SUCCESS ? ReadToken(calls, callerToken, caller) : ozra::ResultFromWin32Error(callerError);
-    if (ozra::Failed(callerRead)) {
-        return "the caller's token cannot be read, " + Text(callerRead);
+    if (const result_t callerRead = ReadToken(calls, callerToken, caller); ozra::Failed(callerRead)) {
+        return CallerTokenUnreadable(callerRead);
     }
     if (ozra::Failed(clientRead)) {
         return "its token cannot be read";
@@ -65,9 +71,8 @@ std::string WhyCallerMayNotName(const UiClientCalls& calls, DWORD callerError, H
     if (client.user != caller.user) {
         return "it belongs to another user than the caller";
     }
-    // The session was looked up by pid before the process was held open: that and the held process's own must both be
-    // the caller's.
-    if (sessionId != caller.sessionId || client.sessionId != caller.sessionId) {
+    // The held process runs in the session that its pid gave, which was checked before.
+    if (client.sessionId != caller.sessionId) {
         return "it runs in another session than the caller";
     }
     if (const char* weaker = ozra::security::WhyWeaker(caller, client)) {
@@ -84,7 +89,7 @@ Admission Refusal(result_t result, std::string reason) {
 }
 
 std::optional<ModuleFolder> KeepModuleFolder(ozra::ITracer* tracer, const UiClientCalls& calls) noexcept try {
-    const ScopedUnImpersonate asService(tracer);
+    const ScopedUnImpersonate asService(tracer, ThreadToken(calls));
     const ozra::wstring_t given = ozra::GetModuleDirectory();
     ModuleFolder folder;
     result_t result = calls.resolve(given.c_str(), folder.path);
@@ -111,12 +116,15 @@ UiClientGate::UiClientGate(ozra::ITracer* tracer, UiClientCalls calls)
     : tracer_(tracer), calls_(std::move(calls)), folder_(KeepModuleFolder(tracer_, calls_)) {}
 
 Admission UiClientGate::Admit(uint32_t pid, uint32_t sessionId) try {
-    // The caller's token is the thread's: opened while the thread acts as the caller, read as the service.
+    // The caller's token is the thread's: opened while the thread acts as the caller, read as the service. A thread
+    // whose token cannot be opened, as at the anonymous level, is someone that the scope below could not act as again.
     ozra::ScopedHandle callerToken;
-    const DWORD callerError = calls_.openThreadToken(::GetCurrentThread(), TOKEN_QUERY, TRUE, callerToken.Ref())
-                                  ? ERROR_SUCCESS
-                                  : ozra::LastErrorOfFailure();
-    const ScopedUnImpersonate asService(tracer_);
+    if (!calls_.openThreadToken(::GetCurrentThread(), TOKEN_QUERY, TRUE, callerToken.Ref())) {
+        if (const DWORD error = ozra::LastErrorOfFailure(); error != ERROR_NO_TOKEN) {
+            return Refusal(ozra::eAccessDenied, CallerTokenUnreadable(ozra::ResultFromWin32Error(error)));
+        }
+    }
+    const ScopedUnImpersonate asService(tracer_, ThreadToken(calls_));
     Admission admission;
     admission.process = std::make_shared<const ozra::ScopedHandle>(calls_.openProcess(kUiProcessAccess, FALSE, pid));
     if (!*admission.process) {
@@ -127,8 +135,12 @@ Admission UiClientGate::Admit(uint32_t pid, uint32_t sessionId) try {
     const result_t clientRead = calls_.openProcessToken(admission.process->get(), TOKEN_QUERY, token.Ref())
                                     ? ReadToken(calls_, token.get(), client)
                                     : ozra::ResultFromLastError();
-    if (std::string why = WhyCallerMayNotName(calls_, callerError, callerToken.get(), sessionId, clientRead, client);
-        !why.empty()) {
+    // The session was looked up by pid before the process was held: a pid that changed owner in between would be
+    // recorded, and started again, in the session of the process that had it before.
+    if (ozra::Succeeded(clientRead) && client.sessionId != sessionId) {
+        return Refusal(ozra::eAccessDenied, "it runs in another session than its pid gave");
+    }
+    if (std::string why = WhyCallerMayNotName(calls_, callerToken.get(), clientRead, client); !why.empty()) {
         return Refusal(ozra::eAccessDenied, std::move(why));
     }
     // From the kernel's record of the process, in its own form: the loader data is the client's to rewrite, and a drive
@@ -185,7 +197,7 @@ struct UiClientGate::Clearance {
 };
 
 std::string UiClientGate::Vet(const SessionInfoRecord& record, const Start& start) {
-    const ScopedUnImpersonate asService(tracer_);
+    const ScopedUnImpersonate asService(tracer_, ThreadToken(calls_));
     const Clearance clearance = Clear(record);
     if (clearance.image) {
         start(*clearance.image, clearance.userToken.get());

@@ -34,6 +34,7 @@ struct UiClientCalls {
         ::QueryFullProcessImageNameW;
     std::function<DWORD(HANDLE object, DWORD milliseconds)> wait = ::WaitForSingleObject;
 
+    /// Every open of the calling thread's token: the caller's, and the one of each scope that acts as the service.
     ozra::security::OpenThreadTokenCall openThreadToken = ::OpenThreadToken;
     std::function<BOOL(HANDLE process, DWORD access, HANDLE* token)> openProcessToken = ::OpenProcessToken;
     std::function<BOOL(ULONG sessionId, HANDLE* token)> queryUserToken = ::WTSQueryUserToken;
@@ -86,8 +87,10 @@ public:
     const UiClientCalls& Calls() const noexcept { return calls_; }
 
     /// Opens process `pid`, which the host names for a caller, in session `sessionId` as its pid gave, and decides
-    /// whether it is served, kept and started again. Where the thread impersonates the caller, refuses a process of
-    /// another user or session, or one whose token the caller's is weaker than, with `eAccessDenied`.
+    /// whether it is served, kept and started again. Refuses with `eAccessDenied` a process held in another session
+    /// than `sessionId`, and a caller whose thread token cannot be opened other than for having none. Where the thread
+    /// impersonates the caller, refuses so a process of another user or session, or one whose token the caller's is
+    /// weaker than.
     Admission Admit(uint32_t pid, uint32_t sessionId);
     /// Starts the client of `record` again, which ended, when it may start now: calls `start` with its executable, held
     /// open, and with its session user's token. Gives why not, or nothing when it started; throws what `start` throws.

@@ -405,6 +405,7 @@ TEST_F(System, ATokenIsWeakerOnlyWhereItsProcessMayDoLess) {
     EXPECT_GE(own.integrityLevel, uint32_t{SECURITY_MANDATORY_MEDIUM_RID});
     EXPECT_FALSE(own.restricted);
     EXPECT_FALSE(own.appContainer);
+    EXPECT_FALSE(own.userDenyOnly);
     EXPECT_EQ(security::WhyWeaker(own, own), nullptr);
     {
         const test::ScopedImpersonation asUser;
@@ -429,6 +430,9 @@ TEST_F(System, ATokenIsWeakerOnlyWhereItsProcessMayDoLess) {
         {[](auto& token) { token.restricted = true; }, [](auto& reference) { reference.restricted = true; }, nullptr},
         {[](auto& token) { token.appContainer = true; }, kLeave, "it runs in an app container"},
         {[](auto& token) { token.user.back() ^= 1; }, kLeave, "it belongs to another user"},
+        {[](auto& token) { token.userDenyOnly = true; }, kLeave, "its user's own SID only denies"},
+        {[](auto& token) { token.userDenyOnly = true; }, [](auto& reference) { reference.userDenyOnly = true; },
+         nullptr},
         {[](auto& token) { token.sessionId += 1; }, kLeave, nullptr},
         // A group that the reference has enabled only denies in the token; one more group enabled takes nothing away.
         {[](auto& token) { token.denyOnlyGroups = {token.user}; },
@@ -520,6 +524,11 @@ TEST_F(System, EveryPartOfATokensStandingIsReadOrItsReadFails) {
     disabled.groups.Groups[0].Attributes = SE_GROUP_ENABLED_BY_DEFAULT;
     const DWORD cutShort[] = {1, 0};
     const Groups outside = {{1, {{&denyOnly.sid, SE_GROUP_ENABLED}}}, denyOnly.sid};
+    // Made with its user's own SID among the SIDs to disable.
+    struct User {
+        TOKEN_USER user;
+        SID sid;
+    } denyingUser = {{{nullptr, SE_GROUP_USE_FOR_DENY_ONLY}}, {SID_REVISION, 1, SECURITY_NT_AUTHORITY, {1001}}};
 
     using Check = bool (*)(const security::TokenStanding&);
     const struct {
@@ -530,6 +539,7 @@ TEST_F(System, EveryPartOfATokensStandingIsReadOrItsReadFails) {
         Check check;
     } rows[] = {
         {TokenUser, ERROR_ACCESS_DENIED, {}, eAccessDenied, nullptr},
+        {TokenUser, 0, bytes(denyingUser), sOk, [](auto& standing) { return standing.userDenyOnly; }},
         {TokenSessionId, ERROR_ACCESS_DENIED, {}, eAccessDenied, nullptr},
         {TokenSessionId, 0, bytes(DWORD{3}), sOk, [](auto& standing) { return standing.sessionId == 3; }},
         {TokenIntegrityLevel, ERROR_ACCESS_DENIED, {}, eAccessDenied, nullptr},
@@ -560,6 +570,9 @@ TEST_F(System, EveryPartOfATokensStandingIsReadOrItsReadFails) {
         // The label's SID, and that of the one group, follow them in the answer.
         if (row.kind == TokenIntegrityLevel && !row.data.empty()) {
             tokenAnswer.sid = {offsetof(Label, label.Label.Sid), offsetof(Label, sid)};
+        }
+        if (row.kind == TokenUser && !row.data.empty()) {
+            tokenAnswer.sid = {offsetof(User, user.User.Sid), offsetof(User, sid)};
         }
         if ((row.kind == TokenRestrictedSids || row.kind == TokenGroups) && row.data.size() == sizeof(Groups) &&
             row.data != bytes(outside)) {

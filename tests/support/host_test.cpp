@@ -35,7 +35,8 @@ testing::AssertionResult ResultIs(const char* expression, const char* /*expected
 
 bool IsImpersonating() {
     ozra::ScopedHandle token;
-    return ::OpenThreadToken(::GetCurrentThread(), TOKEN_QUERY, TRUE, token.Ref()) != FALSE;
+    return ::OpenThreadToken(::GetCurrentThread(), TOKEN_QUERY, TRUE, token.Ref()) ||
+           ::GetLastError() != ERROR_NO_TOKEN;
 }
 
 }  // namespace test

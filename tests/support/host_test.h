@@ -34,15 +34,18 @@ ozra::result_t ThrownResult(Action action) try {
     return ozra::ManageException(nullptr);
 }
 
-/// Makes the calling thread impersonate the process's own account for a scope.
+/// Makes the calling thread impersonate the process's own account, at `level`, for a scope.
 class ScopedImpersonation {
 public:
-    ScopedImpersonation() { OZRA_CHECK_WIN32(::ImpersonateSelf(SecurityImpersonation)); }
+    explicit ScopedImpersonation(SECURITY_IMPERSONATION_LEVEL level = SecurityImpersonation) {
+        OZRA_CHECK_WIN32(::ImpersonateSelf(level));
+    }
     ScopedImpersonation(const ScopedImpersonation&) = delete;
     ScopedImpersonation& operator=(const ScopedImpersonation&) = delete;
     ~ScopedImpersonation() { ::RevertToSelf(); }
 };
 
+/// Whether the calling thread has a token, also one that may not be opened.
 bool IsImpersonating();
 
 }  // namespace test

@@ -158,6 +158,7 @@ constexpr DWORD kEnabledGroup = SE_GROUP_MANDATORY | SE_GROUP_ENABLED_BY_DEFAULT
 /// A token as the system describes it.
 struct TokenFacts {
     bytes_t user;
+    DWORD userAttributes = 0;  ///< Of the user's SID: 0, or that it only denies.
     DWORD sessionId = 0;
     DWORD integrityLevel = SECURITY_MANDATORY_MEDIUM_RID;
     std::vector<std::pair<bytes_t, DWORD>> groups;  ///< SIDs and attributes.
@@ -234,7 +235,7 @@ std::optional<TokenAnswer> AnswerAbout(const TokenFacts& token, TOKEN_INFORMATIO
     switch (kind) {
         case TokenUser:
             answer.PutSidPointer(token.user);
-            answer.Put(DWORD{0});
+            answer.Put(token.userAttributes);
             answer.PutSids();
             return answer;
         case TokenSessionId:
@@ -365,6 +366,7 @@ protected:
         };
         // The caller's token is opened while the thread impersonates it, the others as the service.
         calls.openThreadToken = [this](HANDLE thread, DWORD access, BOOL openAsSelf, HANDLE* token) {
+            threadTokenOpens_.push_back(access);
             if (threadTokenError_) {
                 ::SetLastError(threadTokenError_);
                 return FALSE;
@@ -504,6 +506,8 @@ protected:
     DWORD imageNameError_ = ERROR_SUCCESS;
     /// How opening the thread's token fails, as it does for a thread that impersonates at the anonymous level.
     DWORD threadTokenError_ = ERROR_SUCCESS;
+    /// The access of each open of the thread's token.
+    std::vector<DWORD> threadTokenOpens_;
     /// This process does not end when its facade goes.
     bool runsOn_ = false;
     /// The last process that was opened to be held.
@@ -705,7 +709,10 @@ TEST_F(ClientFactory, ChecksAndStartsRunAsTheServiceWhoeverTheThreadActsFor) {
     const WaitingShell shell;
     KnowProcess(shell.pid);
     const test::ScopedImpersonation asClient;
+    threadTokenOpens_.clear();
     factory_ = Load();
+    // The scope in which the module's folder is resolved opened the thread's token through the stand-in as well.
+    EXPECT_THAT(threadTokenOpens_, ElementsAre(DWORD{TOKEN_IMPERSONATE}));
     EXPECT_FALSE(Crash(shell.pid));
     EXPECT_TRUE(Traced(kError, NameRefusal(NativePath(shell.path))));
 
@@ -851,6 +858,7 @@ TEST_F(ClientFactory, TheSystemsAnswersAboutTokensAreReadByTheirShape) {
     EXPECT_EQ(answered_.at(TokenRestrictedSids), DWORD{sizeof(DWORD)});
     EXPECT_EQ(answered_.at(TokenIsAppContainer), DWORD{sizeof(DWORD)});
     EXPECT_EQ(answered_.at(TokenSessionId), DWORD{sizeof(DWORD)});
+    EXPECT_GT(answered_.at(TokenUser), DWORD{sizeof(TOKEN_USER)});
     EXPECT_GT(answered_.at(TokenIntegrityLevel), DWORD{sizeof(TOKEN_MANDATORY_LABEL)});
     EXPECT_GT(answered_.at(TokenGroups), DWORD{sizeof(TOKEN_GROUPS)});
 
@@ -880,6 +888,9 @@ TEST_F(ClientFactory, AClientWhoseTokenIsWeakerThanItsSessionUsersIsServedButNot
          [](auto& client, auto&) { client.appContainer = 1; }, false},
         {"its token is weaker than its session user's: it belongs to another user",
          [](auto& client, auto&) { client.user.back() ^= 1; }, false},
+        // Made with its user's own SID among the SIDs to disable, at the user's own level and without restricting SIDs.
+        {"its token is weaker than its session user's: its user's own SID only denies",
+         [](auto& client, auto&) { client.userAttributes = SE_GROUP_USE_FOR_DENY_ONLY; }, false},
         {"its token is weaker than its session user's: a group that is enabled in the other only denies in it",
          [](auto& client, auto&) { client.groups[1].second = SE_GROUP_USE_FOR_DENY_ONLY; }, false},
         {"its token cannot be read, Access denied", [](auto& client, auto&) { client.error = ERROR_ACCESS_DENIED; },
@@ -934,18 +945,12 @@ TEST_F(ClientFactory, AWeakerClientLeavesItsSessionToTheProductsInterface) {
 TEST_F(ClientFactory, ACallerMayNameOnlyAProcessOfItsOwnUserAndSessionAndNoStrongerOne) {
     KnowProcess();
     const test::ScopedImpersonation asClient;
-    DWORD session = 0;
-    ASSERT_TRUE(::ProcessIdToSessionId(pid_, &session));
     const struct {
         std::string why;
         std::function<void(TokenFacts& caller, TokenFacts& client)> change;
     } rows[] = {
         {"it belongs to another user than the caller", [](auto& caller, auto&) { caller.user.back() ^= 1; }},
         {"it runs in another session than the caller", [](auto& caller, auto&) { caller.sessionId += 1; }},
-        // The process held open is another than the one whose session the pid gave, or the other way round.
-        {"it runs in another session than the caller", [](auto&, auto& client) { client.sessionId += 1; }},
-        {"it runs in another session than the caller",
-         [this, session](auto&, auto&) { sessionOf_[pid_] = session + 1; }},
         {"its token cannot be read", [](auto&, auto& client) { client.error = ERROR_ACCESS_DENIED; }},
         {"the caller's token cannot be read, Access denied",
          [](auto& caller, auto&) { caller.error = ERROR_ACCESS_DENIED; }},
@@ -961,12 +966,13 @@ TEST_F(ClientFactory, ACallerMayNameOnlyAProcessOfItsOwnUserAndSessionAndNoStron
          [](auto& caller, auto&) { caller.appContainer = 1; }},
         {"the caller's token is weaker than its: a group that is enabled in the other only denies in it",
          [](auto& caller, auto&) { caller.groups[1].second = SE_GROUP_USE_FOR_DENY_ONLY; }},
+        {"the caller's token is weaker than its: its user's own SID only denies",
+         [](auto& caller, auto&) { caller.userAttributes = SE_GROUP_USE_FOR_DENY_ONLY; }},
     };
     const TokenFacts normal = client_;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
         caller_ = client_ = normal;
-        sessionOf_.clear();
         threadTokenError_ = ERROR_SUCCESS;
         row.change(caller_, client_);
         tracer().Clear();
@@ -981,12 +987,82 @@ TEST_F(ClientFactory, ACallerMayNameOnlyAProcessOfItsOwnUserAndSessionAndNoStron
 
     // Stronger than the process that it names, a caller may name it.
     caller_ = client_ = normal;
-    sessionOf_.clear();
     threadTokenError_ = ERROR_SUCCESS;
     caller_.integrityLevel = SECURITY_MANDATORY_HIGH_RID;
     caller_.groups[3].second = kEnabledGroup;
-    EXPECT_TRUE(Crash());
+    // Each open of the thread's token is answered here: the caller's, and that of each scope that acts as the service.
+    Client client;
+    threadTokenOpens_.clear();
+    ASSERT_OK(Register(client));
+    EXPECT_THAT(threadTokenOpens_, ElementsAre(DWORD{TOKEN_QUERY}, DWORD{TOKEN_IMPERSONATE}));
+    threadTokenOpens_.clear();
+    client.reset();
+    EXPECT_THAT(started_, ElementsAre(u"ui -hidden x-hidden"));
+    EXPECT_THAT(threadTokenOpens_, ElementsAre(DWORD{TOKEN_IMPERSONATE}));
     EXPECT_TRUE(test::IsImpersonating());
+}
+
+// Windows refuses to open the token of a thread that impersonates at the anonymous level (ERROR_CANT_OPEN_ANONYMOUS),
+// and Wine does so as well: such a caller cannot be read, nor could a scope act as it again after acting as the
+// service. Through the stand-ins, which pass the open on to the system, and with the system's own calls.
+TEST_F(ClientFactory, AThreadThatImpersonatesAtTheAnonymousLevelIsRefused) {
+    KnowProcess();
+    const std::string why = "the caller's token cannot be read, " +
+                            std::string(GetResultText(ResultFromWin32Error(ERROR_CANT_OPEN_ANONYMOUS)));
+    for (const bool systemCalls : {false, true}) {
+        SCOPED_TRACE(systemCalls ? "the system's calls" : "the stand-ins");
+        if (systemCalls) {
+            factory_ = Load(UiClientCalls{});
+        }
+        tracer().Clear();
+        {
+            const test::ScopedImpersonation anonymous(SecurityAnonymous);
+            ScopedHandle token;
+            ASSERT_FALSE(::OpenThreadToken(::GetCurrentThread(), TOKEN_QUERY, TRUE, token.Ref()));
+            ASSERT_EQ(::GetLastError(), DWORD{ERROR_CANT_OPEN_ANONYMOUS});
+            Client client;
+            EXPECT_RESULT(Register(client), eAccessDenied);
+            EXPECT_FALSE(client);
+            EXPECT_TRUE(test::IsImpersonating());
+        }
+        EXPECT_TRUE(Traced(kError, "Refused a user interface facade for pid " + WithHex(pid_) + ": " + why));
+        EXPECT_THAT(tessel_.objects().LiveObjects(), IsEmpty());
+    }
+}
+
+// On the host's own call the pid is that of its connection, but the process that had it may end, and another take its
+// pid, between the look-up of its session and its opening. The process held runs in another session than the pid gave:
+// it is refused, and nothing of it is recorded.
+TEST_F(ClientFactory, AProcessHeldInAnotherSessionThanItsPidGaveIsRefused) {
+    KnowProcess();
+    DWORD session = 0;
+    ASSERT_TRUE(::ProcessIdToSessionId(pid_, &session));
+    const TokenFacts normal = client_;
+    const std::function<void()> rows[] = {
+        [&] { sessionOf_[pid_] = session + 1; },
+        [&] { client_.sessionId = session + 1; },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(&row - rows);
+        client_ = normal;
+        sessionOf_.clear();
+        row();
+        tracer().Clear();
+        Client client;
+        EXPECT_RESULT(Register(client), eAccessDenied);
+        EXPECT_FALSE(client);
+        EXPECT_TRUE(Traced(kError, "Refused a user interface facade for pid " + WithHex(pid_) +
+                                       ": it runs in another session than its pid gave"));
+        EXPECT_FALSE(tracer().Contains(kFlow, "Session info: pid "));
+        EXPECT_THAT(tessel_.objects().LiveObjects(), IsEmpty());
+    }
+    EXPECT_FALSE(test::IsImpersonating());
+
+    client_ = normal;
+    sessionOf_.clear();
+    userTokenSessions_.clear();
+    EXPECT_TRUE(Crash());
+    EXPECT_THAT(userTokenSessions_, ElementsAre(session, session));
 }
 
 // As for a pid whose process has ended: the system answers that the pid is no parameter.
@@ -1082,17 +1158,23 @@ TEST_F(ClientFactory, ASessionWhoseUserChangedStartsNothing) {
     EXPECT_TRUE(Traced(kError, "): its session's user is another than when it registered"));
 }
 
-// A facade acts only on the record that it registered: a stale one of another session neither starts nor forgets the
-// later registration of the same pid, whether it ends or unregisters.
+// A facade acts only on the record that it registered. A weaker client is served without a record, so that nothing
+// holds its process: once it ended, its pid may be that of a process of another session, which registers while the
+// first facades are still there. Neither their end nor their unregistering starts or forgets the later record.
 TEST_F(ClientFactory, AStaleFacadeLeavesALaterRecordAlone) {
     KnowProcess();
     DWORD session = 0;
     ASSERT_TRUE(::ProcessIdToSessionId(pid_, &session));
+    const TokenFacts normal = client_;
+    client_.sessionId = session + 1;
+    client_.groups[1].second = SE_GROUP_USE_FOR_DENY_ONLY;
+    sessionOf_[pid_] = session + 1;
     Client stale[2];
-    for (DWORD other = 0; other < 2; ++other) {
-        sessionOf_[pid_] = session + 1 + other;
-        ASSERT_OK(Register(stale[other]));
+    for (Client& facade : stale) {
+        ASSERT_OK(Register(facade));
     }
+    EXPECT_TRUE(Traced(kError, "; it takes no place in its session"));
+    client_ = normal;
     sessionOf_.clear();
     Client later;
     ASSERT_OK(Register(later));
