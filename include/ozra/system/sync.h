@@ -14,7 +14,7 @@ namespace ozra {
 
 namespace sync {
 
-/// Holds a lock from its construction to its end. It may let go earlier, and take the lock again.
+/// Holds a lock from its construction to its end, or until it lets go earlier.
 template <class Lockable>
 class OZRA_SCOPED_CAPABILITY Hold {
 public:
@@ -30,10 +30,6 @@ public:
     void Unlock() OZRA_RELEASE() {
         held_ = false;
         lock_.unlock();
-    }
-    void Lock() OZRA_ACQUIRE() {
-        lock_.lock();
-        held_ = true;
     }
 
 private:
