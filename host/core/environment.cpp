@@ -13,7 +13,7 @@ ozra::result_t Environment::ExpandEnvironmentVars(const ozra::wstring_t& text, o
         rest.remove_prefix(found != variables_.end() ? close + 1 : 1);
     }
     expanded->assign(result);
-    return ozra::sOk;
+    return failure_;
 } catch (const std::exception&) {
     return ozra::ManageException(nullptr);
 }

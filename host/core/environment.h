@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -17,10 +18,14 @@ public:
     /// `name` comes without its percent signs.
     void Set(std::u16string_view name, std::u16string_view value);
     void Unset(std::u16string_view name);
+    /// Makes every expansion fail with `result`, after it has written its text, until that is `sOk` again: a caller
+    /// that takes the text of a failed expansion shows.
+    void FailExpansions(ozra::result_t result) { failure_ = result; }
 
 private:
     std::mutex mutex_;
     std::map<std::u16string, std::u16string, std::less<>> variables_;
+    std::atomic<ozra::result_t> failure_ = ozra::sOk;
 };
 
 }  // namespace host

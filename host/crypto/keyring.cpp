@@ -20,8 +20,10 @@ void EnsureKeyPair(ozra::IServiceLocator* locator) {
 
 ozra::wstring_t ToStoredCredential(ozra::IServiceLocator* locator, std::u16string_view password) {
     EnsureKeyPair(locator);
-    const ozra::string_t text = ozra::text::ToUtf8(password);
+    // The password's copies are wiped, as the module's are, so that a test finds in freed blocks only the module's.
+    ozra::string_t text = ozra::text::ToUtf8(password);
     ozra::bytes_t data(text.begin(), text.end());
+    text.wipe();
     OZRA_CHECK_RESULT(
         ozra::GetInterface<IEncryptor>(CreateSensitiveDataServiceLocator(locator).get())->EncryptData(&data));
     return platform::util::Utf8ToWide(ToStoredText(data));

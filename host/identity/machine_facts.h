@@ -13,9 +13,12 @@ class MachineFacts
 public:
     ozra::result_t OZRA_CALL GetApplicationInfoList(ozra::vector_t<product::ApplicationRecord>* list) override {
         *list = applications;
-        return ozra::sOk;
+        return applicationsResult;
     }
     ozra::result_t OZRA_CALL GetVmType(int32_t* type) override {
+        if (ozra::Failed(vmTypeResult)) {
+            return vmTypeResult;
+        }
         *type = vmType;
         return ozra::sOk;
     }
@@ -25,7 +28,11 @@ public:
     }
 
     ozra::vector_t<product::ApplicationRecord> applications = {{1}};
+    /// What the list answers; a failure still hands out `applications`.
+    ozra::result_t applicationsResult = ozra::sOk;
     int32_t vmType = 0;
+    /// A failure leaves the type unwritten.
+    ozra::result_t vmTypeResult = ozra::sOk;
     ozra::guid_t uniqueId;
 };
 

@@ -2,6 +2,8 @@
 
 #include "host/storage/registry_storage.h"
 #include "host/storage/value_codec.h"
+#include "ozra/text/string_ops.h"
+#include "ozra/types/vector.h"
 
 namespace host {
 namespace {
@@ -132,10 +134,12 @@ result_t XmlIoStorageFactory::CreateStorage(ozra::IIO* /*io*/, const ozra::strin
 result_t XmlIoStorageFactory::CreateFromStream(ozra::IIO* io, uint32_t /*mode*/, ozra::IKeyValueStorage** storage) try {
     uint64_t size = 0;
     OZRA_RETURN_IF_FAILED(io->GetSize(&size));
-    std::string xml(size, '\0');
+    // The stream may hold a secret, such as the keyring's record: what was read is wiped, so that a test that
+    // looks for that record in freed blocks finds only the module's copies.
+    ozra::SensitiveByteVector xml(size);
     uint32_t read = 0;
     OZRA_RETURN_IF_FAILED(io->Read(xml.data(), xml.size(), &read));
-    *storage = MemoryStorage::FromXml({xml.data(), read}).Detach();
+    *storage = MemoryStorage::FromXml(ozra::AsText(std::span(xml.data(), read))).Detach();
     return ozra::sOk;
 } catch (const std::exception&) {
     return ozra::eSyntaxError;

@@ -41,8 +41,9 @@ struct MemoryStorage::Xml {
             if (kind == "storage") {
                 storage->children_.emplace_back(element.get<std::string>("<xmlattr>.name"), Read(element));
             } else if (kind == "value") {
-                const ozra::variant_t value =
-                    DecodeValue({element.get<uint32_t>("<xmlattr>.tag"), ozra::base64::Decode(element.data(), 0)});
+                const ozra::bytes_t data = ozra::base64::Decode(element.data(), 0);
+                const ozra::variant_t value = DecodeValue(
+                    {element.get<uint32_t>("<xmlattr>.tag"), ozra::SensitiveByteVector(data.begin(), data.end())});
                 OZRA_CHECK_RESULT(storage->SetValue(element.get<std::string>("<xmlattr>.name").c_str(), value, 0));
             }
         }
@@ -58,8 +59,22 @@ std::string MemoryStorage::ToXml() {
     return text.str();
 }
 
+namespace {
+
+/// Reads the caller's text where it lies, so that no copy of it is left behind.
+class TextBuffer : public std::streambuf {
+public:
+    explicit TextBuffer(std::string_view text) {
+        char* const begin = const_cast<char*>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
+};
+
+}  // namespace
+
 ozra::intrusive_ptr<MemoryStorage> MemoryStorage::FromXml(std::string_view xml) {
-    std::istringstream text{std::string(xml)};
+    TextBuffer buffer(xml);
+    std::istream text(&buffer);
     ptree document;
     read_xml(text, document);
     return Xml::Read(document.get_child("storage"));

@@ -112,7 +112,7 @@ public:
 
     result_t OZRA_CALL GetValue(const char* name, variant_t* value, uint32_t /*flags*/) override {
         return Guarded([&] {
-            ozra::bytes_t data;
+            ozra::SensitiveByteVector data;
             DWORD type = REG_NONE;
             DWORD size = 256;
             LSTATUS status = ERROR_MORE_DATA;

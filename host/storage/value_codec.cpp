@@ -28,14 +28,14 @@ std::span<const uint8_t> Encode(const T& value) {
 }
 
 template <class T>
-T Decode(const ozra::bytes_t& data) {
+T Decode(std::span<const uint8_t> data) {
     if constexpr (std::is_same_v<T, ozra::wstring_t>) {
         const std::u16string_view text(reinterpret_cast<const char16_t*>(data.data()), data.size() / sizeof(char16_t));
         return T(text.substr(0, text.size() - text.ends_with(u'\0')));
     } else if constexpr (std::is_same_v<T, ozra::string_t>) {
         return T(ozra::AsText(data));
     } else if constexpr (std::is_same_v<T, ozra::bytes_t>) {
-        return data;
+        return T(data.begin(), data.end());
     } else if constexpr (kStoredAsIs<T>) {
         if (T value{}; data.size() == sizeof(value)) {
             std::memcpy(&value, data.data(), sizeof(value));

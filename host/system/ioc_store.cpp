@@ -1,5 +1,7 @@
 #include "host/system/ioc_store.h"
 
+#include <algorithm>
+
 #include "platform/security_context.h"
 
 namespace host {
@@ -11,6 +13,7 @@ public:
     File(IocStore& store, StoredIoc stored) : store_(&store), stored_(std::move(stored)) {}
 
     result_t OZRA_CALL Write(const void* buffer, uint32_t size, uint32_t* written) override {
+        size = std::min<uint32_t>(size, store_->writeLimit);
         stored_.writes.emplace_back(static_cast<const char*>(buffer), size);
         stored_.buffers.insert(buffer);
         *written = size;

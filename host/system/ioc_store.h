@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <set>
 
 #include "host/core/call_log.h"
@@ -26,6 +27,9 @@ public:
     ozra::result_t OZRA_CALL GetFolder(product::IIocFolder** folder) override;
     ozra::result_t OZRA_CALL CreateIocFile(const ozra::wstring_t& name, uint32_t mode, uint32_t flags,
                                            product::IIocFile** file) override;
+
+    /// The most that a file takes of one write.
+    std::atomic<uint32_t> writeLimit = UINT32_MAX;
 
 private:
     class File;

@@ -50,6 +50,13 @@ public:
     uint64_t basesDate = 0;
 };
 
+/// A component while it takes no listeners.
+template <class Component, class Listener>
+class RefusingListeners : public Component {
+public:
+    ozra::result_t OZRA_CALL Subscribe(Listener* /*listener*/) override { return ozra::eAccessDenied; }
+};
+
 class ThreatRecords : public ozra::Implements<product::ISystemInformation, product::IQBObjectService,
                                               product::app_ctrl::IApplicationStartLog> {
 public:

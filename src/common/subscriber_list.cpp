@@ -38,15 +38,19 @@ result_t SubscriberList::UnsubscribeAndWait(IObject* subscriber) noexcept try {
             continue;
         }
         if (!record.waitEvent) {
+            // Without an event nothing can wait: the subscriber has left the list all the same.
             auto event = std::make_shared<sync::Event>();
-            OZRA_RETURN_IF_FAILED(event->Create(false));
+            if (Failed(waits_.create(*event))) {
+                continue;
+            }
             record.waitEvent = std::move(event);
         }
         events.push_back(record.waitEvent);
     }
     lock.Unlock();
+    // Neither is a failed wait the caller's: the subscriber is out of the list, and is not called again.
     for (const auto& event : events) {
-        OZRA_RETURN_IF_FAILED(WaitEvent(event->get()));
+        (void)waits_.wait(event->get());
     }
     return sOk;
 } catch (const std::exception&) {

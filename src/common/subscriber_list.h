@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "ozra/object/object.h"
@@ -7,10 +8,21 @@
 #include "ozra/types/vector.h"
 #include "product/subscription.h"
 
+/// The seam for how `UnsubscribeAndWait` waits for a call that is under way; the defaults are the system's.
+struct SubscriberWaitCalls {
+    std::function<ozra::result_t(ozra::sync::Event& event)> create = [](ozra::sync::Event& event) {
+        return event.Create(false);
+    };
+    std::function<ozra::result_t(HANDLE event)> wait = [](HANDLE event) { return ozra::WaitEvent(event); };
+};
+
 /// Subscribers that can be notified while other threads subscribe and unsubscribe. The lock is never held while a
 /// subscriber is called or released. For the operations see `product::ISubscription`.
 class SubscriberList {
 public:
+    SubscriberList() = default;
+    explicit SubscriberList(SubscriberWaitCalls calls) : waits_(std::move(calls)) {}
+
     ozra::result_t Subscribe(ozra::IObject* subscriber) noexcept;
     ozra::result_t Unsubscribe(ozra::IObject* subscriber) noexcept;
     ozra::result_t UnsubscribeAndWait(ozra::IObject* subscriber) noexcept;
@@ -92,6 +104,7 @@ private:
     Record* Remove(ozra::IObject* subscriber, ozra::intrusive_ptr<ozra::IObject>& released) noexcept
         OZRA_REQUIRES(lock_);
 
+    const SubscriberWaitCalls waits_{};
     ozra::sync::CriticalSection lock_;
     ozra::vector_t<Record> records_ OZRA_GUARDED_BY(lock_);
 };

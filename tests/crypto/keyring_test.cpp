@@ -16,6 +16,7 @@
 #include "product/key_value_database.h"
 #include "tests/crypto/fixed_key.h"
 #include "tests/support/counter.h"
+#include "tests/support/freed_blocks.h"
 #include "tests/support/gate.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
@@ -218,7 +219,17 @@ TEST_F(Keyring, DecryptsAStoredSecretAndLeavesDamagedOnesAlone) {
     const auto encryptor = Service<IEncryptor>();
     const bytes_t blob = FixedBlob();
     EXPECT_OK(encryptor->IsDataEncrypted(blob));
-    EXPECT_TRUE(Decrypts(blob));
+    {
+        // Neither the plaintext nor the private key that gave it is left in a freed block.
+        test::FreedBlocks freed(allocator());
+        bytes_t plain = blob;
+        ASSERT_OK(encryptor->DecryptData(&plain));
+        freed.Stop();
+        EXPECT_EQ(plain, kFixedPlaintext);
+        SecureZero(plain);
+        EXPECT_FALSE(freed.Held(kFixedPlaintext));
+        EXPECT_FALSE(freed.Held(std::span(kFixedKeyPair).last(16)));
+    }
 
     for (size_t i = 0; i < blob.size(); ++i) {
         bytes_t altered = blob;
@@ -329,8 +340,7 @@ TEST_F(Keyring, TwoFirstUsesAtOnceFetchTheKeyGetterOnce) {
 }
 
 TEST_F(Keyring, NoSecretIsLeftInAFreedBlockOrATraceEvenWhenMemoryRunsOut) {
-    std::string freed;
-    allocator().ObserveFrees([&](std::span<const uint8_t> block) { freed += AsText(block); });
+    test::FreedBlocks freed(allocator());
     ASSERT_OK(RunCreator());
     constexpr std::u16string_view kPassword = u"a password that is too long to lie inside its string";
     const string_t narrow = text::ToUtf8(kPassword);
@@ -356,7 +366,7 @@ TEST_F(Keyring, NoSecretIsLeftInAFreedBlockOrATraceEvenWhenMemoryRunsOut) {
 
     bytes_t privateKey;
     ASSERT_OK(Service<ISensitiveKeyPairGetter>()->GetPrivateKey(&privateKey));
-    allocator().ObserveFrees({});
+    freed.Stop();
     const std::string prime(AsText(privateKey).substr(privateKey.size() - 16));
     const wstring_t wideSalt = host::GetRegistryValue(kKeyringKey, "SALT").get<wstring_t>();
     const string_t salt = text::ToUtf8(wideSalt);
@@ -369,9 +379,8 @@ TEST_F(Keyring, NoSecretIsLeftInAFreedBlockOrATraceEvenWhenMemoryRunsOut) {
                                    std::string(salt.view()),
                                    std::string(AsText(AsBytes(wideSalt.view()))),
                                    std::string(AsText(saltBytes))};
-    ASSERT_GT(freed.size(), privateKey.size());
     for (const std::string& secret : secrets) {
-        EXPECT_EQ(freed.find(secret), std::string::npos) << testing::PrintToString(secret);
+        EXPECT_FALSE(freed.Held(secret)) << testing::PrintToString(secret);
         EXPECT_EQ(tracer().Text().find(secret), std::string::npos) << testing::PrintToString(secret);
     }
 }
@@ -416,8 +425,13 @@ TEST_F(Keyring, TheDataFilesRecordIsServedReadOnlyOnceItCanBeRead) {
 
     const auto written = MakeObject<host::MemoryStorage>("Keys");
     ASSERT_OK(written->SetValue("SALT", wstring_t(u"salt"), 0));
+    ASSERT_OK(written->SetValue("PRIVATE_KEY_BLOB", wstring_t(u"a private key"), 0));
     file.record = written->ToXml();
+    test::FreedBlocks freed;
     ASSERT_OK(QueryService(keyring_.get(), storage));
+    freed.Stop();
+    // The record whole: the host's reader wipes what it read, and keeps only the record's pieces.
+    EXPECT_FALSE(freed.Held(file.record));
     EXPECT_EQ(storage, Service<IKeyValueStorage>());
     EXPECT_RESULT(storage->SetValue("SALT", wstring_t(u"other"), 0), eNotImplemented);
     variant_t value;

@@ -3,6 +3,7 @@
 #include <shared_mutex>
 #include <thread>
 
+#include "tests/support/closed_handles.h"
 #include "tests/support/counter.h"
 #include "tests/support/host_test.h"
 #include "tests/support/poll.h"
@@ -76,6 +77,19 @@ TEST(Waits, ReportTheirOutcome) {
         EXPECT_OK(WaitEvent(event.get()));
         EXPECT_EQ(::WaitForSingleObject(event.get(), 0) == WAIT_TIMEOUT, autoReset);
     }
+    // Made again, an event closes the handle that it had, and resets as the second creation says.
+    test::ClosedHandles closed;
+    sync::Event event;
+    ASSERT_OK(event.Create(true));
+    const HANDLE first = event.get();
+    closed.Given(first);
+    ASSERT_OK(event.Create(false));
+    EXPECT_NE(event.get(), first);
+    EXPECT_EQ(closed.Open(), 0U);
+    ASSERT_OK(event.Set());
+    EXPECT_OK(WaitEvent(event.get()));
+    EXPECT_EQ(::WaitForSingleObject(event.get(), 0), WAIT_OBJECT_0);
+
     const ScopedHandle mutex(::CreateMutexW(nullptr, FALSE, nullptr));
     std::thread([&] { EXPECT_OK(WaitEvent(mutex.get())); }).join();
     EXPECT_RESULT(WaitEvent(mutex.get()), eWaitAbandoned);

@@ -21,6 +21,55 @@ intrusive_ptr<MemoryIo> StreamOver(string_t& text) {
     return io;
 }
 
+/// A stream over a string whose reads or writes fail, or whose writes take one byte less than they are given.
+class FaultyStream : public MemoryIo {
+public:
+    result_t OZRA_CALL Read(void* buffer, uint32_t size, uint32_t* read) override {
+        return Failed(readResult) ? readResult : MemoryIo::Read(buffer, size, read);
+    }
+    result_t OZRA_CALL Write(const void* buffer, uint32_t size, uint32_t* written) override {
+        if (Failed(writeResult)) {
+            return writeResult;
+        }
+        return MemoryIo::Write(buffer, shortWrites && size > 0 ? size - 1 : size, written);
+    }
+
+    result_t readResult = sOk;
+    result_t writeResult = sOk;
+    bool shortWrites = false;
+};
+
+// A copy ends with the first failure of either stream, and a destination that takes less than it was given fails it.
+TEST_F(Streams, ACopyFailsWithEitherStreamAndWithAShortWrite) {
+    const struct {
+        result_t readResult;
+        result_t writeResult;
+        bool shortWrites;
+        result_t expected;
+    } rows[] = {
+        {eAccessDenied, sOk, false, eAccessDenied},
+        {sOk, eOutOfSpace, false, eOutOfSpace},
+        {sOk, sOk, true, eUnspecified},
+        {sOk, sOk, false, sOk},
+    };
+    for (const auto& [readResult, writeResult, shortWrites, expected] : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << expected);
+        string_t source(std::string(40000, 'x'));
+        string_t target;
+        const auto input = MakeObject<FaultyStream>();
+        const auto output = MakeObject<FaultyStream>();
+        input->Attach(&source);
+        output->Attach(&target);
+        input->readResult = readResult;
+        output->writeResult = writeResult;
+        output->shortWrites = shortWrites;
+        EXPECT_RESULT(CopyStream(*input, *output), expected);
+        if (expected == sOk) {
+            EXPECT_EQ(target, source);
+        }
+    }
+}
+
 TEST_F(Streams, AMemoryStreamGrowsWithZerosAndRefusesImpossiblePositions) {
     string_t text = "ab";
     const auto io = StreamOver(text);

@@ -7,6 +7,7 @@
 #include "platform/filesystem.h"
 #include "platform/module.h"
 #include "platform/process.h"
+#include "tests/support/closed_handles.h"
 #include "tests/support/patience.h"
 #include "tests/support/poll.h"
 #include "tests/ui_link/ui_link_test.h"
@@ -283,7 +284,12 @@ protected:
         OZRA_CHECK_WIN32(::ProcessIdToSessionId(pid_, &session));
         caller_ = client_ = sessionUser_ = NormalToken(session);
     }
-    ~ClientFactory() override { EXPECT_EQ(impersonatedCalls_, 0) << "a decision or a start ran as the client"; }
+    ~ClientFactory() override {
+        EXPECT_EQ(impersonatedCalls_, 0) << "a decision or a start ran as the client";
+        // Every process, token and file that the stand-ins opened is closed once the factory has gone.
+        factory_.reset();
+        EXPECT_EQ(handles_.Open(), 0U);
+    }
 
     void KnowProcess(uint32_t pid) {
         Get<host::ProcessMonitor>().AddProcess({.pid = pid, .info = {{}, u"ui -splash x-splash", {}}});
@@ -326,6 +332,9 @@ protected:
                 return nullptr;
             }
             const HANDLE process = ::OpenProcess(access, inherit, pid);
+            if (process) {
+                handles_.Given(process);
+            }
             if (access != PROCESS_QUERY_LIMITED_INFORMATION) {
                 EXPECT_EQ(access, DWORD{SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION});
                 held_ = process;
@@ -375,6 +384,7 @@ protected:
                 return FALSE;
             }
             tokens_[*token] = caller_;
+            handles_.Given(*token);
             return TRUE;
         };
         calls.openProcessToken = [this](HANDLE process, DWORD access, HANDLE* token) {
@@ -383,6 +393,7 @@ protected:
                 return FALSE;
             }
             tokens_[*token] = ClientToken(process);
+            handles_.Given(*token);
             return TRUE;
         };
         calls.queryUserToken = [this](ULONG sessionId, HANDLE* token) {
@@ -392,6 +403,7 @@ protected:
                 return FALSE;
             }
             tokens_[*token] = sessionUser_;
+            handles_.Given(*token);
             return TRUE;
         };
         calls.queryToken = [this](HANDLE token, TOKEN_INFORMATION_CLASS kind, void* information, DWORD size,
@@ -453,7 +465,11 @@ protected:
                 ::SetLastError(openImageError_);
                 return INVALID_HANDLE_VALUE;
             }
-            return open(path);
+            const HANDLE file = open(path);
+            if (file != INVALID_HANDLE_VALUE) {
+                handles_.Given(file);
+            }
+            return file;
         };
         calls.identify = [touch](const char16_t* path, BY_HANDLE_FILE_INFORMATION* identity) {
             touch(path);
@@ -515,6 +531,7 @@ protected:
     /// Every path that the file calls were given.
     std::vector<std::u16string> touched_;
     int impersonatedCalls_ = 0;
+    test::ClosedHandles handles_;
     intrusive_ptr<RemoteTesselClientFactory> factory_ = Load();
 };
 
@@ -559,23 +576,32 @@ std::string NameRefusal(const wstring_t& image) {
            Narrow(NativePath(GetModuleDirectory()));
 }
 
+// After the quiet the budget is whole again: the second round goes as the first, counting from 0.
 TEST_F(ClientFactory, ThreeRestartsThenTenMinutesOfQuiet) {
     KnowProcess();
-    for (int i = 0; i < 3; ++i) {
-        now += 9 * datetime::kTicksPerMinute;
-        EXPECT_TRUE(Crash());
-    }
-    EXPECT_THAT(started_, ElementsAre(u"ui -hidden x-hidden"));
-    EXPECT_TRUE(Traced(kError, ", try number 0, last restart time invalid(18446744073709551615)"));
+    now += 9 * datetime::kTicksPerMinute;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        uint64_t last = now;
+        for (int i = 0; i < 3; ++i) {
+            tracer().Clear();
+            now = last + i * 9 * datetime::kTicksPerMinute;
+            EXPECT_TRUE(Crash()) << i;
+            const bool first = round == 0 && i == 0;
+            EXPECT_TRUE(Traced(kError, ", try number " + std::to_string(i) + ", last restart time " +
+                                           (first ? "invalid(18446744073709551615)" : "")));
+        }
+        EXPECT_THAT(started_, ElementsAre(u"ui -hidden x-hidden"));
 
-    const uint64_t last = now;
-    for (const uint64_t time : {last + 10 * datetime::kTicksPerMinute, last - datetime::kTicksPerHour}) {
-        now = time;
-        EXPECT_FALSE(Crash());
+        last = now;
+        for (const uint64_t time : {last + 10 * datetime::kTicksPerMinute, last - datetime::kTicksPerHour}) {
+            tracer().Clear();
+            now = time;
+            EXPECT_FALSE(Crash());
+            EXPECT_TRUE(Traced(kError, "Has tried to restart 3 times. Will have to wait"));
+        }
+        now = last + 10 * datetime::kTicksPerMinute + 1;
     }
-    EXPECT_TRUE(Traced(kError, "Has tried to restart 3 times. Will have to wait"));
-    now = last + 10 * datetime::kTicksPerMinute + 1;
-    EXPECT_TRUE(Crash());
 }
 
 TEST_F(ClientFactory, OnlyAnExecutableOfThisModulesFolderIsStartedAgain) {

@@ -59,11 +59,17 @@ public:
         return answer;
     }
     result_t OZRA_CALL Convert(wstring_t* text, Direction direction) override {
-        const std::u16string converted = direction == Direction::kToTaskManager
-                                             ? prefix + std::u16string(text->view())
-                                             : std::u16string(text->view().substr(prefix.size()));
+        // One block, wiped as it goes, as the module's own copies are.
+        std::u16string converted;
+        converted.reserve(prefix.size() + text->size());
+        if (direction == Direction::kToTaskManager) {
+            converted.append(prefix).append(text->view());
+        } else {
+            converted.append(text->view().substr(prefix.size()));
+        }
         text->wipe();
         *text = wstring_t(converted, abi_v1_allocator(memory));
+        SecureZero(converted.data(), converted.capacity() * sizeof(char16_t));
         return answer;
     }
 

@@ -171,6 +171,7 @@ TEST_F(ProxySettingsHolder, TheAgentsStoredPasswordIsOverwrittenBeforeItsCopyIsF
     EXPECT_EQ(NextHost(), u"changed");
     EXPECT_TRUE(freed.Held(std::u16string(stored.size(), u'z')));
     EXPECT_FALSE(freed.Held(u"agent-secret"));
+    EXPECT_FALSE(freed.Held("agent-secret"));
 }
 
 TEST_F(ProxySettingsHolder, AFailedChangeIsTracedAndTheNextOneApplied) {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "host/crypto/keyring.h"
+#include "tests/support/closed_handles.h"
 #include "tests/support/counter.h"
 #include "tests/support/freed_blocks.h"
 #include "tests/support/gate.h"
@@ -23,7 +24,9 @@ constexpr DWORD kActiveSession = 7;
 /// What the stand-ins below have seen, and the session whose shell is this process.
 struct Machine {
     std::vector<std::wstring> logons;
+    /// Profiles loaded and session lists given, less those unloaded and freed.
     int profiles = 0;
+    int sessionLists = 0;
     DWORD shellSession = kActiveSession;
     /// The answer to a list that is too small, and the sizes asked for.
     uint32_t tooSmall = 0xc0000004;
@@ -37,6 +40,8 @@ struct Machine {
     std::vector<std::pair<DWORD, DWORD>> logonKinds;
     /// Runs at the start of each logon.
     std::function<void()> onLogon = [] {};
+    /// Sees that each token which a stand-in opens is closed.
+    test::ClosedHandles* handles = nullptr;
 } machine;
 
 template <class... Args>
@@ -45,8 +50,15 @@ BOOL WINAPI Deny(Args... /*args*/) {
     return FALSE;
 }
 
+BOOL Given(BOOL opened, HANDLE* token) {
+    if (opened) {
+        machine.handles->Given(*token);
+    }
+    return opened;
+}
+
 BOOL OpenOwnToken(HANDLE* token) {
-    return ::OpenProcessToken(::GetCurrentProcess(), TOKEN_ALL_ACCESS, token);
+    return Given(::OpenProcessToken(::GetCurrentProcess(), TOKEN_ALL_ACCESS, token), token);
 }
 
 BOOL WINAPI SystemIsTheUser(HANDLE, TOKEN_INFORMATION_CLASS, void* buffer, DWORD, DWORD*) {
@@ -55,16 +67,21 @@ BOOL WINAPI SystemIsTheUser(HANDLE, TOKEN_INFORMATION_CLASS, void* buffer, DWORD
     return TRUE;
 }
 
+// The first active session is the one whose user counts.
+WTS_SESSION_INFOA sessions[] = {
+    {0, nullptr, WTSDisconnected}, {kActiveSession, nullptr, WTSActive}, {kActiveSession + 1, nullptr, WTSActive}};
+
 BOOL WINAPI ListSessions(HANDLE, DWORD, DWORD, WTS_SESSION_INFOA** list, DWORD* count) {
-    // The first active session is the one whose user counts.
-    static WTS_SESSION_INFOA sessions[] = {
-        {0, nullptr, WTSDisconnected}, {kActiveSession, nullptr, WTSActive}, {kActiveSession + 1, nullptr, WTSActive}};
+    ++machine.sessionLists;
     *list = sessions;
     *count = std::size(sessions);
     return TRUE;
 }
 
-void WINAPI FreeNothing(void*) {}
+void WINAPI FreeSessions(void* memory) {
+    EXPECT_EQ(memory, sessions);
+    --machine.sessionLists;
+}
 
 BOOL WINAPI QueryUserToken(ULONG session, HANDLE* token) {
     EXPECT_EQ(session, kActiveSession);
@@ -126,22 +143,33 @@ BOOL WINAPI NoteThreadToken(HANDLE thread, DWORD access, BOOL asSelf, HANDLE*) {
 }
 BOOL WINAPI NoteCopy(HANDLE token, SECURITY_IMPERSONATION_LEVEL level, HANDLE* copy) {
     machine.copies.push_back(level);
-    return ::DuplicateToken(token, level, copy);
+    return Given(::DuplicateToken(token, level, copy), copy);
 }
 
 class Tokens : public test::HostTest {
 protected:
     using Change = void (*)(SystemCalls&);
 
-    Tokens() { machine = {}; }
-    ~Tokens() override { ::RevertToSelf(); }
+    Tokens() {
+        machine = {};
+        machine.handles = &handles_;
+    }
+    ~Tokens() override {
+        ::RevertToSelf();
+        EXPECT_EQ(machine.sessionLists, 0);
+        // Every token that the stand-ins gave is closed, and every profile unloaded, once the provider and its
+        // tokens are gone.
+        provider_.reset();
+        EXPECT_EQ(handles_.Open(), 0U);
+        EXPECT_EQ(machine.profiles, 0);
+    }
 
     /// A provider in a system service on a machine where a user is logged on.
     void UseProvider(Change change = [](SystemCalls&) {}) {
         SystemCalls calls = SystemCalls::Load();
         calls.GetTokenInformation = SystemIsTheUser;
         calls.WTSEnumerateSessionsA = ListSessions;
-        calls.WTSFreeMemory = FreeNothing;
+        calls.WTSFreeMemory = FreeSessions;
         calls.WTSQueryUserToken = QueryUserToken;
         calls.NtQuerySystemInformation = ListProcesses;
         calls.LogonUserW = Logon;
@@ -173,6 +201,7 @@ protected:
         return result;
     }
 
+    test::ClosedHandles handles_;
     intrusive_ptr<ITokenProvider> provider_;
 };
 
@@ -283,12 +312,13 @@ TEST_F(Tokens, AnAccountLogsOnOnceAndOffWithItsToken) {
         EXPECT_EQ(machine.profiles, 1);
     }
     EXPECT_EQ(machine.profiles, 0);
+    // Before the checks below, whose own copies of the password would show.
+    EXPECT_FALSE(freed.Held(u"hunter2"));
+    EXPECT_FALSE(freed.Held("hunter2"));
     EXPECT_THAT(machine.logons, testing::ElementsAre(L"ann|corp|hunter2", L"ann|corp|hunter2", L"ann|.|hunter2",
                                                      L"ann@home|corp|hunter2"));
     EXPECT_THAT(machine.logonKinds, testing::Each(testing::Pair(LOGON32_LOGON_INTERACTIVE, LOGON32_PROVIDER_DEFAULT)));
     EXPECT_THAT(tracer().Text(), testing::Not(testing::HasSubstr("hunter2")));
-    EXPECT_FALSE(freed.Held(u"hunter2"));
-    EXPECT_FALSE(freed.Held("hunter2"));
 }
 
 // Two first uses of one account at once log on once: the second waits for the token that the first gets.

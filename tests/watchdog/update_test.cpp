@@ -49,6 +49,9 @@ TEST_F(Update, TheComputersTargetFollowsFromItsIdOnce) {
     EXPECT_TRUE(Traced(kError, "UpdateTarget::GetStandaloneUpdateTarget: Invalid GUID. Not enough hexes"));
     EXPECT_EQ(target, 7U);
 
+    // A computed 0 is not kept: the next call computes the target again.
+    environment().Set(u"PCID", u"{01020304-0000-0000-0102-030400000000}");
+    EXPECT_EQ(CommonTarget(), 0U);
     environment().Set(u"PCID", u"{AABBCCDD-0000-0000-0102-030400000000}");
     EXPECT_EQ(CommonTarget(), 0x3b9abU);
     environment().Unset(u"PCID");

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "common/registry_paths.h"
 #include "host/identity/machine_facts.h"
 #include "host/storage/memory_storage.h"
 #include "host/storage/registry_storage.h"
@@ -137,6 +138,35 @@ TEST_F(SensorId, AHyperVIdThatMayNotBeReadIsNotTakenForNone) {
     EXPECT_EQ(Id(), ParseGuidText(kA));
 }
 
+// A flag that cannot be read is off and a type that cannot be told is no Hyper-V; without the type's provider or the
+// computer's account record there is no id.
+TEST_F(SensorId, WhatCannotBeReadIsOffOrFailsTheId) {
+    host::SetRegistryValue(kGuestKey, "VirtualMachineId", wstring_t(kA));
+    host::SetRegistryValue(kEnvironmentKey, "EnableUniqueSensorId", wstring_t(u"1"));
+    RegistryTextCalls calls;
+    calls.open = [real = calls.open](ScopedRegKey& key, const char16_t* path, REGSAM access) {
+        return std::u16string_view(path) == product::registry::kEnvironmentSubKey ? DWORD{ERROR_ACCESS_DENIED}
+                                                                                  : real(key, path, access);
+    };
+    guid_t id;
+    EXPECT_OK(MakeObject<SensorIdProviderImpl>(&locator(), Firmware(firmware_), calls)->GetSensorId(&id));
+    EXPECT_EQ(id, kFirmwareId);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "Failed to check flag in Registry"));
+
+    host::SetRegistryValue(kEnvironmentKey, "EnableUniqueSensorId", wstring_t(u"0"));
+    facts_.vmType = IVirtualMachineTypeProvider::kHyperV;
+    facts_.vmTypeResult = eNotReady;
+    EXPECT_EQ(Id(), kFirmwareId);
+    EXPECT_TRUE(StoredText(kActual).empty());
+
+    locator().Withhold(IVirtualMachineTypeProvider::kIid);
+    Id(eNotFound);
+    locator().Restore(IVirtualMachineTypeProvider::kIid);
+    std::fill_n(&firmware_[kSystemStructure + 8], 16, 0);
+    Id(eFileNotFound);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "Failed to get bios sys id"));
+}
+
 // Each digest opens a verifying context that asks nothing of the user and gives it back; one that is not opened is
 // not given back.
 TEST_F(SensorId, ADigestGivesBackTheContextsThatItOpens) {
@@ -233,6 +263,33 @@ TEST_F(MachineId, DependsOnTheHypervisor) {
     const auto bare = [](uint32_t /*leaf*/) { return CpuidRegisters{}; };
     EXPECT_OK(MakeObject<CurrentDevice>(&locator(), Hardware{.cpuid = bare})->MachineId(&id));
     EXPECT_EQ(id, smbios::GetSmbiosSysId());
+}
+
+// A Hyper-V guest that publishes no id, or text that is no id, has none; nor has a computer whose firmware cannot be
+// read.
+TEST_F(MachineId, FailsWithoutAnIdToRead) {
+    const auto hyperV = [](uint32_t leaf) {
+        uint32_t words[3] = {0, leaf == 1 ? 0x80000000 : 0, 0};
+        if (leaf == 0x40000000) {
+            std::string("Microsoft Hv").copy(reinterpret_cast<char*>(words), sizeof(words));
+        }
+        return CpuidRegisters{0, words[0], words[1], words[2]};
+    };
+    for (const auto& [published, expected] :
+         {std::pair<const char16_t*, result_t>{nullptr, eFileNotFound}, {u"no id", eGuidSyntaxError}}) {
+        if (published) {
+            host::SetRegistryValue(kGuestKey, "VirtualMachineId", wstring_t(published));
+        }
+        guid_t id = kFirmwareId;
+        const auto device =
+            MakeObject<CurrentDevice>(&locator(), Hardware{hyperV, Firmware(SmbiosData("Microsoft Corporation"))});
+        EXPECT_RESULT(device->MachineId(&id), expected);
+        EXPECT_EQ(id, kFirmwareId);
+    }
+    guid_t id;
+    const auto bare = [](uint32_t /*leaf*/) { return CpuidRegisters{}; };
+    const smbios::RawDataSource unreadable = [](bytes_t& /*data*/) { return eAccessDenied; };
+    EXPECT_RESULT(MakeObject<CurrentDevice>(&locator(), Hardware{bare, unreadable})->MachineId(&id), eAccessDenied);
 }
 
 }  // namespace

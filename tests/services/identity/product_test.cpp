@@ -57,6 +57,28 @@ TEST_F(Product, InformationComesFromVariablesAndAFailureLeavesTheResult) {
     EXPECT_EQ(application, 0U);
 }
 
+// A failing or missing service gives its code: a value stays as it was, the first application id becomes 0.
+TEST_F(Product, AFailingOrMissingServiceGivesItsCode) {
+    const auto information = Create<IProductInformation>(clsid::kProductInformation);
+    wstring_t folder = u"before";
+    environment().Set(u"ProductFolder", u"C:\\Product");
+    environment().FailExpansions(eAccessDenied);
+    EXPECT_RESULT(information->GetProductFolder(&folder), eAccessDenied);
+    EXPECT_EQ(folder, u"before");
+    locator().Withhold(IEnvironment::kIid);
+    EXPECT_RESULT(information->GetProductFolder(&folder), eNotFound);
+    EXPECT_EQ(folder, u"before");
+
+    uint32_t application = 7;
+    Get<host::MachineFacts>().applicationsResult = eAccessDenied;
+    EXPECT_RESULT(information->GetFirstApplicationId(&application), eAccessDenied);
+    EXPECT_EQ(application, 0U);
+    application = 7;
+    locator().Withhold(IApplicationInformation::kIid);
+    EXPECT_RESULT(information->GetFirstApplicationId(&application), eNotFound);
+    EXPECT_EQ(application, 0U);
+}
+
 class UpdateTarget : public Implements<update::IUpdateTarget> {
 public:
     result_t OZRA_CALL GetUpdateTarget(uint32_t* target) override {
@@ -89,6 +111,8 @@ TEST_F(Product, TheAgentIsListedWithAFourPartVersion) {
     Get<host::InstallerInformation>().patches = {guid_t{{0xab}}};
     EXPECT_OK(provider->GetPatches(&patches));
     EXPECT_TRUE(Traced(TraceLevel::kFlow, "GetPatches: Patch 'AB000000-0000-0000-0000-000000000000'"));
+    Get<host::InstallerInformation>().productCode = guid_t{{1}};
+    EXPECT_RESULT(provider->GetPatches(&patches), eNotFound);
     uint32_t target = 0;
     Add<UpdateTarget>();
     EXPECT_OK(provider->GetUpdateTarget(&target));
@@ -96,6 +120,7 @@ TEST_F(Product, TheAgentIsListedWithAFourPartVersion) {
     EXPECT_TRUE(Traced(TraceLevel::kFlow, "GetUpdateTarget: \tUpdate target = 0x0000001f"));
     locator().Withhold(update::IUpdateTarget::kIid);
     EXPECT_RESULT(provider->GetUpdateTarget(&target), eNotFound);
+    EXPECT_EQ(target, 0x1fU);
 }
 
 TEST_F(Product, InstallerValuesAreReadOnEveryCall) {
@@ -173,6 +198,27 @@ TEST_F(Product, TheProcessingModeIsReadOnceAndAnUnknownEditionIsRefused) {
     environment().Set(u"ProductEdition", u"anvil");
     EXPECT_THROW(Create<IProductEditionProvider>(clsid::kProductEditionProvider), CheckResultFailedException);
     EXPECT_TRUE(Traced(TraceLevel::kError, "Unknown product edition: anvil"));
+}
+
+// A refused variable gives the normal mode for as long as the module stays loaded, and no edition at all.
+TEST_F(Product, ARefusedVariableGivesTheNormalModeForGoodAndNoEdition) {
+    environment().Set(u"InformOnlyMode", u"1");
+    environment().Set(u"ProductEdition", u"Anvil");
+    environment().FailExpansions(eAccessDenied);
+    const auto mode = [&] {
+        auto answer = ProcessingMode{7};
+        EXPECT_OK(
+            Create<IDetectProcessingModeSettings>(clsid::kDetectProcessingModeSettings)->GetProcessingMode(&answer));
+        return answer;
+    };
+    EXPECT_EQ(mode(), ProcessingMode::kNormal);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "`anonymous-namespace'::GetProcessingModeNoException"));
+    EXPECT_RESULT(test::ThrownResult([&] { Create<IProductEditionProvider>(clsid::kProductEditionProvider); }),
+                  eAccessDenied);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "Failed to expand '%ProductEdition%'"));
+
+    environment().FailExpansions(sOk);
+    EXPECT_EQ(mode(), ProcessingMode::kNormal);
 }
 
 // A mode is kept and answered as its number, also one that has no name.

@@ -58,15 +58,20 @@ TEST_F(VirtualMachineInfo, ACopyIsToldFromTheOriginalUntilItIsReset) {
     EXPECT_TRUE(host::GetRegistryValue(kDataKey, "DynamicVM").get<bool>());
 
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{0});
-    machine_.id = {{0xcd}};
-    Restart();
-    EXPECT_EQ(Type(), kDynamicCopy);
-    guid_t id;
-    EXPECT_OK(info_->GetVmUniqueId(&id));
-    EXPECT_EQ(id, machine_.id);
-    EXPECT_OK(query_interface_cast<IVirtualMachineIdReset>(info_.get())->ResetId());
-    Restart();
-    EXPECT_EQ(Type(), kDynamicOriginal);
+    // A copy of the copy is told apart from it in the same way.
+    for (const auto& [byte, text] : {std::pair<uint8_t, std::string_view>{0xcd, "CD000000"}, {0xef, "EF000000"}}) {
+        machine_.id = {{byte}};
+        Restart();
+        EXPECT_EQ(Type(), kDynamicCopy) << text;
+        guid_t id;
+        EXPECT_OK(info_->GetVmUniqueId(&id));
+        EXPECT_EQ(id, machine_.id);
+        EXPECT_OK(query_interface_cast<IVirtualMachineIdReset>(info_.get())->ResetId());
+        EXPECT_EQ(host::GetRegistryValue(kDataKey, "BaseMachineId").get<string_t>(),
+                  std::string(text) + "-0000-0000-0000-000000000000");
+        Restart();
+        EXPECT_EQ(Type(), kDynamicOriginal) << text;
+    }
 }
 
 TEST_F(VirtualMachineInfo, AFlagOfZeroIsKeptAsTheAnswer) {

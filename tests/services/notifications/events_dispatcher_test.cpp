@@ -68,24 +68,30 @@ TEST_F(EventsDispatcher, AWalkSeesRemovalsButNotAdditionsAtItsEnd) {
     EXPECT_EQ(late->sum, 1U);
 }
 
+// The records that the leaves freed serve the next round, which goes as the first.
 TEST_F(EventsDispatcher, WhoLeavesTwiceDuringOneCallIsWaitedForAndNotCalledAgain) {
-    const auto subscriber = Subscribe();
-    test::Counter entered;
-    std::atomic<bool> returned = false;
-    subscriber->onCall = [&] {
-        entered.Raise();
-        ::Sleep(200);
-        returned = true;
-    };
-    std::thread raiser([&] { Raise(); });
-    EXPECT_TRUE(entered.Reaches(1));
-    EXPECT_OK(subscription_->Subscribe(subscriber.get()));
-    EXPECT_TRUE(Succeeded(subscription_->Unsubscribe(subscriber.get())));
-    EXPECT_OK(subscription_->UnsubscribeAndWait(subscriber.get()));
-    EXPECT_TRUE(returned);
-    raiser.join();
-    Raise();
-    EXPECT_EQ(subscriber->sum, 1U);
+    const auto subscriber = MakeObject<Subscriber>();
+    for (uint32_t round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_OK(subscription_->Subscribe(subscriber.get()));
+        test::Counter entered;
+        std::atomic<bool> returned = false;
+        subscriber->onCall = [&] {
+            entered.Raise();
+            ::Sleep(200);
+            returned = true;
+        };
+        std::thread raiser([&] { Raise(); });
+        EXPECT_TRUE(entered.Reaches(1));
+        EXPECT_OK(subscription_->Subscribe(subscriber.get()));
+        EXPECT_TRUE(Succeeded(subscription_->Unsubscribe(subscriber.get())));
+        EXPECT_OK(subscription_->UnsubscribeAndWait(subscriber.get()));
+        EXPECT_TRUE(returned);
+        raiser.join();
+        subscriber->onCall = [] {};
+        Raise();
+        EXPECT_EQ(subscriber->sum, round);
+    }
 }
 
 TEST_F(EventsDispatcher, ASubscribersExceptionUnwindsThroughTheModule) {

@@ -116,6 +116,8 @@ TEST_F(Hubs, AnAgentsKeyThatMayNotBeOpenedIsNotTakenForAMissingAgent) {
     installed = true;
     EXPECT_RESULT(state->GetInstallValue(&installed), eAccessDenied);
     EXPECT_TRUE(Traced(TraceLevel::kError, "bl.CourierInstallEventsDispatcher"));
+    EXPECT_RESULT(test::ThrownResult([&] { Create<ICourierInstallState>(clsid::kCourierInstallEventsDispatcher); }),
+                  eAccessDenied);
 }
 
 TEST_F(Hubs, ThePolicyProxyFindsALateControllerAndSpreadsChanges) {
@@ -138,6 +140,9 @@ TEST_F(Hubs, ThePolicyProxyFindsALateControllerAndSpreadsChanges) {
 
     const auto subscription = query_interface_cast<IPolicyStateSubscription>(controller.get());
     ASSERT_OK(subscription->Subscribe(peer.get()));
+    const auto later = MakeObject<Peer>();
+    ASSERT_OK(subscription->Subscribe(later.get()));
+    EXPECT_CALL(*later, OnChangeState(testing::_)).Times(0);
     EXPECT_CALL(*peer, OnChangeState(5)).WillOnce([&]() -> result_t {
         EXPECT_OK(subscription->Unsubscribe(peer.get()));
         throw std::out_of_range("from the host");
@@ -163,6 +168,11 @@ TEST_F(Hubs, AnIsolationIsAnnouncedAndReportedByItsInitiator) {
     auto isolation = Create<INetworkIsolationStateSubscription>(clsid::kNetworkIsolationEvents);
     const auto peer = MakeObject<Peer>();
     ASSERT_OK(isolation->Subscribe(peer.get()));
+    // Hears only what the first subscriber did not fail on.
+    const auto later = MakeObject<Peer>();
+    ASSERT_OK(isolation->Subscribe(later.get()));
+    EXPECT_CALL(*later, NetworkIsolationStateChanged(true)).Times(0);
+    EXPECT_CALL(*later, NetworkIsolationStateChanged(false)).Times(2).WillRepeatedly(Return(sOk));
     intrusive_ptr<INetworkIsolationEvents> forwarder;
     Get<host::ResponseComponent>().ForEachSubscriber(
         [&](INetworkIsolationEvents& subscriber) { forwarder = &subscriber; });
@@ -191,6 +201,13 @@ TEST_F(Hubs, AnIsolationIsAnnouncedAndReportedByItsInitiator) {
     EXPECT_OK(forwarder->OnNetworkIsolationStopped({42, IsolationInitiator::kTundra}));
     isolation.reset();
     EXPECT_RESULT(forwarder->OnNetworkIsolationStopped({}), sFalse);
+}
+
+TEST_F(Hubs, AnIsolationSourceThatRefusesItsListenerLeavesNoEvents) {
+    Add<host::RefusingListeners<host::ResponseComponent, INetworkIsolationEvents>>();
+    EXPECT_RESULT(
+        test::ThrownResult([&] { Create<INetworkIsolationStateSubscription>(clsid::kNetworkIsolationEvents); }),
+        eAccessDenied);
 }
 
 TEST_F(Hubs, ABroadcastWalksASnapshot) {

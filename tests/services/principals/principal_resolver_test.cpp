@@ -126,6 +126,12 @@ TEST_F(Principals, ATimeToLiveThatIsNoNumberKeepsItsDefault) {
     EXPECT_EQ(lookups_, 2);
 }
 
+TEST_F(Principals, NoResolverIsMadeWhenTheEnvironmentFails) {
+    environment().FailExpansions(eAccessDenied);
+    EXPECT_RESULT(test::ThrownResult([&] { Restart(); }), eAccessDenied);
+    EXPECT_FALSE(resolver_);
+}
+
 TEST_F(Principals, AnUnresolvedNameIsLeftAloneForTwoDays) {
     Restart();
     EXPECT_RESULT(Resolve(u"new@D"), sFalse);

@@ -229,6 +229,11 @@ TEST_F(StorageCopies, AnUpgradeReplacesSubStoragesAndKeepsValues) {
     ASSERT_OK(upgrader->Upgrade(from.get(), to.get()));
     from->SensorValues().SetValue("kept", true, 0);
     EXPECT_EQ(to->SensorValues().ToXml(), from->SensorValues().ToXml());
+
+    // A value that cannot be read fails the upgrade.
+    from->SensorValues().FailReads(eAccessDenied);
+    EXPECT_RESULT(upgrader->Upgrade(from.get(), to.get()), eAccessDenied);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "SensorId\tproduct::xdr::sensor_id::SensorIdUpgrader::Upgrade: "));
 }
 
 }  // namespace

@@ -62,6 +62,13 @@ TEST_F(Syslog, MisuseGivesCodes) {
         message.timestamp = time;
         EXPECT_RESULT(connection_->Send(message), eInvalidArgument);
     }
+
+    intrusive_ptr<ISyslogConnection> untraced;
+    EXPECT_RESULT(Create<ISyslogConnectionProvider>(product::clsid::kSyslogConnectionProvider)
+                      ->CreateConnection(nullptr, &untraced),
+                  eInvalidArgument);
+    EXPECT_FALSE(untraced);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "connectionTracer"));
 }
 
 TEST_F(Syslog, AServerThatRefusesOrClosesGivesACodeAndTheConnectionLivesOn) {

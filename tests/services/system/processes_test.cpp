@@ -7,6 +7,7 @@
 #include "host/storage/registry_storage.h"
 #include "product/system/shutdown_block.h"
 #include "services/system/product_repair_controller_impl.h"
+#include "services/system/system_shutdown_prevention_impl.h"
 #include "tests/support/handles.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
@@ -222,6 +223,10 @@ TEST_F(Repair, AnInstallerFlagThatMayNotBeReadIsNotTakenForNone) {
     locator().Serve(keys);
     EXPECT_RESULT(repair_->RunInstallerOnWfpmgrInstallErrorIfNeeded(), eAccessDenied);
     EXPECT_TRUE(Traced(TraceLevel::kError, "Failed to read WfpmgrError"));
+    // Nor is a product key that may not be opened taken for one without a saved build.
+    host::SetRegistryValue(kDataKey, "InsOsVersion", wstring_t(u"10.0.19044.4046"));
+    keys->Refuse(kDataKey);
+    EXPECT_RESULT(repair_->RunInstallerOnOsUpgradeIfNeeded(), eAccessDenied);
     keys->AllowAll();
     ASSERT_OK(repair_->RunInstallerOnWfpmgrInstallErrorIfNeeded());
     EXPECT_NE(ChildCommandLine(), "no child has started");
@@ -345,6 +350,73 @@ TEST_F(ShutdownBlock, AsksEverySessionAlsoAfterARefusal) {
     // An object that is no blocker fails the whole request before anybody is asked.
     Get<host::SessionHost>().SetSessionObject(2, MakeObject<host::Environment>());
     EXPECT_RESULT(Block(), eNoInterface);
+}
+
+class MockSessions : public Implements<ISessionHost> {
+public:
+    MOCK_OPERATION(GetActiveSessionObjects, iid_t, uint32_t, vector_t<intrusive_ptr<IObject>>*);
+    MOCK_OPERATION(GetSessionObject, uint32_t, uint32_t, iid_t, uint32_t, void**);
+};
+
+// Only "no active session" means that there is nobody to block; any other failure of the list, or an object that
+// cannot block, fails the request, and the blockers found by then are let go without being asked anything.
+TEST_F(ShutdownBlock, FailsWhenTheSessionsCannotBeListedOrOneCannotBlock) {
+    const struct {
+        result_t listed;
+        bool withOther;
+        result_t expected;
+    } rows[] = {
+        {eAccessDenied, false, eAccessDenied},
+        {eUnexpected, true, eUnexpected},
+        {sOk, true, eNoInterface},
+        {eNotFound, true, sOk},
+    };
+    for (const auto& [listed, withOther, expected] : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << listed);
+        const auto sessions = MakeObject<MockSessions>();
+        const auto blocker = MakeObject<MockBlocker>();
+        EXPECT_CALL(*sessions, GetActiveSessionObjects(IShutdownBlocker::kIid, 0, testing::_))
+            .WillOnce([&](iid_t, uint32_t, vector_t<intrusive_ptr<IObject>>* objects) {
+                objects->push_back(blocker);
+                if (withOther) {
+                    objects->push_back(MakeObject<host::Environment>());
+                }
+                return listed;
+            });
+        EXPECT_CALL(*blocker, Block(testing::_)).Times(0);
+        EXPECT_CALL(*blocker, Unblock()).Times(0);
+        locator().Serve(sessions);
+        EXPECT_RESULT(Block(), expected);
+        EXPECT_EQ(block_ != nullptr, expected == sOk);
+        block_.reset();
+        testing::Mock::VerifyAndClearExpectations(blocker.get());
+    }
+}
+
+/// Stands for a helper that cannot be ended: its process is an event of the test's.
+class UnendingHelper : public IShutdownPreventionActions {
+public:
+    result_t OZRA_CALL StartAsCurrentUser(const wstring_t& /*path*/, const wstring_t& /*commandLine*/,
+                                          ScopedHandle* process) override {
+        process->reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        return sOk;
+    }
+    result_t OZRA_CALL Terminate(HANDLE /*process*/) override {
+        ++terminations;
+        return eAccessDenied;
+    }
+
+    int terminations = 0;
+};
+
+TEST_F(ShutdownBlock, AHelperThatCannotBeEndedIsOnlyTraced) {
+    const size_t handles = test::OpenHandles();
+    const auto helper = std::make_shared<UnendingHelper>();
+    intrusive_ptr<ISystemShutdownBlock> block = MakeShutdownPrevention(&tracer(), helper);
+    block.reset();
+    EXPECT_EQ(helper->terminations, 1);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "Failed to terminate shutdown prevention process"));
+    EXPECT_EQ(test::OpenHandles(), handles);
 }
 
 TEST_F(ShutdownBlock, WithoutSessionsAHelperRunsForAsLongAsItLasts) {

@@ -240,6 +240,12 @@ TEST_F(Providers, IndicatorsAreStoredAsTheServiceThroughOneBuffer) {
     EXPECT_EQ(std::pair(stored.mode, stored.flags), std::pair(2U, 0U));
     EXPECT_FALSE(stored.impersonated);
 
+    store.writeLimit = 100;
+    EXPECT_RESULT(holder->AddIocFromFile(path, &name), eUnspecified);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "Unable to copy source file to destination: '"));
+    EXPECT_TRUE(Traced(TraceLevel::kError, "\\apt.yar' -> 'apt.yar"));
+    EXPECT_TRUE(store.Take().empty());
+    store.writeLimit = UINT32_MAX;
     store.AnswerWith(eOutOfSpace);
     EXPECT_RESULT(holder->AddIocFromFile(path, &name), eOutOfSpace);
     EXPECT_RESULT(holder->AddIocFromFile(path + u"x", &name), eFileNotFound);
@@ -293,6 +299,13 @@ TEST_F(Providers, TrustedTimeIsCachedUntilTheBasesChange) {
     }
     provider.reset();
     EXPECT_RESULT(listener->OnTaskStateChanged(nullptr, {"updater", 7}, {}, {6, 0}), sFalse);
+}
+
+TEST_F(Providers, NoTrustedTimeComesFromAnUpdaterThatRefusesItsListener) {
+    Add<host::RefusingListeners<host::Updater, ITaskStateEvents>>();
+    EXPECT_RESULT(
+        test::ThrownResult([&] { Create<IExternalTrustedTimeProvider>(clsid::kExternalTrustedTimeProvider); }),
+        eAccessDenied);
 }
 
 /// The bases date as it is when it is asked for; the first request waits until the test opens the gate.

@@ -124,6 +124,10 @@ TEST_F(Prevention, OnlyAnAuthorizedStopPausesTheTask) {
     locator().Withhold(product::ITaskManager::kIid);
     EXPECT_RESULT(manager_->IsTaskRunning(kDefault), sFalse);
     EXPECT_THAT(tasks_.TakeCalls(), ElementsAre("SetProfileState PreventionTask 8388610", "GetTaskManager"));
+    // A task manager that cannot be reached is no answer about the task.
+    FailCalls("GetTaskManager", eAccessDenied);
+    EXPECT_RESULT(manager_->IsTaskRunning(kDefault), eAccessDenied);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "bl_prev\tproduct::xdr::PreventionTaskManager::IsTaskRunning "));
 }
 
 // Each change reads the settings, adds to them and writes them back under the manager's lock, and a stop pauses the

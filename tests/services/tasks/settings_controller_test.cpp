@@ -91,6 +91,17 @@ TEST_F(SettingsController, AResetWritesOnlyTheProfilesThatAllowIt) {
     EXPECT_TRUE(test::IsImpersonating());
     EXPECT_THAT(written, ElementsAre("Product 0", "Protection 0", "File_Monitoring 0", "Marked 0", "Scan_My_Computer 0",
                                      "Updater 0"));
+
+    // A profile that cannot be written ends the reset: those before it have their defaults, the later ones are left.
+    written.clear();
+    tasks_.ObserveCalls([&](const std::string& call) {
+        if (const std::string_view prefix = "SetProfileInfo "; call.starts_with(prefix)) {
+            written.push_back(call.substr(prefix.size()));
+        }
+        return call == "SetProfileInfo Marked 0" ? eTesselNotFound : sOk;
+    });
+    EXPECT_RESULT(controller_->ResetAllSettings(), eNotFound);
+    EXPECT_THAT(written, ElementsAre("Product 0", "Protection 0", "File_Monitoring 0", "Marked 0"));
 }
 
 TEST_F(SettingsController, AResetKeepsSomeFieldsOfTwoKinds) {

@@ -67,6 +67,19 @@ TEST_F(StopTask, TheNameThatIsAuthorizedIsTheOneThatIsStopped) {
     EXPECT_EQ(tasks_.TakeCalls().back(), "EnableProfile File_Monitoring 0");
 }
 
+// Without the task manager or the authorization service nothing is stopped, and the request fails.
+TEST_F(StopTask, NothingStopsWithoutTheTaskManagerOrTheAuthorization) {
+    authorization_.Answer(sOk);
+    for (const iid_t withheld : {ITesselObjectProvider::kIid, IAuthorizationService::kIid}) {
+        SCOPED_TRACE(withheld);
+        locator().Withhold(withheld);
+        EXPECT_RESULT(facade_->StopTask(token_, "File_Monitoring"), eNotFound);
+        EXPECT_THAT(tasks_.TakeCalls(), testing::Each(testing::StartsWith("GetProfileInfo")));
+        locator().Restore(withheld);
+    }
+    EXPECT_TRUE(Traced(TraceLevel::kError, "bl\tproduct::StopTaskFacadeImpl::StopTask "));
+}
+
 TEST_F(StopTask, MdrIsDisabledInItsSettings) {
     MdrTaskSettings settings;
     settings.enabled = 1;

@@ -1,0 +1,136 @@
+#include "tests/support/freed_heap.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ozra/system/windows.h"
+#include "tests/support/imports.h"
+
+// A process-wide watch cannot replace the C++ runtime's `operator delete` for the module: a replacement in a program
+// reaches only that program's own calls. So the watch takes over, in the import tables of the program, of the C++
+// runtime and of the module, the three calls that every heap free ends in. Nothing here allocates: the observers'
+// list is a fixed array under a slim lock, and a thread's "unseen" mark sits in a TLS slot.
+
+namespace test {
+namespace {
+
+using FreeCall = void(__cdecl*)(void*);
+using HeapFreeCall = BOOL(WINAPI*)(HANDLE, DWORD, void*);
+using LocalFreeCall = HLOCAL(WINAPI*)(HLOCAL);
+
+constexpr size_t kMostObservers = 8;
+
+SRWLOCK observersLock = SRWLOCK_INIT;
+std::array<const HeapFrees::Observer*, kMostObservers> observers{};
+std::atomic<int> observerCount = 0;
+const DWORD unseenSlot = ::TlsAlloc();
+
+HMODULE Runtime() {
+    return ::GetModuleHandleW(L"msvcrt.dll");
+}
+HMODULE Kernel() {
+    return ::GetModuleHandleW(L"kernel32.dll");
+}
+const FreeCall systemFree = ozra::FindExport<FreeCall>(Runtime(), "free");
+const HeapFreeCall systemHeapFree = ozra::FindExport<HeapFreeCall>(Kernel(), "HeapFree");
+const LocalFreeCall systemLocalFree = ozra::FindExport<LocalFreeCall>(Kernel(), "LocalFree");
+
+bool Unseen() {
+    return ::TlsGetValue(unseenSlot) != nullptr;
+}
+void SetUnseen(bool unseen) {
+    ::TlsSetValue(unseenSlot, unseen ? reinterpret_cast<void*>(1) : nullptr);
+}
+
+/// Shows a block that is about to be freed. The caller's last error and errno stay as they were, since a free may
+/// come between a failed call and the look at why.
+template <class Measure>
+void Show(const void* block, Measure measure) {
+    if (!block || observerCount.load(std::memory_order_acquire) == 0) {
+        return;
+    }
+    const DWORD lastError = ::GetLastError();
+    const int error = errno;
+    if (!Unseen()) {
+        SetUnseen(true);
+        const size_t size = measure();
+        if (size != 0 && size != static_cast<size_t>(-1)) {
+            const std::span bytes(static_cast<const uint8_t*>(block), size);
+            ::AcquireSRWLockShared(&observersLock);
+            for (const HeapFrees::Observer* observer : observers) {
+                if (observer) {
+                    (*observer)(bytes);
+                }
+            }
+            ::ReleaseSRWLockShared(&observersLock);
+        }
+        SetUnseen(false);
+    }
+    errno = error;
+    ::SetLastError(lastError);
+}
+
+void __cdecl WatchedFree(void* block) {
+    Show(block, [&] { return _msize(block); });
+    systemFree(block);
+}
+
+BOOL WINAPI WatchedHeapFree(HANDLE heap, DWORD flags, void* block) {
+    Show(block, [&] { return ::HeapSize(heap, 0, block); });
+    return systemHeapFree(heap, flags, block);
+}
+
+HLOCAL WINAPI WatchedLocalFree(HLOCAL memory) {
+    void* block = memory ? ::LocalLock(memory) : nullptr;
+    Show(block, [&] { return ::LocalSize(memory); });
+    if (block) {
+        ::LocalUnlock(memory);
+    }
+    return systemLocalFree(memory);
+}
+
+void RedirectFrees() {
+    RedirectImports(reinterpret_cast<const void*>(systemFree), reinterpret_cast<void*>(&WatchedFree));
+    RedirectImports(reinterpret_cast<const void*>(systemHeapFree), reinterpret_cast<void*>(&WatchedHeapFree));
+    RedirectImports(reinterpret_cast<const void*>(systemLocalFree), reinterpret_cast<void*>(&WatchedLocalFree));
+}
+
+}  // namespace
+
+HeapFrees::HeapFrees(Observer observer) : observer_(std::move(observer)) {
+    ::AcquireSRWLockExclusive(&observersLock);
+    RedirectFrees();
+    auto* const free = std::find(observers.begin(), observers.end(), nullptr);
+    if (free == observers.end()) {
+        std::fputs("Too many heap watches at once.\n", stderr);
+        std::abort();
+    }
+    *free = &observer_;
+    ++observerCount;
+    ::ReleaseSRWLockExclusive(&observersLock);
+}
+
+HeapFrees::~HeapFrees() {
+    ::AcquireSRWLockExclusive(&observersLock);
+    *std::find(observers.begin(), observers.end(), &observer_) = nullptr;
+    --observerCount;
+    ::ReleaseSRWLockExclusive(&observersLock);
+}
+
+UnseenFrees::UnseenFrees() : outer_(!Unseen()) {
+    SetUnseen(true);
+}
+
+UnseenFrees::~UnseenFrees() {
+    if (outer_) {
+        SetUnseen(false);
+    }
+}
+
+}  // namespace test
