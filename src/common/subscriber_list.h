@@ -89,7 +89,7 @@ private:
 
     private:
         /// Releases the subscriber that left during its call, and wakes whoever waits for that.
-        void LetGoOfRetired() noexcept;
+        void LetGoOfRetired() noexcept OZRA_EXCLUDES(list_.lock_);
 
         SubscriberList& list_;
         size_t index_ = 0;

@@ -8,12 +8,6 @@ namespace {
 constexpr uint32_t kSpinCount = 4000;
 constexpr uint32_t kHeld = 1;
 
-void WaitForTurn(const ScopedHandle& semaphore) {
-    if (const result_t result = WaitEvent(semaphore.get()); Failed(result)) {
-        throw ResultCodeException(OZRA_HERE, kExpressionFailed, result);
-    }
-}
-
 result_t CreateEmptySemaphore(ScopedHandle& semaphore) noexcept {
     semaphore.reset(::CreateSemaphoreW(nullptr, 0, MAXLONG, nullptr));
     return semaphore ? sOk : ResultFromLastError();
@@ -85,6 +79,12 @@ void SharedLock::Enter() {
         WaitForTurn(writerSemaphore_);
     }
     owner_ = ::GetCurrentThreadId();
+}
+
+void SharedLock::WaitForTurn(const ScopedHandle& semaphore) const {
+    if (const result_t result = WaitEvent(semaphore.get()); Failed(result)) {
+        throw ResultCodeException(OZRA_HERE, kExpressionFailed, result);
+    }
 }
 
 // The lock is handed over before the semaphore is released, so a woken thread need not look again.

@@ -122,9 +122,11 @@ public:
 private:
     // The analysis takes a lock's own lock and unlock on trust and does not look inside, so their work is done in
     // these, where it checks the use of `guard_`.
-    void EnterShared();
-    void Enter();
-    result_t Leave() noexcept;
+    void EnterShared() OZRA_EXCLUDES(guard_);
+    void Enter() OZRA_EXCLUDES(guard_);
+    result_t Leave() noexcept OZRA_EXCLUDES(guard_);
+    /// A thread that queues waits outside `guard_`, so that the thread that lets it in can take it.
+    void WaitForTurn(const ScopedHandle& semaphore) const OZRA_EXCLUDES(guard_);
 
     static constexpr uint32_t kNoOwner = 0xffffffff;
     static constexpr int32_t kHeldByWriter = -1;

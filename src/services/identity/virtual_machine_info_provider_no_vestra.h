@@ -41,10 +41,10 @@ private:
     bool TryLoadDynamicVmFromCourierRegistry();
     void SetDynamicVm(uint8_t flag) OZRA_EXCLUDES(lock_);
 
-    void OnRegistryDynamicVmKeyChanged();
-    /// Returns when no callback is running any more.
-    void Unsubscribe();
-    void UnsubscribeNoThrow(const char16_t* caller) noexcept;
+    void OnRegistryDynamicVmKeyChanged() OZRA_EXCLUDES(lock_);
+    /// Returns when no callback is running any more, so it must not hold the lock that a callback takes.
+    void Unsubscribe() OZRA_EXCLUDES(lock_);
+    void UnsubscribeNoThrow(const char16_t* caller) noexcept OZRA_EXCLUDES(lock_);
 
     const ozra::intrusive_ptr<ozra::ITracer> tracer_;
     VmIdentity identity_ OZRA_GUARDED_BY(lock_);

@@ -18,10 +18,11 @@ public:
     ozra::result_t OZRA_CALL GetInstallValue(bool* installed) override;
 
 private:
-    bool ReadInstallState() const;
+    /// Reads of the key take turns with the changes of the stored state.
+    bool ReadInstallState() const OZRA_REQUIRES(stateLock_);
     void ProcessRegistryCallback() OZRA_EXCLUDES(stateLock_);
-    /// Returns when no callback is running any more.
-    void StopWatching() noexcept;
+    /// Returns when no callback is running any more, so it must not hold the lock that a callback takes.
+    void StopWatching() noexcept OZRA_EXCLUDES(stateLock_);
 
     bool installed_ OZRA_GUARDED_BY(stateLock_) = false;
     uint32_t observerId_ = 0;

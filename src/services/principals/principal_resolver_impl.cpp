@@ -63,6 +63,7 @@ PrincipalResolverImpl::PrincipalResolverImpl(IServiceLocator* locator, Principal
 }
 
 PrincipalResolverImpl::~PrincipalResolverImpl() {
+    const ozra::sync::Hold lock(lock_);
     SaveImpl();
 }
 

@@ -31,7 +31,7 @@ private:
     /// Empty when the stored cache is missing or cannot be read.
     ozra::vector_t<PrincipalCacheEntry> Load() const;
     /// Only the destructor saves, when no other thread can reach the cache.
-    void SaveImpl() noexcept OZRA_NO_THREAD_SAFETY_ANALYSIS;
+    void SaveImpl() noexcept OZRA_REQUIRES(lock_);
 
     bool NeedToRefresh(const PrincipalCacheEntry* entry) const;
     void AddToCache(const ozra::wstring_t& name, const ozra::bytes_t& principalId, uint32_t type) OZRA_REQUIRES(lock_);

@@ -18,8 +18,9 @@ public:
 private:
     class Listener;
 
-    ozra::result_t ReadTrustedTime(uint64_t& time) const;
-    ozra::result_t OnTaskStateChanged(std::string_view taskType, const TaskStateValue& state);
+    /// Runs under the lock, so that a reset that comes meanwhile is not undone by an older date.
+    ozra::result_t ReadTrustedTime(uint64_t& time) const OZRA_REQUIRES(lock_);
+    ozra::result_t OnTaskStateChanged(std::string_view taskType, const TaskStateValue& state) OZRA_EXCLUDES(lock_);
 
     const ozra::intrusive_ptr<update::IBasesInfoFacade> bases_;
     ozra::sync::CriticalSection lock_;

@@ -35,7 +35,7 @@ public:
     }
 
     // The object is released outside the lock, for a host that waits there for callbacks in flight.
-    void Close() noexcept {
+    void Close() noexcept OZRA_EXCLUDES(lock_) {
         if (object_) {
             object_->UnregisterFromMessages(tessel::kTaskStateMessageClass, &taskManager_);
             tessel::UnbindCallback(object_.get());
