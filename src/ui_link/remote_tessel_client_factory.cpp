@@ -95,7 +95,7 @@ result_t RemoteTesselClientFactory::CreateMessageReceiver(ITesselMessageReceiver
 result_t RemoteTesselClientFactory::Shutdown() {
     OZRA_TRACE(Tracer(), kFlow) << "Shutdown remote tessel client factory";
     enabled_ = false;
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     restartTryCount_ = kShuttingDown;
     return ozra::sOk;
 }
@@ -165,7 +165,7 @@ result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sess
 
 result_t RemoteTesselClientFactory::AddSessionInfo(uint32_t pid, uint32_t sessionId, Admission& admission,
                                                    const void* facade) try {
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     if (HasClientIn(sessionId)) {
         OZRA_TRACE(Tracer(), kWarning) << "Already has client " << pid << "in session " << sessionId;
         return ozra::eAlreadyExists;
@@ -187,7 +187,7 @@ result_t RemoteTesselClientFactory::AddSessionInfo(uint32_t pid, uint32_t sessio
 }
 
 std::optional<SessionInfoRecord> RemoteTesselClientFactory::TakeRecord(const void* facade, uint32_t pid) {
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     const auto found = sessions_.find(pid);
     if (found == sessions_.end() || found->second.owner != facade) {
         return std::nullopt;
@@ -207,7 +207,7 @@ void RemoteTesselClientFactory::RestartClient(uint32_t pid, std::optional<Sessio
         return;
     }
     {
-        const std::lock_guard lock(lock_);
+        const ozra::sync::Hold lock(lock_);
         if (!TakeRestart(pid)) {
             return;
         }
@@ -215,7 +215,7 @@ void RemoteTesselClientFactory::RestartClient(uint32_t pid, std::optional<Sessio
     const std::string whyNot = gate_.Vet(*record, [&](const HeldImage& image, HANDLE token) {
         // The wait for its end may have outlasted a shutdown, or the client may have come back by itself and registered
         // again: a second interface in its session would only be refused.
-        if (const std::lock_guard lock(lock_); restartTryCount_ == kShuttingDown) {
+        if (const ozra::sync::Hold lock(lock_); restartTryCount_ == kShuttingDown) {
             OZRA_TRACE(Tracer(), kError) << "Host shutdown, not need to restart client";
             return;
         } else if (HasClientIn(record->sessionId)) {
@@ -224,11 +224,15 @@ void RemoteTesselClientFactory::RestartClient(uint32_t pid, std::optional<Sessio
             return;
         }
         record->path = image.path;
-        start_(Tracer(), *record, token);
+        Start(*record, token);
     });
     if (!whyNot.empty()) {
         OZRA_TRACE(Tracer(), kError) << "Will not restart client " << Pid(pid) << ": " << whyNot;
     }
+}
+
+void RemoteTesselClientFactory::Start(const SessionInfoRecord& record, HANDLE token) {
+    start_(Tracer(), record, token);
 }
 
 bool RemoteTesselClientFactory::TakeRestart(uint32_t pid) {
