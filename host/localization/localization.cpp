@@ -38,6 +38,14 @@ class Localization::Localizer : public ozra::Implements<product::ILocalizer> {
 public:
     Localizer(Localization* owner, std::u16string_view section, product::ILocalizerParameterProvider* parameters)
         : owner_(owner), section_(section), parameters_(parameters) {}
+    Localizer(const Localizer&) = delete;
+    Localizer& operator=(const Localizer&) = delete;
+    ~Localizer() {
+        const std::lock_guard lock(owner_->mutex_);
+        if (owner_->lastLocalizer_ == this) {
+            owner_->lastLocalizer_ = nullptr;
+        }
+    }
 
     ozra::result_t OZRA_CALL GetText(const ozra::wstring_t& key, ozra::wstring_t* text) override try {
         const std::optional<std::u16string> stored = owner_->FindText(section_, key);
@@ -76,6 +84,8 @@ public:
     }
 
 private:
+    friend Localization;
+
     const ozra::intrusive_ptr<Localization> owner_;
     const std::u16string section_;
     const ozra::intrusive_ptr<product::ILocalizerParameterProvider> parameters_;
@@ -87,11 +97,21 @@ ozra::result_t Localization::OpenLocalizer(const ozra::wstring_t& section, const
     if (!parameters) {
         return ozra::eInvalidArgument;
     }
-    *localizer = ozra::MakeObject<Localizer>(this, section, parameters).Detach();
+    auto opened = ozra::MakeObject<Localizer>(this, section, parameters);
+    {
+        const std::lock_guard lock(mutex_);
+        lastLocalizer_ = opened.get();
+    }
+    *localizer = opened.Detach();
     ++openedLocalizers_;
     return ozra::sOk;
 } catch (const std::exception&) {
     return ozra::ManageException(nullptr);
+}
+
+ozra::result_t Localization::AskParametersOfLastLocalizer(const ozra::wstring_t& name, ozra::wstring_t* value) {
+    const std::lock_guard lock(mutex_);
+    return lastLocalizer_ ? lastLocalizer_->parameters_->GetParameter(name, value) : ozra::eNotFound;
 }
 
 ozra::result_t Localization::DetectLocalization(const ozra::string_t& /*folder*/, product::LocalizationInfo* info) {

@@ -31,6 +31,8 @@ public:
     /// At first it is English, for the region US.
     void SetLanguage(const product::LocalizationInfo& info);
     size_t OpenedLocalizers() const noexcept { return openedLocalizers_; }
+    /// What the last localizer opened would get from its parameter provider now, outside any call for a text.
+    ozra::result_t AskParametersOfLastLocalizer(const ozra::wstring_t& name, ozra::wstring_t* value);
 
 private:
     class Localizer;
@@ -47,6 +49,7 @@ private:
     std::map<std::u16string, Texts> sections_;
     std::map<std::u16string, ozra::string_t> resources_;  ///< By their paths.
     std::atomic<size_t> openedLocalizers_ = 0;
+    Localizer* lastLocalizer_ = nullptr;  ///< Until it goes.
 };
 
 }  // namespace host

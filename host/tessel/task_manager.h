@@ -20,6 +20,8 @@ struct Profile {
     bool enabled = true;
     /// What `ITaskProfile` gives. The settings are borrowed.
     std::map<std::string, std::string, std::less<>> properties;
+    /// Properties whose reading fails with the code given here.
+    std::map<std::string, ozra::result_t, std::less<>> unreadable;
     ozra::anyptr_t settings;
 };
 

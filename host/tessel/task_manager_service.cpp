@@ -29,6 +29,9 @@ public:
     }
     result_t OZRA_CALL GetProperty(const ozra::string_t& name, ozra::string_t* value) override {
         return With([&](Profile& profile) {
+            if (const auto refused = profile.unreadable.find(name.view()); refused != profile.unreadable.end()) {
+                return refused->second;
+            }
             const auto found = profile.properties.find(name.view());
             if (found == profile.properties.end()) {
                 return ozra::eNotFound;

@@ -11,16 +11,16 @@ public:
     EventForwarder(ozra::ITracer* tracer, Target& target) noexcept : tracer_(tracer), target_(&target) {}
 
     /// Waits for an event that is being delivered. Later ones answer `sFalse`.
-    void Detach() noexcept {
-        const std::lock_guard lock(lock_);
+    void Detach() noexcept OZRA_EXCLUDES(lock_) {
+        const ozra::sync::Hold lock(lock_);
         target_ = nullptr;
     }
 
 protected:
     /// Returns the result of `deliver(target)`, or the code of its exception.
     template <class Deliver>
-    ozra::result_t Forward(Deliver deliver) noexcept try {
-        const std::lock_guard lock(lock_);
+    ozra::result_t Forward(Deliver deliver) noexcept OZRA_EXCLUDES(lock_) try {
+        const ozra::sync::Hold lock(lock_);
         return target_ ? deliver(*target_) : ozra::sFalse;
     } catch (...) {
         return ozra::ManageException(tracer_.get());
@@ -29,7 +29,7 @@ protected:
 private:
     const ozra::intrusive_ptr<ozra::ITracer> tracer_;
     ozra::sync::CriticalSection lock_;
-    Target* target_;
+    Target* target_ OZRA_GUARDED_BY(lock_);
 };
 
 /// Gets the source from the locator and subscribes the forwarder, which is detached if that fails.

@@ -7,7 +7,7 @@ result_t SubscriberList::Subscribe(IObject* subscriber) noexcept try {
         return eInvalidArgument;
     }
     intrusive_ptr<IObject> held = subscriber;
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     Record* free = std::find_if(records_.begin(), records_.end(), [](const Record& record) { return record.IsFree(); });
     (free != records_.end() ? *free : records_.emplace_back()).subscriber.swap(held);
     return sOk;
@@ -17,7 +17,7 @@ result_t SubscriberList::Subscribe(IObject* subscriber) noexcept try {
 
 result_t SubscriberList::Unsubscribe(IObject* subscriber) noexcept {
     intrusive_ptr<IObject> released;
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     const Record* record = Remove(subscriber, released);
     if (!record) {
         return eNotFound;
@@ -27,7 +27,7 @@ result_t SubscriberList::Unsubscribe(IObject* subscriber) noexcept {
 
 result_t SubscriberList::UnsubscribeAndWait(IObject* subscriber) noexcept try {
     intrusive_ptr<IObject> released;
-    std::unique_lock lock(lock_);
+    ozra::sync::Hold lock(lock_);
     if (!Remove(subscriber, released)) {
         return eNotFound;
     }
@@ -47,7 +47,7 @@ result_t SubscriberList::UnsubscribeAndWait(IObject* subscriber) noexcept try {
         }
         events.push_back(record.waitEvent);
     }
-    lock.unlock();
+    lock.Unlock();
     // Neither is a failed wait the caller's: the subscriber is out of the list, and is not called again.
     for (const auto& event : events) {
         (void)waits_.wait(event->get());

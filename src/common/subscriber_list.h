@@ -29,13 +29,18 @@ public:
 
     /// Calls `notify(subscriber)` for each, in order. An exception ends the walk and passes on.
     template <class Subscriber, class Notify>
-    void ForEach(Notify notify) {
+    void ForEach(Notify notify) OZRA_EXCLUDES(lock_) {
         for (Walk walk(*this); ozra::IObject* subscriber = walk.Next();) {
-            notify(*static_cast<Subscriber*>(subscriber));
+            Call(notify, *static_cast<Subscriber*>(subscriber));
         }
     }
 
 private:
+    template <class Notify, class Subscriber>
+    void Call(Notify& notify, Subscriber& subscriber) OZRA_EXCLUDES(lock_) {
+        notify(subscriber);
+    }
+
     /// Records are reused but never removed, so that a walk's index stays valid.
     struct Record {
         bool IsFree() const noexcept { return !subscriber && callCount == 0; }
@@ -84,7 +89,7 @@ private:
 
     private:
         /// Releases the subscriber that left during its call, and wakes whoever waits for that.
-        void LetGoOfRetired() noexcept;
+        void LetGoOfRetired() noexcept OZRA_EXCLUDES(list_.lock_);
 
         SubscriberList& list_;
         size_t index_ = 0;
@@ -96,11 +101,12 @@ private:
 
     /// Marks the subscriber as gone. Its reference goes to `released`, or stays in the record while it is called.
     /// A record in which it is already retired counts only when no other holds it.
-    Record* Remove(ozra::IObject* subscriber, ozra::intrusive_ptr<ozra::IObject>& released) noexcept;
+    Record* Remove(ozra::IObject* subscriber, ozra::intrusive_ptr<ozra::IObject>& released) noexcept
+        OZRA_REQUIRES(lock_);
 
     const SubscriberWaitCalls waits_{};
     ozra::sync::CriticalSection lock_;
-    ozra::vector_t<Record> records_;
+    ozra::vector_t<Record> records_ OZRA_GUARDED_BY(lock_);
 };
 
 /// Implements `Interfaces`, and among them the operations of an `IBasicSubscription<Subscriber>` with a list.

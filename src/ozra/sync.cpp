@@ -8,12 +8,6 @@ namespace {
 constexpr uint32_t kSpinCount = 4000;
 constexpr uint32_t kHeld = 1;
 
-void WaitForTurn(const ScopedHandle& semaphore) {
-    if (const result_t result = WaitEvent(semaphore.get()); Failed(result)) {
-        throw ResultCodeException(OZRA_HERE, kExpressionFailed, result);
-    }
-}
-
 result_t CreateEmptySemaphore(ScopedHandle& semaphore) noexcept {
     semaphore.reset(::CreateSemaphoreW(nullptr, 0, MAXLONG, nullptr));
     return semaphore ? sOk : ResultFromLastError();
@@ -32,23 +26,26 @@ result_t WaitEvent(HANDLE handle) noexcept {
     }
 }
 
-SpinLock::SpinLock(Word& word) noexcept : word_(word) {
+void SpinLockWord::lock() noexcept {
     for (uint32_t tries = 0; tries < kSpinCount; ++tries) {
-        if (word_.exchange(kHeld) != kHeld) {
+        if (value_.exchange(kHeld) != kHeld) {
             return;
         }
     }
     do {
         ::Sleep(1);
-    } while (word_.exchange(kHeld) == kHeld);
+    } while (value_.exchange(kHeld) == kHeld);
 }
 
 namespace sync {
 
 result_t SharedLock::Init() noexcept {
     owner_ = kNoOwner;
-    waitingReaders_ = waitingWriters_ = 0;
-    state_ = 0;
+    {
+        const Hold hold(guard_);
+        waitingReaders_ = waitingWriters_ = 0;
+        state_ = 0;
+    }
 
     ScopedHandle readerSemaphore;
     OZRA_RETURN_IF_FAILED(CreateEmptySemaphore(readerSemaphore));
@@ -57,9 +54,9 @@ result_t SharedLock::Init() noexcept {
     return sOk;
 }
 
-void SharedLock::lock_shared() {
+void SharedLock::EnterShared() {
     {
-        const std::lock_guard hold(guard_);
+        const Hold hold(guard_);
         if (state_ >= 0 && waitingWriters_ == 0) {
             ++state_;
             return;
@@ -69,27 +66,33 @@ void SharedLock::lock_shared() {
     WaitForTurn(readerSemaphore_);
 }
 
-void SharedLock::lock() {
-    std::unique_lock hold(guard_);
+void SharedLock::Enter() {
+    Hold hold(guard_);
     if (state_ == 0) {
         state_ = kHeldByWriter;
-        hold.unlock();
+        hold.Unlock();
     } else {
         if (++waitingWriters_ == 1 && state_ > 0) {
             owner_ = ::GetCurrentThreadId();
         }
-        hold.unlock();
+        hold.Unlock();
         WaitForTurn(writerSemaphore_);
     }
     owner_ = ::GetCurrentThreadId();
 }
 
+void SharedLock::WaitForTurn(const ScopedHandle& semaphore) const {
+    if (const result_t result = WaitEvent(semaphore.get()); Failed(result)) {
+        throw ResultCodeException(OZRA_HERE, kExpressionFailed, result);
+    }
+}
+
 // The lock is handed over before the semaphore is released, so a woken thread need not look again.
-result_t SharedLock::unlock() noexcept {
+result_t SharedLock::Leave() noexcept {
     HANDLE semaphore = nullptr;
     LONG admitted = 0;
     {
-        const std::lock_guard hold(guard_);
+        const Hold hold(guard_);
         if (state_ <= 0) {
             owner_ = kNoOwner;
             ++state_;

@@ -61,8 +61,8 @@ public:
 
     ozra::result_t BeginShutdown() noexcept { return shutdown_.Set(); }
 
-    void Add(const ObserverSettings& settings, uint32_t* id) {
-        const std::lock_guard lock(mutex_);
+    void Add(const ObserverSettings& settings, uint32_t* id) OZRA_EXCLUDES(mutex_) {
+        const ozra::sync::Hold lock(mutex_);
         if (IsShuttingDown()) {
             throw ozra::ResultCodeException(OZRA_HERE, "The monitor has been shut down", ozra::eInvalidState);
         }
@@ -83,8 +83,8 @@ public:
     }
 
     /// The record's `released` event follows.
-    std::shared_ptr<ObserverRecord> MarkDeleted(uint32_t id) {
-        const std::lock_guard lock(mutex_);
+    std::shared_ptr<ObserverRecord> MarkDeleted(uint32_t id) OZRA_EXCLUDES(mutex_) {
+        const ozra::sync::Hold lock(mutex_);
         const auto found = records_.find(id);
         if (found == records_.end()) {
             throw std::out_of_range("invalid map<K, T> key");
@@ -115,14 +115,14 @@ private:
             }
         }
         {
-            const std::lock_guard lock(mutex_);
+            const ozra::sync::Hold lock(mutex_);
             stopped_ = true;
             ReleaseDeleted();
         }
         MONITOR_TRACE(kFlow, "MonitoringRoutine") << "The monitoring thread stopped successfully";
     }
 
-    void ReleaseDeleted() noexcept {
+    void ReleaseDeleted() noexcept OZRA_REQUIRES(mutex_) {
         std::erase_if(records_, [](const Records::value_type& entry) {
             const bool deleted = entry.second->deleted;
             if (deleted) {
@@ -134,8 +134,8 @@ private:
     }
 
     /// While the thread runs nobody else erases a record, so the list stays valid until the next pass.
-    WaitList UpdateEventsList() {
-        const std::lock_guard lock(mutex_);
+    WaitList UpdateEventsList() OZRA_EXCLUDES(mutex_) {
+        const ozra::sync::Hold lock(mutex_);
         for (const auto& [id, record] : records_) {
             if (!record->deleted && !record->observer->IsNotificationArmed() &&
                 !Arm(*record, "UpdateEventsList", "isn't initialized properly")) {
@@ -161,7 +161,7 @@ private:
         return false;
     }
 
-    void DispatchEvent(const WaitList& list) {
+    void DispatchEvent(const WaitList& list) OZRA_EXCLUDES(mutex_) {
         std::vector<HANDLE> handles;
         for (const auto& [id, record] : list) {
             handles.push_back(record->notification.get());
@@ -178,7 +178,7 @@ private:
 
 #define CALLBACK_TRACE(level) MONITOR_TRACE(level, "InvokeRegistryObserverCallback")
 
-    void InvokeRegistryObserverCallback(FormatAddress id, ObserverRecord& record) {
+    void InvokeRegistryObserverCallback(FormatAddress id, ObserverRecord& record) OZRA_EXCLUDES(mutex_) {
         CALLBACK_TRACE(kFlow) << "Callback with id: " << id << " has been invoked, event handler: '"
                               << record.notification.get() << "'";
         if (IsShuttingDown()) {
@@ -209,9 +209,9 @@ private:
     ozra::sync::Event shutdown_;
     ozra::sync::Event update_;
     ozra::sync::CriticalSection mutex_;  ///< Guards what follows. Never held while a handler runs.
-    Records records_;
-    uint32_t lastId_ = 0;
-    bool stopped_ = false;
+    Records records_ OZRA_GUARDED_BY(mutex_);
+    uint32_t lastId_ OZRA_GUARDED_BY(mutex_) = 0;
+    bool stopped_ OZRA_GUARDED_BY(mutex_) = false;
 };
 
 RegistryMonitor::RegistryMonitor(ozra::IServiceLocator* locator, WinRegistryWrapper* wrapper)

@@ -10,8 +10,8 @@ namespace tessel {
 namespace {
 
 // Never held across a call into the host.
-constinit ozra::SpinLock::Word ownersLock{0};
-std::map<TesselObject*, std::weak_ptr<void>> owners;
+constinit ozra::SpinLockWord ownersLock;
+std::map<TesselObject*, std::weak_ptr<void>> owners OZRA_GUARDED_BY(ownersLock);
 
 }  // namespace
 

@@ -47,7 +47,7 @@ void BaseTesselMessageReceiverImpl::Close() noexcept {
     OZRA_TRACE(Tracer(), kDetail) << "~BaseTesselMessageReceiverImpl";
     TesselObjectHolder own;
     Table dropped;
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     dropped.swap(handlers_);
     own.Reset(own_.Detach());
     tessel::UnbindCallback(own.get());
@@ -60,7 +60,7 @@ result_t BaseTesselMessageReceiverImpl::Add(std::span<const MessageRequest> requ
     if (!pattern.handler) {
         return ozra::eInvalidArgument;
     }
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     Table added;
     for (const MessageRequest request : requests) {
         if (handlers_.contains(request.messageClass)) {
@@ -88,20 +88,21 @@ result_t BaseTesselMessageReceiverImpl::Add(std::span<const MessageRequest> requ
 
 result_t BaseTesselMessageReceiverImpl::AddMessageHandler(MessageRequest request, ITesselMessageHandler* handler,
                                                           TesselObject* source) {
-    return Add({&request, 1}, {source, handler, false},
-               [&] { return own_->RegisterForMessages(request.messageClass, Decides(request), source, 0, 0, 0, 0); });
+    return Add({&request, 1}, {source, handler, false}, [&]() OZRA_REQUIRES(lock_) {
+        return own_->RegisterForMessages(request.messageClass, Decides(request), source, 0, 0, 0, 0);
+    });
 }
 
 result_t BaseTesselMessageReceiverImpl::AddTmMessageHandler(std::span<const MessageRequest> requests,
                                                             ITesselMessageHandler* handler) {
-    return Add(requests, {own_.get(), handler, true}, [&] {
+    return Add(requests, {OwnObject(), handler, true}, [&]() OZRA_REQUIRES(lock_) {
         const auto records = MakeRecords(requests);
         return taskManager_->RegisterHandlers(records.data(), records.size());
     });
 }
 
 result_t BaseTesselMessageReceiverImpl::RemoveMessageHandler(uint32_t messageClass, ITesselMessageHandler* handler) {
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     OZRA_TRACE(Tracer(), kFlow) << "Removing handler for class: " << FormatAddress{messageClass};
     if (!IsHandlerOf(messageClass, handler)) {
         return ozra::eNotFound;
@@ -112,7 +113,7 @@ result_t BaseTesselMessageReceiverImpl::RemoveMessageHandler(uint32_t messageCla
 
 result_t BaseTesselMessageReceiverImpl::RemoveTmMessageHandler(std::span<const MessageRequest> requests,
                                                                ITesselMessageHandler* handler) try {
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     for (const MessageRequest request : requests) {
         OZRA_TRACE(Tracer(), kFlow) << "Removing tm handler for class: " << FormatAddress{request.messageClass};
         if (!IsHandlerOf(request.messageClass, handler)) {
@@ -129,7 +130,7 @@ result_t BaseTesselMessageReceiverImpl::RemoveTmMessageHandler(std::span<const M
 }
 
 void BaseTesselMessageReceiverImpl::RemoveAllMessageHandlers() {
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     OZRA_TRACE(Tracer(), kFlow) << "Remove all message handlers";
     const Table removed = std::exchange(handlers_, {});
     for (const auto& [messageClass, entry] : removed) {
@@ -153,7 +154,7 @@ result_t BaseTesselMessageReceiverImpl::GetTesselObjectProperty(uint64_t handle,
     if (!object || !value) {
         return ozra::eInvalidArgument;
     }
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     if (caller_ == Caller::kOtherProcess && object != own_.get() && object != taskManager_ &&
         !senders_.contains(object)) {
         return ozra::eInvalidArgument;
@@ -178,7 +179,7 @@ result_t BaseTesselMessageReceiverImpl::OnTesselMessage(uint32_t messageClass, u
                                 << ", parameter: " << (parameter ? parameter->GetSerId() : 0);
     Entry entry;
     {
-        const std::lock_guard lock(lock_);
+        const ozra::sync::Hold lock(lock_);
         if (const auto found = handlers_.find(messageClass); found != handlers_.end()) {
             entry = found->second;
         }
@@ -218,13 +219,13 @@ result_t BaseTesselMessageReceiverImpl::CallHandler(ITesselMessageHandler& handl
                                                     bool* decided) {
     decltype(senders_)::iterator sender;
     try {
-        const std::lock_guard lock(lock_);
+        const ozra::sync::Hold lock(lock_);
         sender = senders_.insert(ObjectFromHandle(sendPoint));
     } catch (const std::bad_alloc&) {
         return ozra::eOutOfMemory;
     }
     const ozra::ScopeExitCall forget([&] {
-        const std::lock_guard lock(lock_);
+        const ozra::sync::Hold lock(lock_);
         senders_.erase(sender);
     });
     return handler.Handle(messageClass, messageId, sendPoint, blob, decided);

@@ -24,11 +24,14 @@ public:
     ~BaseTesselMessageReceiverImpl();
 
     /// Creates the own object. Its properties may be set before `AttachTesselObject` completes it. Both throw.
-    void RegisterMessageCallback(uint32_t pid);
-    void AttachTesselObject();
-    void Close() noexcept;
+    /// They run while the receiver is made: callbacks may read the own object by then, but nothing else changes it.
+    void RegisterMessageCallback(uint32_t pid) OZRA_NO_THREAD_SAFETY_ANALYSIS;
+    void AttachTesselObject() OZRA_NO_THREAD_SAFETY_ANALYSIS;
+    void Close() noexcept OZRA_EXCLUDES(lock_);
 
-    TesselObject* OwnObject() const noexcept { return own_.get(); }
+    /// For the owner's calls, which cannot overlap its `Close`: that runs when the owner goes, and is the only other
+    /// change of the own object.
+    TesselObject* OwnObject() const noexcept OZRA_NO_THREAD_SAFETY_ANALYSIS { return own_.get(); }
     TesselTaskManager& TaskManager() const noexcept { return *taskManager_; }
 
     ozra::result_t AddMessageHandler(MessageRequest request, ITesselMessageHandler* handler, TesselObject* source);
@@ -55,22 +58,23 @@ private:
                                                     uint32_t size);
     /// Returns a Tessel code.
     ozra::result_t OnTesselMessage(uint32_t messageClass, uint32_t messageId, uint64_t sendPoint, cSerObj* parameter);
-    /// Calls the handler, and vouches for the send point meanwhile.
+    /// Calls the handler outside the lock, and vouches for the send point meanwhile.
     ozra::result_t CallHandler(ITesselMessageHandler& handler, uint32_t messageClass, uint32_t messageId,
-                               uint64_t sendPoint, ozra::bytes_t* blob, bool* decided);
+                               uint64_t sendPoint, ozra::bytes_t* blob, bool* decided) OZRA_EXCLUDES(lock_);
 
     template <class Register>
     ozra::result_t Add(std::span<const MessageRequest> requests, const Entry& pattern, Register registerAll);
     /// Says why not, if not.
-    bool IsHandlerOf(uint32_t messageClass, const ITesselMessageHandler* handler) const;
-    ozra::vector_t<TesselMessageHandlerRecord> MakeRecords(std::span<const MessageRequest> requests) const;
+    bool IsHandlerOf(uint32_t messageClass, const ITesselMessageHandler* handler) const OZRA_REQUIRES(lock_);
+    ozra::vector_t<TesselMessageHandlerRecord> MakeRecords(std::span<const MessageRequest> requests) const
+        OZRA_REQUIRES(lock_);
 
     const Caller caller_;
     ozra::sync::CriticalSection lock_;
-    TesselObjectHolder own_;
+    TesselObjectHolder own_ OZRA_GUARDED_BY(lock_);
     TesselTaskManager* taskManager_ = nullptr;
-    Table handlers_;
-    std::multiset<TesselObject*> senders_;  ///< Of the messages that are being handled.
+    Table handlers_ OZRA_GUARDED_BY(lock_);
+    std::multiset<TesselObject*> senders_ OZRA_GUARDED_BY(lock_);  ///< Of the messages that are being handled.
 };
 
 /// The base of an object that answers `ITesselMessageReceiver`, which `Interfaces` must list.

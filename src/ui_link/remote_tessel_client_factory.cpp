@@ -18,10 +18,6 @@ ozra::trace::FormatValueWithHex Pid(uint32_t pid) noexcept {
     return {static_cast<int32_t>(pid)};
 }
 
-result_t GetSessionIdByPid(const UiClientCalls& calls, uint32_t pid, DWORD& sessionId) {
-    return calls.processSession(pid, &sessionId) ? ozra::sOk : ozra::ResultFromLastError();
-}
-
 /// Of the process that the record holds, or else of the one that has the pid now.
 uint32_t ExitCodeOf(const UiClientCalls& calls, const SessionInfoRecord* record, uint32_t pid) {
     constexpr uint32_t kUnreadable = 0xdeadb0b0;
@@ -49,11 +45,10 @@ result_t RemoteTesselClientFactory::CreateUiTmFacadeForProcess(uint32_t pid, IRe
     if (!facade || !AcceptsUi()) {
         return facade ? ozra::eProhibited : ozra::eInvalidArgument;
     }
-    DWORD sessionId = 0;
-    OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED_WITH(Tracer(),
-                                                    "ozra::windows::GetSessionIdByPid((ozra::ProcessId)pid, sessionId)",
-                                                    kIsOk, GetSessionIdByPid(gate_.Calls(), pid, sessionId)));
-    Admission admission = gate_.Admit(pid, sessionId);
+    Admission admission = gate_.Admit(pid);
+    OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED_WITH(
+        Tracer(), "ozra::windows::GetSessionIdByPid((ozra::ProcessId)pid, sessionId)", kIsOk, admission.sessionLookup));
+    const uint32_t sessionId = admission.sessionId;
     if (admission.verdict == Admission::Verdict::kRefused) {
         OZRA_TRACE(Tracer(), kError) << "Refused a user interface facade for pid " << Pid(pid) << ": "
                                      << admission.reason;
@@ -100,7 +95,7 @@ result_t RemoteTesselClientFactory::CreateMessageReceiver(ITesselMessageReceiver
 result_t RemoteTesselClientFactory::Shutdown() {
     OZRA_TRACE(Tracer(), kFlow) << "Shutdown remote tessel client factory";
     enabled_ = false;
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     restartTryCount_ = kShuttingDown;
     return ozra::sOk;
 }
@@ -170,7 +165,7 @@ result_t RemoteTesselClientFactory::RegisterUiClient(uint32_t pid, uint32_t sess
 
 result_t RemoteTesselClientFactory::AddSessionInfo(uint32_t pid, uint32_t sessionId, Admission& admission,
                                                    const void* facade) try {
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     if (HasClientIn(sessionId)) {
         OZRA_TRACE(Tracer(), kWarning) << "Already has client " << pid << "in session " << sessionId;
         return ozra::eAlreadyExists;
@@ -192,7 +187,7 @@ result_t RemoteTesselClientFactory::AddSessionInfo(uint32_t pid, uint32_t sessio
 }
 
 std::optional<SessionInfoRecord> RemoteTesselClientFactory::TakeRecord(const void* facade, uint32_t pid) {
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     const auto found = sessions_.find(pid);
     if (found == sessions_.end() || found->second.owner != facade) {
         return std::nullopt;
@@ -212,7 +207,7 @@ void RemoteTesselClientFactory::RestartClient(uint32_t pid, std::optional<Sessio
         return;
     }
     {
-        const std::lock_guard lock(lock_);
+        const ozra::sync::Hold lock(lock_);
         if (!TakeRestart(pid)) {
             return;
         }
@@ -220,7 +215,7 @@ void RemoteTesselClientFactory::RestartClient(uint32_t pid, std::optional<Sessio
     const std::string whyNot = gate_.Vet(*record, [&](const HeldImage& image, HANDLE token) {
         // The wait for its end may have outlasted a shutdown, or the client may have come back by itself and registered
         // again: a second interface in its session would only be refused.
-        if (const std::lock_guard lock(lock_); restartTryCount_ == kShuttingDown) {
+        if (const ozra::sync::Hold lock(lock_); restartTryCount_ == kShuttingDown) {
             OZRA_TRACE(Tracer(), kError) << "Host shutdown, not need to restart client";
             return;
         } else if (HasClientIn(record->sessionId)) {
@@ -229,11 +224,15 @@ void RemoteTesselClientFactory::RestartClient(uint32_t pid, std::optional<Sessio
             return;
         }
         record->path = image.path;
-        start_(Tracer(), *record, token);
+        Start(*record, token);
     });
     if (!whyNot.empty()) {
         OZRA_TRACE(Tracer(), kError) << "Will not restart client " << Pid(pid) << ": " << whyNot;
     }
+}
+
+void RemoteTesselClientFactory::Start(const SessionInfoRecord& record, HANDLE token) {
+    start_(Tracer(), record, token);
 }
 
 bool RemoteTesselClientFactory::TakeRestart(uint32_t pid) {

@@ -40,7 +40,8 @@ public:
     ozra::result_t OZRA_CALL Shutdown() override;
 
     /// The end of `facade`, which acts only on the record that `facade` registered.
-    void OnUiClientDisconnected(const void* facade, uint32_t pid, uint32_t sessionId, bool unexpected) noexcept;
+    void OnUiClientDisconnected(const void* facade, uint32_t pid, uint32_t sessionId, bool unexpected) noexcept
+        OZRA_EXCLUDES(lock_);
 
 private:
     static constexpr uint32_t kShuttingDown = 0xffffffff;
@@ -51,12 +52,14 @@ private:
     ozra::result_t RegisterUiClient(uint32_t pid, uint32_t sessionId, Admission& admission, const void* facade);
     ozra::result_t AddSessionInfo(uint32_t pid, uint32_t sessionId, Admission& admission, const void* facade);
     /// Takes the record of `pid` out of the table, if `facade` registered it.
-    std::optional<SessionInfoRecord> TakeRecord(const void* facade, uint32_t pid);
-    void RestartClient(uint32_t pid, std::optional<SessionInfoRecord> record);
-    /// Takes one restart from the budget that all sessions share, if one is left. Needs the lock.
-    bool TakeRestart(uint32_t pid);
-    /// Whether a user interface of session `sessionId` is registered. Needs the lock.
-    bool HasClientIn(uint32_t sessionId) const;
+    std::optional<SessionInfoRecord> TakeRecord(const void* facade, uint32_t pid) OZRA_EXCLUDES(lock_);
+    void RestartClient(uint32_t pid, std::optional<SessionInfoRecord> record) OZRA_EXCLUDES(lock_);
+    /// Starts the process of the record, never under the lock: the start waits for the system.
+    void Start(const SessionInfoRecord& record, HANDLE token) OZRA_EXCLUDES(lock_);
+    /// Takes one restart from the budget that all sessions share, if one is left.
+    bool TakeRestart(uint32_t pid) OZRA_REQUIRES(lock_);
+    /// Whether a user interface of session `sessionId` is registered.
+    bool HasClientIn(uint32_t sessionId) const OZRA_REQUIRES(lock_);
 
     const ozra::datetime::Clock clock_;
     const Starter start_;
@@ -64,9 +67,9 @@ private:
     std::atomic<bool> enabled_ = true;
 
     ozra::sync::CriticalSection lock_;
-    std::map<uint32_t, SessionInfoRecord> sessions_;  ///< By process id.
-    uint64_t lastRestartTime_ = ozra::datetime::kInvalidTime;
-    uint32_t restartTryCount_ = 0;
+    std::map<uint32_t, SessionInfoRecord> sessions_ OZRA_GUARDED_BY(lock_);  ///< By process id.
+    uint64_t lastRestartTime_ OZRA_GUARDED_BY(lock_) = ozra::datetime::kInvalidTime;
+    uint32_t restartTryCount_ OZRA_GUARDED_BY(lock_) = 0;
 };
 
 }  // namespace product

@@ -115,7 +115,7 @@ std::optional<ModuleFolder> KeepModuleFolder(ozra::ITracer* tracer, const UiClie
 UiClientGate::UiClientGate(ozra::ITracer* tracer, UiClientCalls calls)
     : tracer_(tracer), calls_(std::move(calls)), folder_(KeepModuleFolder(tracer_, calls_)) {}
 
-Admission UiClientGate::Admit(uint32_t pid, uint32_t sessionId) try {
+Admission UiClientGate::Admit(uint32_t pid) try {
     // The caller's token is the thread's: opened while the thread acts as the caller, read as the service. A thread
     // whose token cannot be opened, as at the anonymous level, is someone that the scope below could not act as again.
     ozra::ScopedHandle callerToken;
@@ -126,6 +126,14 @@ Admission UiClientGate::Admit(uint32_t pid, uint32_t sessionId) try {
     }
     const ScopedUnImpersonate asService(tracer_, ThreadToken(calls_));
     Admission admission;
+    // As the service too: a thread that acts for a caller that it may only identify, or not even that, opens no
+    // process.
+    DWORD sessionId = 0;
+    if (!calls_.processSession(pid, &sessionId)) {
+        admission.result = admission.sessionLookup = ozra::ResultFromLastError();
+        return admission;
+    }
+    admission.sessionId = sessionId;
     admission.process = std::make_shared<const ozra::ScopedHandle>(calls_.openProcess(kUiProcessAccess, FALSE, pid));
     if (!*admission.process) {
         return Refusal(ozra::ResultFromLastError(), "it cannot be opened");
@@ -136,8 +144,13 @@ Admission UiClientGate::Admit(uint32_t pid, uint32_t sessionId) try {
                                     ? ReadToken(calls_, token.get(), client)
                                     : ozra::ResultFromLastError();
     // The session was looked up by pid before the process was held: a pid that changed owner in between would be
-    // recorded, and started again, in the session of the process that had it before.
-    if (ozra::Succeeded(clientRead) && client.sessionId != sessionId) {
+    // recorded, and started again, or served, in the session of the process that had it before. Where its token cannot
+    // be read, the pid gives the session again: held, it names no other process.
+    DWORD heldSession = client.sessionId;
+    if (ozra::Failed(clientRead) && !calls_.processSession(pid, &heldSession)) {
+        return Refusal(ozra::ResultFromLastError(), "its session cannot be read");
+    }
+    if (heldSession != sessionId) {
         return Refusal(ozra::eAccessDenied, "it runs in another session than its pid gave");
     }
     if (std::string why = WhyCallerMayNotName(calls_, callerToken.get(), clientRead, client); !why.empty()) {

@@ -70,6 +70,9 @@ struct Admission {
     Verdict verdict = Verdict::kRefused;
     ozra::result_t result = ozra::sOk;
     std::string reason;
+    /// The session that its pid gave, or how that look-up failed, which refuses it without a `reason`.
+    uint32_t sessionId = 0;
+    ozra::result_t sessionLookup = ozra::sOk;
     /// Held from the admission on.
     std::shared_ptr<const ozra::ScopedHandle> process;
     /// Its executable: in this module's folder when its name lies there, else as the kernel names it.
@@ -86,12 +89,12 @@ public:
 
     const UiClientCalls& Calls() const noexcept { return calls_; }
 
-    /// Opens process `pid`, which the host names for a caller, in session `sessionId` as its pid gave, and decides
-    /// whether it is served, kept and started again. Refuses with `eAccessDenied` a process held in another session
-    /// than `sessionId`, and a caller whose thread token cannot be opened other than for having none. Where the thread
+    /// Looks up the session of process `pid`, which the host names for a caller, opens the process and decides whether
+    /// it is served, kept and started again. Refuses with `eAccessDenied` a caller whose thread token cannot be opened
+    /// other than for having none, and a process held in another session than its pid gave. Where the thread
     /// impersonates the caller, refuses so a process of another user or session, or one whose token the caller's is
     /// weaker than.
-    Admission Admit(uint32_t pid, uint32_t sessionId);
+    Admission Admit(uint32_t pid);
     /// Starts the client of `record` again, which ended, when it may start now: calls `start` with its executable, held
     /// open, and with its session user's token. Gives why not, or nothing when it started; throws what `start` throws.
     using Start = std::function<void(const HeldImage& image, HANDLE token)>;

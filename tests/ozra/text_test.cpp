@@ -87,6 +87,21 @@ TEST(Multibyte, FollowsTheCLocale) {
     EXPECT_EQ(static_cast<const char16_t*>(block.get()), u"abc"sv);
 }
 
+using TextTargets = test::HostTest;
+
+// A target that cannot grow is out of memory, told apart from text that cannot be converted.
+TEST_F(TextTargets, ATargetThatCannotGrowIsOutOfMemory) {
+    constexpr std::string_view kLong = "longer than any inline buffer of a string";
+    wstring_t wide(HostMemory());
+    allocator().FailRequest(1);
+    EXPECT_RESULT(text::MultibyteToUtf16(kLong, wide, 0), eOutOfMemory);
+    string_t narrow(HostMemory());
+    allocator().FailRequest(1);
+    EXPECT_RESULT(text::Utf16ToUtf8(u"longer than any inline buffer of a string", narrow), eOutOfMemory);
+    ASSERT_OK(text::MultibyteToUtf16(kLong, wide, 0));
+    EXPECT_EQ(text::ToUtf8(wide), kLong);
+}
+
 template <class T>
 std::string Format(T value, const FormatSpec& spec) {
     std::string result;

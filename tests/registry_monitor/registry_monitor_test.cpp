@@ -258,10 +258,16 @@ public:
     using WinRegistryWrapper::WinRegistryWrapper;
 
     result_t OZRA_CALL OpenKey(HKEY root, const string_t& subKey, HKEY* key) override {
-        return subKey == refused ? eAccessDenied : WinRegistryWrapper::OpenKey(root, subKey, key);
+        if (subKey == refused || (subKey == refusedSometimes && refusals.fetch_sub(1) > 0)) {
+            return eAccessDenied;
+        }
+        return WinRegistryWrapper::OpenKey(root, subKey, key);
     }
 
     std::string refused;
+    /// Refused as many times as `refusals` says, from any thread.
+    std::string refusedSometimes;
+    std::atomic<int> refusals = 0;
 };
 
 TEST_F(Monitor, AKeyThatMayNotBeOpenedIsNotAwaitedAsAMissingOne) {
@@ -273,6 +279,25 @@ TEST_F(Monitor, AKeyThatMayNotBeOpenedIsNotAwaitedAsAMissingOne) {
     // A key that is not there is awaited through the nearest one that is.
     wrapper->refused = "A\\B\\C";
     EXPECT_OK(TryAdd("HKLM\\A\\B\\D", kNonExistent));
+}
+
+// A watch that could not be armed again once, after a change, is armed on the thread's next pass as at first.
+TEST_F(Monitor, AWatchThatCouldNotBeArmedAgainOnceIsArmedOnTheNextPass) {
+    MakeKey("A");
+    const auto wrapper = MakeObject<RefusingWrapper>(&locator());
+    wrapper->refusedSometimes = "A";
+    monitor_ = MakeObject<RegistryMonitor>(&locator(), wrapper.get());
+    Watch& watch = Observe("HKLM\\A", kNonExistent);
+    Settle();
+    Touch("HKLM\\A");
+    ASSERT_TRUE(watch.calls.Reaches(1));
+    wrapper->refusals = 1;
+    Touch("HKLM\\A");
+    ASSERT_TRUE(watch.calls.Reaches(2));
+    EXPECT_TRUE(Traced(kError, "is not being monitored anymore"));
+    Settle();
+    Touch("HKLM\\A");
+    EXPECT_TRUE(watch.calls.Reaches(3));
 }
 
 TEST_F(Monitor, AMissingKeyIsAwaitedThroughItsAncestors) {

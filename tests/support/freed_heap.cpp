@@ -8,19 +8,24 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "ozra/system/windows.h"
 #include "tests/support/imports.h"
 
 // A process-wide watch cannot replace the C++ runtime's `operator delete` for the module: a replacement in a program
 // reaches only that program's own calls. So the watch takes over, in the import tables of the program, of the C++
-// runtime and of the module, the three calls that every heap free ends in. Nothing here allocates: the observers'
-// list is a fixed array under a slim lock, and a thread's "unseen" mark sits in a TLS slot.
+// runtime and of the module, the calls that every heap free ends in: `free` (where `operator delete` ends, in each of
+// its forms but the aligned ones), `_aligned_free` (where the aligned forms end), `realloc`, `HeapFree` and
+// `LocalFree`. Nothing here allocates: the observers' list is a fixed array under a slim lock, and a thread's
+// "unseen" mark sits in a TLS slot.
 
 namespace test {
 namespace {
 
 using FreeCall = void(__cdecl*)(void*);
+using MallocCall = void*(__cdecl*)(size_t);
+using ReallocCall = void*(__cdecl*)(void*, size_t);
 using HeapFreeCall = BOOL(WINAPI*)(HANDLE, DWORD, void*);
 using LocalFreeCall = HLOCAL(WINAPI*)(HLOCAL);
 
@@ -38,6 +43,9 @@ HMODULE Kernel() {
     return ::GetModuleHandleW(L"kernel32.dll");
 }
 const FreeCall systemFree = ozra::FindExport<FreeCall>(Runtime(), "free");
+const FreeCall systemAlignedFree = ozra::FindExport<FreeCall>(Runtime(), "_aligned_free");
+const MallocCall systemMalloc = ozra::FindExport<MallocCall>(Runtime(), "malloc");
+const ReallocCall systemRealloc = ozra::FindExport<ReallocCall>(Runtime(), "realloc");
 const HeapFreeCall systemHeapFree = ozra::FindExport<HeapFreeCall>(Kernel(), "HeapFree");
 const LocalFreeCall systemLocalFree = ozra::FindExport<LocalFreeCall>(Kernel(), "LocalFree");
 
@@ -81,6 +89,39 @@ void __cdecl WatchedFree(void* block) {
     systemFree(block);
 }
 
+// A block that a resize keeps in place gives back its tail, and one that it moves is freed whole, neither of them
+// wiped. While someone watches, every resize moves, as the runtime is free to do, so that the old block shows.
+void* __cdecl WatchedRealloc(void* block, size_t size) {
+    if (!block || observerCount.load(std::memory_order_acquire) == 0) {
+        return systemRealloc(block, size);
+    }
+    if (size == 0) {
+        WatchedFree(block);
+        return nullptr;
+    }
+    void* const moved = systemMalloc(size);
+    if (moved) {
+        std::memcpy(moved, block, std::min(size, _msize(block)));
+        WatchedFree(block);
+    }
+    return moved;
+}
+
+// The runtime cuts an aligned block out of an ordinary one and keeps the start of that one in the pointer-aligned
+// word below the aligned address.
+size_t AlignedSize(const void* block) {
+    const auto below = (reinterpret_cast<uintptr_t>(block) - sizeof(void*)) & ~(sizeof(void*) - 1);
+    auto* const start = *reinterpret_cast<uint8_t* const*>(below);
+    const auto offset = static_cast<size_t>(static_cast<const uint8_t*>(block) - start);
+    const size_t whole = _msize(start);
+    return offset < whole ? whole - offset : 0;
+}
+
+void __cdecl WatchedAlignedFree(void* block) {
+    Show(block, [&] { return AlignedSize(block); });
+    systemAlignedFree(block);
+}
+
 BOOL WINAPI WatchedHeapFree(HANDLE heap, DWORD flags, void* block) {
     Show(block, [&] { return ::HeapSize(heap, 0, block); });
     return systemHeapFree(heap, flags, block);
@@ -97,6 +138,8 @@ HLOCAL WINAPI WatchedLocalFree(HLOCAL memory) {
 
 void RedirectFrees() {
     RedirectImports(reinterpret_cast<const void*>(systemFree), reinterpret_cast<void*>(&WatchedFree));
+    RedirectImports(reinterpret_cast<const void*>(systemAlignedFree), reinterpret_cast<void*>(&WatchedAlignedFree));
+    RedirectImports(reinterpret_cast<const void*>(systemRealloc), reinterpret_cast<void*>(&WatchedRealloc));
     RedirectImports(reinterpret_cast<const void*>(systemHeapFree), reinterpret_cast<void*>(&WatchedHeapFree));
     RedirectImports(reinterpret_cast<const void*>(systemLocalFree), reinterpret_cast<void*>(&WatchedLocalFree));
 }

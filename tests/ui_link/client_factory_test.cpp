@@ -273,6 +273,18 @@ std::optional<TokenAnswer> AnswerAbout(const TokenFacts& token, TOKEN_INFORMATIO
     }
 }
 
+/// Whether the calling thread acts for someone at a level below impersonation: anonymous, or identification.
+bool ActsBelowImpersonationLevel() {
+    ScopedHandle token;
+    if (!::OpenThreadToken(::GetCurrentThread(), TOKEN_QUERY, TRUE, token.Ref())) {
+        return ::GetLastError() == ERROR_CANT_OPEN_ANONYMOUS;
+    }
+    SECURITY_IMPERSONATION_LEVEL level = SecurityImpersonation;
+    DWORD size = 0;
+    return ::GetTokenInformation(token.get(), TokenImpersonationLevel, &level, sizeof(level), &size) &&
+           level < SecurityImpersonation;
+}
+
 /// This process plays the user interface, and a restart only notes its command line and its executable. The system's
 /// answers about processes, tokens and files pass through stand-ins that note each call, and that answer about tokens
 /// as Windows does, from the facts that a test gives.
@@ -318,6 +330,23 @@ protected:
     UiClientCalls Calls() {
         UiClientCalls calls;
         calls.processSession = [this](DWORD pid, DWORD* sessionId) {
+            NoteCall();
+            // Windows opens no process for a thread that acts for someone it may only identify, or not even that; Wine
+            // does.
+            if (ActsBelowImpersonationLevel()) {
+                ::SetLastError(ERROR_BAD_IMPERSONATION_LEVEL);
+                return FALSE;
+            }
+            if (!sessionsGiven_.empty()) {
+                const std::optional<DWORD> given = sessionsGiven_.front();
+                sessionsGiven_.erase(sessionsGiven_.begin());
+                if (!given) {
+                    ::SetLastError(ERROR_INVALID_PARAMETER);
+                    return FALSE;
+                }
+                *sessionId = *given;
+                return TRUE;
+            }
             const auto found = sessionOf_.find(pid);
             if (found == sessionOf_.end()) {
                 return ::ProcessIdToSessionId(pid, sessionId);
@@ -381,6 +410,13 @@ protected:
                 return FALSE;
             }
             if (!::OpenThreadToken(thread, access, openAsSelf, token)) {
+                return FALSE;
+            }
+            // Opened as the caller, the token is an object like any other, which Windows opens for no thread that acts
+            // for someone it may only identify; Wine does.
+            if (!openAsSelf && ActsBelowImpersonationLevel()) {
+                ::CloseHandle(std::exchange(*token, nullptr));
+                ::SetLastError(ERROR_BAD_IMPERSONATION_LEVEL);
                 return FALSE;
             }
             tokens_[*token] = caller_;
@@ -517,6 +553,9 @@ protected:
     std::map<DWORD, wstring_t> images_;
     /// The sessions of processes, by pid, in place of the real ones.
     std::map<DWORD, DWORD> sessionOf_;
+    /// What the next look-ups of a session by pid give, in turn, before `sessionOf_` does: a session, or nothing as for
+    /// a pid that names no process.
+    std::vector<std::optional<DWORD>> sessionsGiven_;
     DWORD openProcessError_ = ERROR_SUCCESS;
     DWORD openImageError_ = ERROR_SUCCESS;
     DWORD imageNameError_ = ERROR_SUCCESS;
@@ -1056,6 +1095,29 @@ TEST_F(ClientFactory, AThreadThatImpersonatesAtTheAnonymousLevelIsRefused) {
     }
 }
 
+// A caller that the thread may only identify is known by its token all the same, which is opened and read as the
+// service; neither the look-up of the session nor the opening of the process runs as such a caller, whom Windows lets
+// open no object.
+TEST_F(ClientFactory, AThreadThatImpersonatesAtTheIdentificationLevelIsCheckedByItsToken) {
+    KnowProcess();
+    const TokenFacts normal = caller_;
+    for (const bool weaker : {false, true}) {
+        SCOPED_TRACE(weaker);
+        caller_ = normal;
+        if (weaker) {
+            caller_.integrityLevel = SECURITY_MANDATORY_LOW_RID;
+        }
+        tracer().Clear();
+        const test::ScopedImpersonation identifying(SecurityIdentification);
+        ASSERT_TRUE(ActsBelowImpersonationLevel());
+        Client client;
+        EXPECT_RESULT(Register(client), weaker ? eAccessDenied : sOk);
+        EXPECT_EQ(!client, weaker);
+        EXPECT_EQ(Traced(kError, ": the caller's token is weaker than its: its integrity level is lower"), weaker);
+        EXPECT_TRUE(test::IsImpersonating());
+    }
+}
+
 // On the host's own call the pid is that of its connection, but the process that had it may end, and another take its
 // pid, between the look-up of its session and its opening. The process held runs in another session than the pid gave:
 // it is refused, and nothing of it is recorded.
@@ -1067,6 +1129,11 @@ TEST_F(ClientFactory, AProcessHeldInAnotherSessionThanItsPidGaveIsRefused) {
     const std::function<void()> rows[] = {
         [&] { sessionOf_[pid_] = session + 1; },
         [&] { client_.sessionId = session + 1; },
+        // Held, the process is the only one that its pid names: without its token, its pid gives its session.
+        [&] {
+            client_.error = ERROR_ACCESS_DENIED;
+            sessionsGiven_ = {session + 1};
+        },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(&row - rows);
@@ -1095,8 +1162,30 @@ TEST_F(ClientFactory, AProcessHeldInAnotherSessionThanItsPidGaveIsRefused) {
 TEST_F(ClientFactory, AProcessThatCannotBeOpenedOrNamedIsRefusedWithTheStepsLines) {
     KnowProcess();
     const std::string registerLine = "(RegisterUiClient(pid, sessionId)),(((ozra::sOk) == _result)) failed: result = ";
-    openProcessError_ = ERROR_INVALID_PARAMETER;
+    sessionsGiven_ = {std::nullopt};
     Client client;
+    EXPECT_RESULT(Register(client), ResultFromWin32Error(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(client);
+    EXPECT_TRUE(Traced(kError,
+                       "(ozra::windows::GetSessionIdByPid((ozra::ProcessId)pid, sessionId)),(((ozra::sOk) == _result)) "
+                       "failed: result = "));
+    EXPECT_FALSE(tracer().Contains(kError, registerLine));
+    EXPECT_EQ(held_, nullptr);
+
+    // Its token unread, the session of the held process is looked up again.
+    DWORD session = 0;
+    ASSERT_TRUE(::ProcessIdToSessionId(pid_, &session));
+    client_.error = ERROR_ACCESS_DENIED;
+    sessionsGiven_ = {session, std::nullopt};
+    tracer().Clear();
+    EXPECT_RESULT(Register(client), ResultFromWin32Error(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(client);
+    EXPECT_TRUE(Traced(kError, ": its session cannot be read"));
+    EXPECT_TRUE(Traced(kError, registerLine));
+    client_.error = ERROR_SUCCESS;
+
+    openProcessError_ = ERROR_INVALID_PARAMETER;
+    tracer().Clear();
     EXPECT_RESULT(Register(client), ResultFromWin32Error(ERROR_INVALID_PARAMETER));
     EXPECT_TRUE(Traced(kError, "Refused a user interface facade for pid " + WithHex(pid_) + ": it cannot be opened"));
     EXPECT_TRUE(Traced(kError, registerLine));
@@ -1200,6 +1289,8 @@ TEST_F(ClientFactory, AStaleFacadeLeavesALaterRecordAlone) {
         ASSERT_OK(Register(facade));
     }
     EXPECT_TRUE(Traced(kError, "; it takes no place in its session"));
+    // Weaker than the user of its own session.
+    EXPECT_THAT(userTokenSessions_, ElementsAre(session + 1, session + 1));
     client_ = normal;
     sessionOf_.clear();
     Client later;

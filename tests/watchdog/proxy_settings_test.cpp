@@ -28,7 +28,8 @@ using enum TraceLevel;
 class SlowSource : public host::ProxySettingsSource {
 public:
     result_t OZRA_CALL GetProductProxySettings(ProductProxySettings* settings) override {
-        return Then(ProxySettingsSource::GetProductProxySettings(settings), afterFetch);
+        const result_t fetched = ProxySettingsSource::GetProductProxySettings(settings);
+        return Then(Failed(failAfterFilling) ? failAfterFilling : fetched, afterFetch);
     }
 
     result_t OZRA_CALL GetCourierProxySettings(CourierProxySettings* settings) override {
@@ -37,6 +38,8 @@ public:
 
     std::function<void()> afterFetch;
     std::function<void()> afterCourierFetch;
+    /// Fails the product's fetch once it has filled in the record, as a source may that breaks off half-way.
+    result_t failAfterFilling = sOk;
 
 private:
     static result_t Then(result_t result, std::function<void()>& action) {
@@ -129,6 +132,11 @@ TEST_F(ProxySettingsHolder, TheProductsSettingsAndTheirChangesReachTheProvider) 
     EXPECT_EQ(Unseal(applied.defaultProxy.encryptedPassword), u"auto-secret");
     EXPECT_THAT(tracer().Text(),
                 testing::Not(testing::AnyOf(testing::HasSubstr("-secret"), testing::HasSubstr("-login"))));
+
+    // What a failed fetch left in the record is set back to the defaults.
+    source_->failAfterFilling = eAccessDenied;
+    source_->PublishProductSettings(Manual(u"half-way.test"));
+    EXPECT_EQ(provider_.TakeSettings().mode, ProxyMode::kDisabled);
 }
 
 TEST_F(ProxySettingsHolder, TheAgentComesFirstAtTheStartAndLaterOnlyInCloudMode) {

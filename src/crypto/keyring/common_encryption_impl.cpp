@@ -34,7 +34,7 @@ ozra::result_t EncryptionOperation::Apply(const ozra::bytes_t& data, ozra::bytes
 }
 
 ISensitiveKeyPairGetter& EncryptionOperation::KeyGetter() {
-    const std::lock_guard lock(mutex_);
+    const ozra::sync::Hold lock(mutex_);
     if (!keyGetter_) {
         keyGetter_ = ozra::GetInterface<ISensitiveKeyPairGetter>(owner_.Locator());
     }

@@ -31,13 +31,13 @@ public:
     ozra::result_t Apply(const ozra::bytes_t& data, ozra::bytes_t* out);
 
 private:
-    ISensitiveKeyPairGetter& KeyGetter();
+    ISensitiveKeyPairGetter& KeyGetter() OZRA_EXCLUDES(mutex_);
 
     const ozra::LocatorBoundBase& owner_;
     const ozra::intrusive_ptr<Provider> provider_;
     const KeyExportMode mode_;
     ozra::sync::CriticalSection mutex_;
-    ozra::intrusive_ptr<ISensitiveKeyPairGetter> keyGetter_;
+    ozra::intrusive_ptr<ISensitiveKeyPairGetter> keyGetter_ OZRA_GUARDED_BY(mutex_);
 };
 
 bool IsSafeMode() noexcept;

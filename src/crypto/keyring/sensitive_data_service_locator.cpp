@@ -75,7 +75,7 @@ private:
     }
 
     ozra::result_t GetProviderFactory(void** out) {
-        const std::lock_guard lock(mutex_);
+        const ozra::sync::Hold lock(mutex_);
         if (!providerFactory_) {
             providerFactory_ = provider::CreateCryptoProviderFactory(this);
         }
@@ -83,7 +83,7 @@ private:
     }
 
     ozra::result_t GetPersistentStorage(void** out) {
-        const std::lock_guard lock(mutex_);
+        const ozra::sync::Hold lock(mutex_);
         if (!persistentStorage_) {
             OZRA_RETURN_IF_FAILED(OZRA_TRACE_IF_FAILED_AS(
                 tracer_, "CreateReadOnlyDataKVDBPersistentStorage(m_parent, m_persistentStorage)",
@@ -95,8 +95,8 @@ private:
     const ozra::intrusive_ptr<ozra::IServiceLocator> parent_;
     ozra::intrusive_ptr<ozra::ITracer> tracer_;
     ozra::sync::CriticalSection mutex_;
-    ozra::intrusive_ptr<provider::ICryptoProviderFactory> providerFactory_;
-    ozra::intrusive_ptr<ozra::IKeyValueStorage> persistentStorage_;
+    ozra::intrusive_ptr<provider::ICryptoProviderFactory> providerFactory_ OZRA_GUARDED_BY(mutex_);
+    ozra::intrusive_ptr<ozra::IKeyValueStorage> persistentStorage_ OZRA_GUARDED_BY(mutex_);
 };
 
 }  // namespace

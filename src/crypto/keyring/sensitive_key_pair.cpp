@@ -26,11 +26,13 @@ constexpr const char* kGetPublicKeyPrefix =
 
 /// Creators take turns. They may be in different modules or processes, so the lock has a name. Any user can take
 /// that name first and must not keep the computer from getting its keys: a creator that cannot have it goes on, with
-/// only those of its own module held back.
-class CreationLock {
+/// only those of its own module held back: they take turns by `section` in any case.
+class OZRA_SCOPED_CAPABILITY CreationLock {
 public:
-    explicit CreationLock(ozra::ITracer* tracer)
-        : mutex_(::CreateMutexW(nullptr, FALSE, L"Global\\VeltaroLab.ZMT.21.17.SensitiveKeyPair")) {
+    CreationLock(ozra::sync::CriticalSection& section, ozra::ITracer* tracer) OZRA_ACQUIRE(section)
+        : section_(section) {
+        section_.lock();
+        mutex_.reset(::CreateMutexW(nullptr, FALSE, L"Global\\VeltaroLab.ZMT.21.17.SensitiveKeyPair"));
         const DWORD outcome = mutex_ ? ::WaitForSingleObject(mutex_.get(), kTimeLimitMs) : WAIT_FAILED;
         // An owner that died has left, at worst, an incomplete set.
         if (outcome != WAIT_OBJECT_0 && outcome != WAIT_ABANDONED) {
@@ -38,18 +40,21 @@ public:
             OZRA_TRACE(tracer, kWarning) << "prdt_crphlp\tThe key pair's lock is taken, going on without it";
         }
     }
+    CreationLock(const CreationLock&) = delete;
+    CreationLock& operator=(const CreationLock&) = delete;
 
-    ~CreationLock() {
+    ~CreationLock() OZRA_RELEASE() {
         if (mutex_) {
             ::ReleaseMutex(mutex_.get());
+            mutex_.reset();
         }
+        section_.unlock();
     }
 
 private:
     static constexpr DWORD kTimeLimitMs = 30'000;
-    static inline ozra::sync::CriticalSection moduleMutex_;
 
-    const std::lock_guard<ozra::sync::CriticalSection> moduleLock_{moduleMutex_};
+    ozra::sync::CriticalSection& section_;
     ozra::ScopedHandle mutex_;
 };
 
@@ -186,12 +191,15 @@ SecretText<char> SensitiveKeyPairGetterBase::GetSalt() const {
 SensitiveKeyPairCreatorImpl::SensitiveKeyPairCreatorImpl(ozra::IServiceLocator* locator)
     : SensitiveKeyPairGetterBase(locator) {
     const ScopedUnImpersonate asService(Tracer());
-    if (!IsKeyPairIncomplete(locator, Tracer())) {
-        return;
-    }
-    const CreationLock lock(Tracer());
     if (IsKeyPairIncomplete(locator, Tracer())) {
-        WriteSensitiveDataKeyNotFoundStatistic(locator);
+        CompleteKeySet();
+    }
+}
+
+void SensitiveKeyPairCreatorImpl::CompleteKeySet() const {
+    const CreationLock lock(creation_, Tracer());
+    if (IsKeyPairIncomplete(Locator(), Tracer())) {
+        WriteSensitiveDataKeyNotFoundStatistic(Locator());
         StoreNewKeySet();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "crypto/provider/secret_bytes.h"
 #include "ozra/object/object.h"
+#include "ozra/system/sync.h"
 #include "product/crypto/keyring.h"
 
 namespace product::cryptoutils {
@@ -27,7 +28,12 @@ public:
     explicit SensitiveKeyPairCreatorImpl(ozra::IServiceLocator* locator);
 
 private:
-    void StoreNewKeySet() const;
+    /// Stores a new set if the set is still incomplete once it is this creator's turn.
+    void CompleteKeySet() const OZRA_EXCLUDES(creation_);
+    void StoreNewKeySet() const OZRA_REQUIRES(creation_);
+
+    /// Lets the creators of this module take turns, whether or not they have the lock that processes share.
+    static inline ozra::sync::CriticalSection creation_;
 };
 
 }  // namespace product::cryptoutils

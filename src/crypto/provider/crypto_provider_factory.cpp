@@ -11,6 +11,13 @@ namespace {
 
 using ozra::result_t;
 
+// At namespace scope: clang drops what a member template of a class says about its locks.
+template <class Algorithm, class Interface>
+struct Cache {
+    ozra::sync::CriticalSection mutex;
+    std::map<Algorithm, ozra::intrusive_ptr<Interface>> providers OZRA_GUARDED_BY(mutex);
+};
+
 class CryptoProviderFactoryImpl : public ozra::Implements<ICryptoProviderFactory> {
 public:
     explicit CryptoProviderFactoryImpl(ozra::IServiceLocator* locator)
@@ -49,12 +56,6 @@ public:
     }
 
 private:
-    template <class Algorithm, class Interface>
-    struct Cache {
-        ozra::sync::CriticalSection mutex;
-        std::map<Algorithm, ozra::intrusive_ptr<Interface>> providers;
-    };
-
     template <class Provider, class... Args>
     ozra::intrusive_ptr<Provider> Make(CryptoAlgorithmId type, Args&&... args) const {
         return ozra::MakeObjectIn<Provider>(allocator_.get(),
@@ -68,7 +69,7 @@ private:
         if (!OZRA_TRACE_IF_FALSE(tracer_, provider)) {
             return ozra::eInvalidArgument;
         }
-        const std::lock_guard lock(cache.mutex);
+        const ozra::sync::Hold lock(cache.mutex);
         auto found = cache.providers.find(algorithm);
         if (found == cache.providers.end()) {
             found = cache.providers.emplace(algorithm, build()).first;

@@ -52,7 +52,7 @@ public:
 
     result_t OZRA_CALL GenerateSymmetricKeyFromData(ProviderHandle provider, symmetricKeyAlgId algoType,
                                                     const bytes_t& data, uint32_t flags, KeyHandle* key) override {
-        return Produce(__func__, key, [&] {
+        return Produce(__func__, key, [&]() OZRA_REQUIRES(mutex_) {
             const ALG_ID algorithm = AlgorithmIdConverter.ToSystem(ToAlgId(algoType));
             ScopedCryptoHash hash;
             OZRA_CHECK_SYSTEM(CryptCreateHash(provider, CALG_SHA_256, 0, 0, hash.Ref()));
@@ -69,7 +69,7 @@ public:
 
     result_t OZRA_CALL GenerateKeyPair(ProviderHandle provider, asymmetricKeyAlgId algoType, uint32_t flags,
                                        KeyHandle* key) override {
-        return Produce(__func__, key, [&] {
+        return Produce(__func__, key, [&]() OZRA_REQUIRES(mutex_) {
             const ALG_ID algorithm = AlgorithmIdConverter.ToSystem(ToAlgId(algoType));
             HCRYPTKEY hKey = 0;
             OZRA_CHECK_SYSTEM(
@@ -79,7 +79,7 @@ public:
     }
 
     result_t OZRA_CALL DestroyKey(KeyHandle key) override {
-        return Run(__func__, [&] { OZRA_CHECK_SYSTEM(CryptDestroyKey(key)); });
+        return Run(__func__, [&]() OZRA_REQUIRES(mutex_) { OZRA_CHECK_SYSTEM(CryptDestroyKey(key)); });
     }
 
     result_t OZRA_CALL ImportKey(ProviderHandle provider, const bytes_t& keyData, CryptoAlgorithmId algorithmId,
@@ -89,7 +89,7 @@ public:
         if (!blob) {
             return ozra::eInvalidArgument;
         }
-        return Produce(__func__, key, [&] {
+        return Produce(__func__, key, [&]() OZRA_REQUIRES(mutex_) {
             HCRYPTKEY hKey = 0;
             OZRA_CHECK_SYSTEM(CryptImportKey(provider, blob->data(), blob->size(), 0, flags, &hKey));
             return hKey;
@@ -100,7 +100,7 @@ public:
 
     result_t OZRA_CALL ExportKey(KeyHandle key, KeyHandle protectionKey, KeyRepresentation representation,
                                  uint32_t flags, bytes_t* out) override {
-        return Produce(__func__, out, [&] {
+        return Produce(__func__, out, [&]() OZRA_REQUIRES(mutex_) {
             const DWORD blobType = BlobTypeConverter.ToSystem(representation);
             return FromCryptoApiBlob(Query([&](BYTE* buffer, DWORD* size) {
                 OZRA_CHECK_SYSTEM(CryptExportKey(key, protectionKey, blobType, flags, buffer, size));
@@ -109,7 +109,7 @@ public:
     }
 
     result_t OZRA_CALL CreateHash(ProviderHandle provider, hashAlgId algId, uint32_t flags, HashHandle* hash) override {
-        return Produce(__func__, hash, [&] {
+        return Produce(__func__, hash, [&]() OZRA_REQUIRES(mutex_) {
             const ALG_ID algorithm = AlgorithmIdConverter.ToSystem(ToAlgId(algId));
             HCRYPTHASH hHash = 0;
             OZRA_CHECK_SYSTEM(CryptCreateHash(provider, algorithm, 0, flags, &hHash));
@@ -118,7 +118,7 @@ public:
     }
 
     result_t OZRA_CALL GetHashParam(HashHandle hash, HashParam type, uint32_t flags, bytes_t* value) override {
-        return Produce(__func__, value, [&] {
+        return Produce(__func__, value, [&]() OZRA_REQUIRES(mutex_) {
             const DWORD parameter = HashParamConverter.ToSystem(type);
             auto bytes = Query([&](BYTE* buffer, DWORD* size) {
                 OZRA_CHECK_SYSTEM(CryptGetHashParam(hash, parameter, buffer, size, flags));
@@ -135,7 +135,7 @@ public:
     }
 
     result_t OZRA_CALL GetKeyParam(KeyHandle key, KeyParam type, bytes_t* value, uint32_t flags) override {
-        return Produce(__func__, value, [&] {
+        return Produce(__func__, value, [&]() OZRA_REQUIRES(mutex_) {
             const DWORD parameter = KeyParamConverter.ToSystem(type);
             auto bytes = Query([&](BYTE* buffer, DWORD* size) {
                 OZRA_CHECK_SYSTEM(CryptGetKeyParam(key, parameter, buffer, size, flags));
@@ -150,7 +150,7 @@ public:
     }
 
     result_t OZRA_CALL SetKeyParam(KeyHandle key, KeyParam type, const bytes_t& value, uint32_t flags) override {
-        return Run(__func__, [&] {
+        return Run(__func__, [&]() OZRA_REQUIRES(mutex_) {
             const DWORD parameter = KeyParamConverter.ToSystem(type);
             const auto set = [&](const bytes_t& bytes) {
                 OZRA_CHECK_SYSTEM(CryptSetKeyParam(key, parameter, bytes.data(), flags));
@@ -172,16 +172,18 @@ public:
         if (!OZRA_TRACE_IF_FALSE(tracer_, data.size())) {
             return ozra::eInvalidArgument;
         }
-        return Run(__func__, [&] { OZRA_CHECK_SYSTEM(CryptHashData(hash, data.data(), data.size(), flags)); });
+        return Run(__func__, [&]() OZRA_REQUIRES(mutex_) {
+            OZRA_CHECK_SYSTEM(CryptHashData(hash, data.data(), data.size(), flags));
+        });
     }
 
     result_t OZRA_CALL DestroyHash(HashHandle hash) override {
-        return Run(__func__, [&] { OZRA_CHECK_SYSTEM(CryptDestroyHash(hash)); });
+        return Run(__func__, [&]() OZRA_REQUIRES(mutex_) { OZRA_CHECK_SYSTEM(CryptDestroyHash(hash)); });
     }
 
     result_t OZRA_CALL EncryptBlockable(KeyHandle key, paddingInfo padding, const bytes_t& data, uint32_t flags,
                                         bytes_t* out) override {
-        return Extend(__func__, out, [&](SensitiveByteVector& output) {
+        return Extend(__func__, out, [&](SensitiveByteVector& output) OZRA_REQUIRES(mutex_) {
             const Cipher cipher(key, padding, flags);
             OZRA_TRACE(tracer_, kFlow) << kPrefix << "EncryptBlockable] Encryption Started " << data.size()
                                        << "\t blockLength " << cipher.BlockLength() << "\t paddingLength "
@@ -192,7 +194,7 @@ public:
 
     result_t OZRA_CALL DecryptBlockable(KeyHandle key, paddingInfo padding, const bytes_t& data, uint32_t flags,
                                         bytes_t* out) override {
-        return Extend(__func__, out, [&](SensitiveByteVector& output) {
+        return Extend(__func__, out, [&](SensitiveByteVector& output) OZRA_REQUIRES(mutex_) {
             const Cipher cipher(key, padding, flags);
             OZRA_TRACE(tracer_, kFlow) << kPrefix << "DecryptBlockable] Decryption Started " << data.size()
                                        << "\t blockLength " << cipher.BlockLength();
@@ -202,20 +204,20 @@ public:
 
     result_t OZRA_CALL EncryptStreamable(KeyHandle key, paddingInfo padding, const bytes_t& data, uint32_t flags,
                                          bytes_t* out) override {
-        return WithKeyCopy(__func__, "Encryption", key, out, [&](HCRYPTKEY copy, SensitiveByteVector& output) {
-            Cipher(copy, padding, flags).EncryptChunk(data, output);
-        });
+        return WithKeyCopy(__func__, "Encryption", key, out,
+                           [&](HCRYPTKEY copy, SensitiveByteVector& output)
+                               OZRA_REQUIRES(mutex_) { Cipher(copy, padding, flags).EncryptChunk(data, output); });
     }
 
     result_t OZRA_CALL DecryptStreamable(KeyHandle key, paddingInfo padding, const bytes_t& data, uint32_t flags,
                                          bytes_t* out) override {
-        return WithKeyCopy(__func__, "Decryption", key, out, [&](HCRYPTKEY copy, SensitiveByteVector& output) {
-            Cipher(copy, padding, flags).DecryptChunk(data, output);
-        });
+        return WithKeyCopy(__func__, "Decryption", key, out,
+                           [&](HCRYPTKEY copy, SensitiveByteVector& output)
+                               OZRA_REQUIRES(mutex_) { Cipher(copy, padding, flags).DecryptChunk(data, output); });
     }
 
     result_t OZRA_CALL GenerateRandom(ProviderHandle algoProvider, uint32_t length, bytes_t* out) override {
-        return Produce(__func__, out, [&] {
+        return Produce(__func__, out, [&]() OZRA_REQUIRES(mutex_) {
             SensitiveByteVector data(length, memory_);
             if (length != 0) {
                 OZRA_CHECK_SYSTEM(CryptGenRandom(static_cast<HCRYPTPROV>(algoProvider), (DWORD)length, data.data()));
@@ -225,7 +227,7 @@ public:
     }
 
     result_t OZRA_CALL OpenAlgorithmProvider(ProviderHandle* provider) override {
-        return Produce(__func__, provider, [&] {
+        return Produce(__func__, provider, [&]() OZRA_REQUIRES(mutex_) {
             HCRYPTPROV phProv = 0;
             OZRA_CHECK_SYSTEM_AS(
                 "CryptAcquireContextW( &phProv, 0, product_platform::windows::CryptGetRsaAesProviderName(), 24, "
@@ -237,7 +239,7 @@ public:
     }
 
     result_t OZRA_CALL CloseAlgorithmProvider(ProviderHandle provider) override {
-        return Run(__func__, [&] { OZRA_CHECK_SYSTEM(CryptReleaseContext(provider, 0)); });
+        return Run(__func__, [&]() OZRA_REQUIRES(mutex_) { OZRA_CHECK_SYSTEM(CryptReleaseContext(provider, 0)); });
     }
 
     result_t OZRA_CALL ProtectData(const bytes_t& data, const bytes_t& entropy, uint32_t flags, bytes_t* out) override {
@@ -245,7 +247,8 @@ public:
                      CheckDistinct(entropy, *out, "enthropy.begin() != outData.begin()"))) {
             return ozra::eInvalidArgument;
         }
-        return Produce(__func__, out, [&] { return CallDpapi(dpapi_.protect, data, entropy, flags); });
+        return Produce(__func__, out,
+                       [&]() OZRA_REQUIRES(mutex_) { return CallDpapi(dpapi_.protect, data, entropy, flags); });
     }
 
     result_t OZRA_CALL UnprotectData(const bytes_t& data, const bytes_t& entropy, uint32_t flags,
@@ -254,7 +257,8 @@ public:
                      CheckDistinct(entropy, *out, "enthropy.data() != outData.data()"))) {
             return ozra::eInvalidArgument;
         }
-        return Produce(__func__, out, [&] { return CallDpapi(dpapi_.unprotect, data, entropy, flags); });
+        return Produce(__func__, out,
+                       [&]() OZRA_REQUIRES(mutex_) { return CallDpapi(dpapi_.unprotect, data, entropy, flags); });
     }
 
 private:
@@ -262,10 +266,10 @@ private:
         return ozra::ManageException(tracer_.get(), kPrefix, operation, "] ");
     }
 
-    /// Runs `body` under the lock.
+    /// Runs `body` under the lock. Every call of the system's cryptography is made in such a body.
     template <class Body>
-    result_t Run(const char* operation, Body body) try {
-        const std::lock_guard lock(mutex_);
+    result_t Run(const char* operation, Body body) OZRA_EXCLUDES(mutex_) try {
+        const ozra::sync::Hold lock(mutex_);
         body();
         return ozra::sOk;
     } catch (const std::exception&) {
@@ -274,11 +278,11 @@ private:
 
     /// The same for a body whose value, a handle or bytes, goes to `out`.
     template <class Output, class Body>
-    result_t Produce(const char* operation, Output* out, Body body) {
+    result_t Produce(const char* operation, Output* out, Body body) OZRA_EXCLUDES(mutex_) {
         if (!OZRA_TRACE_IF_FALSE(tracer_, out)) {
             return ozra::eInvalidArgument;
         }
-        return Run(operation, [&] {
+        return Run(operation, [&]() OZRA_REQUIRES(mutex_) {
             if constexpr (std::is_same_v<Output, bytes_t>) {
                 ReplaceSecret(*out, body());  // NOLINT(clang-analyzer-core.NonNullParamChecker): checked above
             } else {
@@ -289,8 +293,8 @@ private:
 
     /// The same for a body that appends to a copy of `*out`.
     template <class Body>
-    result_t Extend(const char* operation, bytes_t* out, Body body) {
-        return Produce(operation, out, [&] {
+    result_t Extend(const char* operation, bytes_t* out, Body body) OZRA_EXCLUDES(mutex_) {
+        return Produce(operation, out, [&]() OZRA_REQUIRES(mutex_) {
             SensitiveByteVector output(out->begin(), out->end(), memory_);
             body(output);
             return output;
@@ -299,18 +303,19 @@ private:
 
     /// The copy keeps the chaining state of one call out of the next.
     template <class Body>
-    result_t WithKeyCopy(const char* operation, const char* direction, HCRYPTKEY handle, bytes_t* out, Body body) {
-        return Extend(operation, out, [&](SensitiveByteVector& output) {
+    result_t WithKeyCopy(const char* operation, const char* direction, HCRYPTKEY handle, bytes_t* out, Body body)
+        OZRA_EXCLUDES(mutex_) {
+        return Extend(operation, out, [&](SensitiveByteVector& output) OZRA_REQUIRES(mutex_) {
             OZRA_TRACE(tracer_, kFlow) << kPrefix << operation << "] Streamable " << direction
                                        << " Started\t key=" << ozra::trace::FormatAddress{handle};
             HCRYPTKEY handleCopy = 0;
             OZRA_CHECK_SYSTEM(CryptDuplicateKey(handle, 0, 0, &handleCopy));
-            const ozra::ScopeExitCall destroy([&] { DestroyKeyCopy(handleCopy); });
+            const ozra::ScopeExitCall destroy([&]() OZRA_REQUIRES(mutex_) { DestroyKeyCopy(handleCopy); });
             body(handleCopy, output);
         });
     }
 
-    void DestroyKeyCopy(HCRYPTKEY copy) const noexcept {
+    void DestroyKeyCopy(HCRYPTKEY copy) const noexcept OZRA_REQUIRES(mutex_) {
         if (!::CryptDestroyKey(copy)) {
             const DWORD error = ::GetLastError();
             OZRA_TRACE(tracer_, kError)
@@ -322,7 +327,7 @@ private:
 
     /// Has `call(buffer, &size)` give the size first and then the bytes.
     template <class Call>
-    SensitiveByteVector Query(Call call) const {
+    SensitiveByteVector Query(Call call) const OZRA_REQUIRES(mutex_) {
         DWORD size = 0;
         call(nullptr, &size);
         SensitiveByteVector bytes(size, memory_);
@@ -342,7 +347,7 @@ private:
 
     /// One call is always enough, since a vector holds no more than a blob does.
     SensitiveByteVector CallDpapi(const DpapiCalls::Direction& func, const bytes_t& data, const bytes_t& entropy,
-                                  DWORD flags) const {
+                                  DWORD flags) const OZRA_REQUIRES(mutex_) {
         static_assert(bytes_t::max_size() <= MAXDWORD);
         if (data.empty()) {
             return {};
@@ -363,7 +368,7 @@ private:
     const ozra::intrusive_ptr<ozra::ITracer> tracer_;
     const ozra::abi_v1_allocator memory_;
     const DpapiCalls dpapi_;
-    ozra::sync::CriticalSection mutex_;
+    ozra::sync::CriticalSection mutex_;  ///< Serialises every call of the system's cryptography.
 };
 
 }  // namespace

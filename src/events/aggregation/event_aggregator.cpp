@@ -49,7 +49,7 @@ EventAggregator::~EventAggregator() {
 }
 
 void EventAggregator::SetScheduleController(IScheduleController* controller) {
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     controller_ = controller;
     OZRA_TRACE(Tracer(), kFlow) << TAG(SetScheduleController);
 }
@@ -66,7 +66,7 @@ ozra::result_t EventAggregator::Process(const TaskDescriptor& taskDescriptor, co
 // One hold of the lock covers both tables, so that two threads cannot start the same aggregation.
 EventAggregator::Verdict EventAggregator::Classify(uint32_t hash, const ozra::anyptr_t& event) {
     OZRA_TRACE(Tracer(), kFlow) << TAG(Process) " eventHash = " << hash;
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     const auto found = aggregated_.find(hash);
     if (found == aggregated_.end()) {
         return StartAggregationIfNeeded(hash, event) ? Verdict::kStarted : Verdict::kPass;
@@ -127,7 +127,7 @@ ozra::result_t EventAggregator::OnAggregationEnd(const AggregatedEventRecord& re
 
 ozra::result_t EventAggregator::ProcessSchedule(uint32_t cookie) try {
     OZRA_TRACE(Tracer(), kFlow) << TAG(ProcessSchedule) "eventHash = " << cookie;
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     const uint64_t now = clock_();
     const auto due = std::find_if(aggregated_.begin(), aggregated_.end(),
                                   [now](const auto& entry) { return entry.second.executeTime <= now; });
@@ -146,7 +146,7 @@ void EventAggregator::OnGoingToStop() try {
     const ozra::TraceScope scope(Tracer(), u"" TAG(OnGoingToStop));
     UnregisterFromStopNotifier();
 
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     if (!std::exchange(controller_, nullptr)) {
         return;
     }
@@ -163,9 +163,9 @@ void EventAggregator::OnGoingToStop() try {
 }
 
 void EventAggregator::UnregisterFromStopNotifier() {
-    std::unique_lock lock(lock_);
+    ozra::sync::Hold lock(lock_);
     const auto notifier = std::move(stopNotifier_);
-    lock.unlock();
+    lock.Unlock();
     if (notifier) {
         notifier->Unregister(stopListener_.get());
     }

@@ -43,10 +43,10 @@ public:
 private:
     enum class Verdict { kPass, kStarted, kCounted };
 
-    Verdict Classify(uint32_t hash, const ozra::anyptr_t& event);
-    bool StartAggregationIfNeeded(uint32_t hash, const ozra::anyptr_t& event);
-    void SetupSchedule(uint32_t hash, uint64_t executeTime);
-    void UnregisterFromStopNotifier();
+    Verdict Classify(uint32_t hash, const ozra::anyptr_t& event) OZRA_EXCLUDES(lock_);
+    bool StartAggregationIfNeeded(uint32_t hash, const ozra::anyptr_t& event) OZRA_REQUIRES(lock_);
+    void SetupSchedule(uint32_t hash, uint64_t executeTime) OZRA_REQUIRES(lock_);
+    void UnregisterFromStopNotifier() OZRA_EXCLUDES(lock_);
 
     const ozra::intrusive_ptr<ITaskEventProcessor> inner_;
     const ozra::intrusive_ptr<IEventAggregationSource> source_;
@@ -56,10 +56,10 @@ private:
     const ozra::intrusive_ptr<AggregatorCallbackObject> stopListener_;
 
     ozra::sync::CriticalSection lock_;
-    ArrivalWindow window_;
-    std::unordered_map<uint32_t, AggregatedEventRecord> aggregated_;
-    IScheduleController* controller_ = nullptr;
-    ozra::intrusive_ptr<IGoingToStopNotifier> stopNotifier_;
+    ArrivalWindow window_ OZRA_GUARDED_BY(lock_);
+    std::unordered_map<uint32_t, AggregatedEventRecord> aggregated_ OZRA_GUARDED_BY(lock_);
+    IScheduleController* controller_ OZRA_GUARDED_BY(lock_) = nullptr;
+    ozra::intrusive_ptr<IGoingToStopNotifier> stopNotifier_ OZRA_GUARDED_BY(lock_);
 };
 
 ozra::intrusive_ptr<EventAggregator> CreateEventAggregator(ozra::IServiceLocator* locator, ITaskEventProcessor* inner,

@@ -18,26 +18,27 @@ VirtualMachineInfoProvider::VirtualMachineInfoProvider(IServiceLocator* locator)
 result_t VirtualMachineInfoProvider::GetVmType(VmType* type) {
     OZRA_TRACE(Tracer(), kFlow) << kClass << "GetVmType: ";
     OZRA_RETURN_IF_FAILED(Initialize());
-    return provider_->GetVmType(type);
+    return Provider().GetVmType(type);
 }
 
 result_t VirtualMachineInfoProvider::GetVmUniqueId(guid_t* id) {
     OZRA_TRACE(Tracer(), kFlow) << kClass << "GetVmUniqueId: ";
     OZRA_RETURN_IF_FAILED(Initialize());
-    return provider_->GetVmUniqueId(id);
+    return Provider().GetVmUniqueId(id);
 }
 
 result_t VirtualMachineInfoProvider::ResetId() {
     OZRA_TRACE(Tracer(), kFlow) << kClass << "ResetId: ";
     OZRA_RETURN_IF_FAILED(Initialize());
-    return reset_ ? reset_->ResetId() : eNotImplemented;
+    IVirtualMachineIdReset* reset = Reset();
+    return reset ? reset->ResetId() : eNotImplemented;
 }
 
 result_t VirtualMachineInfoProvider::Initialize() try {
     if (initialized_) {
         return sFalse;
     }
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     if (initialized_) {
         return sFalse;
     }

@@ -1,7 +1,5 @@
 #include "services/identity/virtual_machine_info_provider_no_vestra.h"
 
-#include <shared_mutex>
-
 #include "common/registry_paths.h"
 #include "common/variant_conversions.h"
 #include "platform/checks.h"
@@ -83,7 +81,7 @@ result_t VirtualMachineInfoProviderNoVestra::GetVmType(VmType* type) try {
         return eInvalidArgument;
     }
     const TraceScope scope(tracer_.get(), kGetVmType);
-    const std::shared_lock lock(lock_);
+    const ozra::sync::HoldShared lock(lock_);
     *type = identity_.Type();
     OZRA_TRACE(tracer_, kFlow) << kGetVmType << "vm type: " << *type;
     return sOk;
@@ -95,7 +93,7 @@ result_t VirtualMachineInfoProviderNoVestra::GetVmUniqueId(guid_t* id) try {
     if (!id) {
         return eInvalidArgument;
     }
-    const std::shared_lock lock(lock_);
+    const ozra::sync::HoldShared lock(lock_);
     if (identity_.Type() == VmType::kNotDynamic) {
         OZRA_TRACE(tracer_, kWarning) << kGetVmUniqueId << "Cannot get id. Vm type not initialized";
         return eUnspecified;
@@ -109,7 +107,7 @@ result_t VirtualMachineInfoProviderNoVestra::GetVmUniqueId(guid_t* id) try {
 
 result_t VirtualMachineInfoProviderNoVestra::ResetId() try {
     const TraceScope scope(tracer_.get(), kResetId);
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     SaveDefaultBaseMachineId(identity_.machineId);
     identity_.baseMachineId = identity_.machineId;
     return sOk;
@@ -176,7 +174,7 @@ bool VirtualMachineInfoProviderNoVestra::TryLoadDynamicVmFromCourierRegistry() t
 }
 
 void VirtualMachineInfoProviderNoVestra::SetDynamicVm(uint8_t flag) {
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     identity_.dynamicVm = flag;
 }
 

@@ -39,15 +39,15 @@ private:
     VmIdentity TryLoadBaseMachineIdFromPersistentCacheOrSaveDefult(const ozra::guid_t& machineId) const;
     bool TryLoadDynamicVmFromPersistentCache();
     bool TryLoadDynamicVmFromCourierRegistry();
-    void SetDynamicVm(uint8_t flag);
+    void SetDynamicVm(uint8_t flag) OZRA_EXCLUDES(lock_);
 
-    void OnRegistryDynamicVmKeyChanged();
-    /// Returns when no callback is running any more.
-    void Unsubscribe();
-    void UnsubscribeNoThrow(const char16_t* caller) noexcept;
+    void OnRegistryDynamicVmKeyChanged() OZRA_EXCLUDES(lock_);
+    /// Returns when no callback is running any more, so it must not hold the lock that a callback takes.
+    void Unsubscribe() OZRA_EXCLUDES(lock_);
+    void UnsubscribeNoThrow(const char16_t* caller) noexcept OZRA_EXCLUDES(lock_);
 
     const ozra::intrusive_ptr<ozra::ITracer> tracer_;
-    VmIdentity identity_;
+    VmIdentity identity_ OZRA_GUARDED_BY(lock_);
     ozra::sync::SharedLock lock_;
     uint32_t observerId_ = 0;
     const ozra::intrusive_ptr<registry_monitor::IRegistryMonitor> monitor_;

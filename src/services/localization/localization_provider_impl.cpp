@@ -1,7 +1,5 @@
 #include "services/localization/localization_provider_impl.h"
 
-#include <mutex>
-
 #include "common/localization_helpers.h"
 #include "ozra/text/convert.h"
 #include "platform/env_helpers.h"
@@ -47,10 +45,10 @@ ozra::result_t LocalizationProvider::GetStringFromLocalizerWithParameters(const 
     if (!text) {
         return ozra::eInvalidArgument;
     }
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     const ozra::intrusive_ptr<ILocalizer> localizer = LocalizerOf(scope);
     forwarder_.SetTarget(parameters);
-    const ozra::ScopeExitCall clearTarget([this] { forwarder_.SetTarget(nullptr); });
+    const ozra::ScopeExitCall clearTarget([this]() OZRA_REQUIRES(lock_) { forwarder_.SetTarget(nullptr); });
 
     text->assign(key);
     if (const ozra::result_t result = localizer->GetText(key, text); ozra::Failed(result)) {

@@ -37,15 +37,15 @@ private:
         ozra::intrusive_ptr<ILocalizerParameterProvider> target_;
     };
 
-    ozra::intrusive_ptr<ILocalizer> LocalizerOf(const ozra::wstring_t& scope);
+    ozra::intrusive_ptr<ILocalizer> LocalizerOf(const ozra::wstring_t& scope) OZRA_REQUIRES(lock_);
 
     const ozra::intrusive_ptr<ozra::ITracer> tracer_;
     const ozra::intrusive_ptr<ozra::IEnvironment> environment_;
     const ozra::intrusive_ptr<ILanguageNameProvider> languages_;
     const ozra::intrusive_ptr<ILocalizationStorage> storage_;
     ozra::sync::CriticalSection lock_;
-    ParameterForwarder forwarder_;
-    std::map<std::u16string, ozra::intrusive_ptr<ILocalizer>, std::less<>> localizers_;
+    ParameterForwarder forwarder_ OZRA_GUARDED_BY(lock_);
+    std::map<std::u16string, ozra::intrusive_ptr<ILocalizer>, std::less<>> localizers_ OZRA_GUARDED_BY(lock_);
 };
 
 }  // namespace product

@@ -22,7 +22,7 @@ CourierInstallEventsDispatcher::CourierInstallEventsDispatcher(IServiceLocator* 
 
     // Declared before the lock, so that it waits for a callback only when that can get in.
     ScopeExitCall undo([this] { StopWatching(); });
-    const std::lock_guard lock(stateLock_);
+    const ozra::sync::Hold lock(stateLock_);
     installed_ = ReadInstallState();
     OZRA_TRACE(Tracer(), kFlow)
         << kTag
@@ -40,7 +40,7 @@ result_t CourierInstallEventsDispatcher::GetInstallValue(bool* installed) try {
     if (!installed) {
         return eInvalidArgument;
     }
-    const std::lock_guard lock(stateLock_);
+    const ozra::sync::Hold lock(stateLock_);
     *installed = ReadInstallState();
     return sOk;
 } catch (...) {
@@ -60,7 +60,7 @@ bool CourierInstallEventsDispatcher::ReadInstallState() const {
 }
 
 void CourierInstallEventsDispatcher::ProcessRegistryCallback() {
-    const std::lock_guard lock(stateLock_);
+    const ozra::sync::Hold lock(stateLock_);
     if (const bool installed = ReadInstallState(); std::exchange(installed_, installed) != installed) {
         OZRA_TRACE(Tracer(), kFlow)
             << kTag

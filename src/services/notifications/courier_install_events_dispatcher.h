@@ -18,12 +18,13 @@ public:
     ozra::result_t OZRA_CALL GetInstallValue(bool* installed) override;
 
 private:
-    bool ReadInstallState() const;
-    void ProcessRegistryCallback();
-    /// Returns when no callback is running any more.
-    void StopWatching() noexcept;
+    /// Reads of the key take turns with the changes of the stored state.
+    bool ReadInstallState() const OZRA_REQUIRES(stateLock_);
+    void ProcessRegistryCallback() OZRA_EXCLUDES(stateLock_);
+    /// Returns when no callback is running any more, so it must not hold the lock that a callback takes.
+    void StopWatching() noexcept OZRA_EXCLUDES(stateLock_);
 
-    bool installed_ = false;
+    bool installed_ OZRA_GUARDED_BY(stateLock_) = false;
     uint32_t observerId_ = 0;
     const ozra::intrusive_ptr<registry_monitor::IRegistryMonitor> monitor_;
     /// Held across a notification, so that changes arrive in order.

@@ -8,7 +8,7 @@ result_t EventBroadcaster::Subscribe(IBroadcastNotification* subscriber) try {
     }
     intrusive_ptr<IBroadcastNotification> held = subscriber;
     SharedBlock replaced;
-    const std::lock_guard lock(listLock_);
+    const ozra::sync::Hold lock(listLock_);
     replaced = Unshare(1);
     current_->push_back(std::move(held));
     return sOk;
@@ -20,7 +20,7 @@ result_t EventBroadcaster::Unsubscribe(IBroadcastNotification* subscriber) try {
     // Both go after the lock is left: a subscriber's destructor may come back here.
     intrusive_ptr<IBroadcastNotification> removed;
     SharedBlock replaced;
-    const std::lock_guard lock(listLock_);
+    const ozra::sync::Hold lock(listLock_);
     const size_t index = std::find(current_->begin(), current_->end(), subscriber) - current_->begin();
     if (index == current_->size()) {
         return eNotFound;
@@ -34,14 +34,18 @@ result_t EventBroadcaster::Unsubscribe(IBroadcastNotification* subscriber) try {
 }
 
 result_t EventBroadcaster::Notify(uint32_t event) {
-    const std::lock_guard oneAtATime(notificationLock_);
-    std::unique_lock lock(listLock_);
+    const ozra::sync::Hold oneAtATime(notificationLock_);
+    ozra::sync::Hold lock(listLock_);
     const SharedBlock snapshot = current_;
-    lock.unlock();
-    for (const auto& subscriber : *snapshot) {
+    lock.Unlock();
+    Deliver(*snapshot, event);
+    return sOk;
+}
+
+void EventBroadcaster::Deliver(const Subscribers& subscribers, uint32_t event) {
+    for (const auto& subscriber : subscribers) {
         subscriber->Notify(event);
     }
-    return sOk;
 }
 
 EventBroadcaster::SharedBlock EventBroadcaster::Unshare(size_t extra) {

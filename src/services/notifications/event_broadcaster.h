@@ -21,9 +21,13 @@ private:
 
     /// Under the list lock: makes sure that no notification shares the current block, which gets room for
     /// `extra` more. Returns the block that was replaced, for the caller to drop outside the lock.
-    SharedBlock Unshare(size_t extra);
+    SharedBlock Unshare(size_t extra) OZRA_REQUIRES(listLock_);
+    /// Outside the list lock, so that a subscriber may subscribe and unsubscribe.
+    void Deliver(const Subscribers& subscribers, uint32_t event) OZRA_REQUIRES(notificationLock_)
+        OZRA_EXCLUDES(listLock_);
 
-    SharedBlock current_ = std::make_shared<Subscribers>();
+    SharedBlock current_ OZRA_GUARDED_BY(listLock_) = std::make_shared<Subscribers>();
     ozra::sync::CriticalSection listLock_;
-    ozra::sync::CriticalSection notificationLock_;  ///< Taken before the list lock.
+    /// Taken before the list lock, and held while a notification is heard, so that notifications are heard in turn.
+    ozra::sync::CriticalSection notificationLock_ OZRA_ACQUIRED_BEFORE(listLock_);
 };

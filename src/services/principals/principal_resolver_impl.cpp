@@ -63,12 +63,13 @@ PrincipalResolverImpl::PrincipalResolverImpl(IServiceLocator* locator, Principal
 }
 
 PrincipalResolverImpl::~PrincipalResolverImpl() {
+    const ozra::sync::Hold lock(lock_);
     SaveImpl();
 }
 
 template <class Operation>
 result_t PrincipalResolverImpl::Serialized(const char16_t* method, Operation operation) try {
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     const TraceScope scope(Tracer(), method, TraceLevel::kDetail);
     return operation();
 } catch (const std::exception&) {
@@ -78,16 +79,18 @@ result_t PrincipalResolverImpl::Serialized(const char16_t* method, Operation ope
 result_t PrincipalResolverImpl::Refresh(const wstring_t& name) {
     bytes_t principalId;
     uint32_t type = kInvalidAccountType;
-    return Serialized(TAG("Refresh"), [&] { return RefreshImpl(name, principalId, type, nullptr); });
+    return Serialized(TAG("Refresh"),
+                      [&]() OZRA_REQUIRES(lock_) { return RefreshImpl(name, principalId, type, nullptr); });
 }
 
 result_t PrincipalResolverImpl::Resolve(const wstring_t& name, bytes_t* principalId) {
     uint32_t type = kInvalidAccountType;
-    return Serialized(TAG("Resolve"), [&] { return ResolveImpl(name, *principalId, type); });
+    return Serialized(TAG("Resolve"), [&]() OZRA_REQUIRES(lock_) { return ResolveImpl(name, *principalId, type); });
 }
 
 result_t PrincipalResolverImpl::ResolveWithType(const wstring_t& name, bytes_t* principalId, uint32_t* type) {
-    return Serialized(TAG("ResolveWithType"), [&] { return ResolveImpl(name, *principalId, *type); });
+    return Serialized(TAG("ResolveWithType"),
+                      [&]() OZRA_REQUIRES(lock_) { return ResolveImpl(name, *principalId, *type); });
 }
 
 uint64_t PrincipalResolverImpl::ReadTimeToLive(const char16_t* variable, int32_t defaultSeconds) const {

@@ -30,14 +30,16 @@ private:
     uint64_t ReadTimeToLive(const char16_t* variable, int32_t defaultSeconds) const;
     /// Empty when the stored cache is missing or cannot be read.
     ozra::vector_t<PrincipalCacheEntry> Load() const;
-    void SaveImpl() noexcept;
+    /// Only the destructor saves, when no other thread can reach the cache.
+    void SaveImpl() noexcept OZRA_REQUIRES(lock_);
 
     bool NeedToRefresh(const PrincipalCacheEntry* entry) const;
-    void AddToCache(const ozra::wstring_t& name, const ozra::bytes_t& principalId, uint32_t type);
+    void AddToCache(const ozra::wstring_t& name, const ozra::bytes_t& principalId, uint32_t type) OZRA_REQUIRES(lock_);
     ozra::result_t GetPrincipalIdByName(const ozra::wstring_t& name, ozra::bytes_t& principalId, uint32_t& type) const;
     ozra::result_t RefreshImpl(const ozra::wstring_t& name, ozra::bytes_t& principalId, uint32_t& type,
-                               const PrincipalCacheEntry* entry);
-    ozra::result_t ResolveImpl(const ozra::wstring_t& name, ozra::bytes_t& principalId, uint32_t& type);
+                               const PrincipalCacheEntry* entry) OZRA_REQUIRES(lock_);
+    ozra::result_t ResolveImpl(const ozra::wstring_t& name, ozra::bytes_t& principalId, uint32_t& type)
+        OZRA_REQUIRES(lock_);
 
     const ozra::intrusive_ptr<IDataStorage> dataStorage_;
     const ozra::intrusive_ptr<ozra::IEnvironment> environment_;
@@ -46,7 +48,7 @@ private:
     const uint64_t m_ttlRefreshForNullSid;
     const uint64_t m_ttlRefreshForExistingUser;
     ozra::sync::CriticalSection lock_;
-    std::unique_ptr<PrincipalLruCache> cache_;
+    std::unique_ptr<PrincipalLruCache> cache_ OZRA_PT_GUARDED_BY(lock_);
 };
 
 }  // namespace product

@@ -10,18 +10,20 @@ ProductPersistentStorageImpl::ProductPersistentStorageImpl(IServiceLocator* loca
 
 template <class Operation>
 result_t ProductPersistentStorageImpl::Locked(Operation operation) try {
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     return operation();
 } catch (const std::exception&) {
     return ManageException(nullptr);
 }
 
 result_t ProductPersistentStorageImpl::SetValue(const char* name, const variant_t& value, uint32_t flags) {
-    return name ? Locked([&] { return inner_->SetValue(name, value, flags); }) : eInvalidArgument;
+    return name ? Locked([&]() OZRA_REQUIRES(lock_) { return inner_->SetValue(name, value, flags); })
+                : eInvalidArgument;
 }
 
 result_t ProductPersistentStorageImpl::GetValue(const char* name, variant_t* value, uint32_t flags) {
-    return name && value ? Locked([&] { return inner_->GetValue(name, value, flags); }) : eInvalidArgument;
+    return name && value ? Locked([&]() OZRA_REQUIRES(lock_) { return inner_->GetValue(name, value, flags); })
+                         : eInvalidArgument;
 }
 
 result_t ProductPersistentStorageImpl::CreateStorage(const char* name, IKeyValueStorage** storage) try {
@@ -41,7 +43,7 @@ result_t ProductPersistentStorageImpl::SaveStorage(IKeyValueStorage* storage) tr
     string_t name;
     OZRA_CHECK_RESULT(product::ReadStorageName(*storage, name));
 
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     intrusive_ptr<IKeyValueStorage> sub;
     OZRA_CHECK_RESULT(inner_->CreateSubStorage(name.c_str(), sub.Ref()));
     OZRA_CHECK_RESULT(product::CopyStorage(*storage, *sub));
@@ -51,14 +53,14 @@ result_t ProductPersistentStorageImpl::SaveStorage(IKeyValueStorage* storage) tr
 }
 
 result_t ProductPersistentStorageImpl::DeleteStorage(const char* name) {
-    return name ? Locked([&] { return inner_->DeleteSubStorage(name); }) : eInvalidArgument;
+    return name ? Locked([&]() OZRA_REQUIRES(lock_) { return inner_->DeleteSubStorage(name); }) : eInvalidArgument;
 }
 
 result_t ProductPersistentStorageImpl::LoadStorage(const char* name, IKeyValueStorage** storage) {
     if (!name || !storage) {
         return eInvalidArgument;
     }
-    return Locked([&] {
+    return Locked([&]() OZRA_REQUIRES(lock_) {
         intrusive_ptr<IKeyValueStorage> sub;
         OZRA_CHECK_RESULT(inner_->OpenSubStorage(name, sub.Ref()));
         intrusive_ptr<IKeyValueStorage> copy = MakeXmlStorage(name);
@@ -69,7 +71,7 @@ result_t ProductPersistentStorageImpl::LoadStorage(const char* name, IKeyValueSt
 }
 
 result_t ProductPersistentStorageImpl::Flush() {
-    return Locked([&] { return inner_->Flush(); });
+    return Locked([&]() OZRA_REQUIRES(lock_) { return inner_->Flush(); });
 }
 
 intrusive_ptr<IKeyValueStorage> ProductPersistentStorageImpl::MakeXmlStorage(const char* name) const {

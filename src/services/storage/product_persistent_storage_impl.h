@@ -24,6 +24,6 @@ private:
     template <class Operation>
     ozra::result_t Locked(Operation operation);
 
-    const ozra::intrusive_ptr<ozra::IKeyValueStorage> inner_;
+    const ozra::intrusive_ptr<ozra::IKeyValueStorage> inner_ OZRA_PT_GUARDED_BY(lock_);
     ozra::sync::CriticalSection lock_;
 };

@@ -60,7 +60,7 @@ result_t ExternalTrustedTimeProviderImpl::GetLastKnownTrustedTimeUtc(uint64_t* t
     if (!time) {
         return eInvalidArgument;
     }
-    const std::lock_guard lock(lock_);
+    const ozra::sync::Hold lock(lock_);
     const bool fromCache = cached_.has_value();
     if (!fromCache) {
         uint64_t newTrustedTime = 0;
@@ -87,7 +87,7 @@ result_t ExternalTrustedTimeProviderImpl::ReadTrustedTime(uint64_t& time) const 
 
 result_t ExternalTrustedTimeProviderImpl::OnTaskStateChanged(std::string_view taskType, const TaskStateValue& state) {
     if (ChangesTheBases(taskType, state)) {
-        const std::lock_guard lock(lock_);
+        const ozra::sync::Hold lock(lock_);
         cached_.reset();
         OZRA_TRACE(Tracer(), kFlow) << kClass << "OnTaskStateChanged trusted time cache was reset";
     }

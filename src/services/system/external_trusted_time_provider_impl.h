@@ -18,12 +18,13 @@ public:
 private:
     class Listener;
 
-    ozra::result_t ReadTrustedTime(uint64_t& time) const;
-    ozra::result_t OnTaskStateChanged(std::string_view taskType, const TaskStateValue& state);
+    /// Runs under the lock, so that a reset that comes meanwhile is not undone by an older date.
+    ozra::result_t ReadTrustedTime(uint64_t& time) const OZRA_REQUIRES(lock_);
+    ozra::result_t OnTaskStateChanged(std::string_view taskType, const TaskStateValue& state) OZRA_EXCLUDES(lock_);
 
     const ozra::intrusive_ptr<update::IBasesInfoFacade> bases_;
     ozra::sync::CriticalSection lock_;
-    std::optional<uint64_t> cached_;
+    std::optional<uint64_t> cached_ OZRA_GUARDED_BY(lock_);
     ozra::intrusive_ptr<ITaskStateEventSource> source_;
     const ozra::intrusive_ptr<Listener> listener_;
 };

@@ -58,10 +58,8 @@ ozra::result_t PreventionTaskManager::StopTask(void* token, PreventionType type)
         return ozra::eProhibited;
     }
 
-    const std::lock_guard lock(changeLock_);
-    OZRA_CHECK_RESULT_MSG(
-        ozra::ResultFromTessel(taskManager_.SetProfileStateAsync(profileName, tessel::request::kPause)),
-        "failed to pause Prevention task");
+    const ozra::sync::Hold lock(changeLock_);
+    PauseTask(profileName);
     return ozra::sOk;
 } catch (const std::exception&) {
     return ozra::ManageException(Tracer(), kPrefix, "StopTask ");
@@ -87,7 +85,7 @@ ozra::result_t PreventionTaskManager::GetSettings(PreventionRuleLists* settings,
 
 ozra::result_t PreventionTaskManager::Add(const char* operation, std::span<const PreventionRule> rules,
                                           PreventionType type) try {
-    const std::lock_guard lock(changeLock_);
+    const ozra::sync::Hold lock(changeLock_);
     const char* profileName = GetPreventionProfileByType(type);
     PreventionSettings settings = GetTaskSettings(profileName);
 
@@ -101,7 +99,7 @@ ozra::result_t PreventionTaskManager::Add(const char* operation, std::span<const
     } else {
         settings.lists.rules.append(rules.begin(), rules.end());
     }
-    OZRA_CHECK_TESSEL(taskManager_.SetProfileInfo(profileName, &settings, nullptr, tessel::kAllSettings));
+    SetTaskSettings(profileName, settings);
     return ozra::sOk;
 } catch (const std::exception&) {
     return ozra::ManageException(Tracer(), kPrefix, operation);
@@ -114,6 +112,16 @@ PreventionSettings PreventionTaskManager::GetTaskSettings(const char* profileNam
     const auto* settings = record_cast<PreventionSettings>(data.taskSettings.get());
     OZRA_CHECK(settings);
     return *settings;
+}
+
+void PreventionTaskManager::SetTaskSettings(const char* profileName, PreventionSettings& settings) {
+    OZRA_CHECK_TESSEL(taskManager_.SetProfileInfo(profileName, &settings, nullptr, tessel::kAllSettings));
+}
+
+void PreventionTaskManager::PauseTask(const char* profileName) {
+    OZRA_CHECK_RESULT_MSG(
+        ozra::ResultFromTessel(taskManager_.SetProfileStateAsync(profileName, tessel::request::kPause)),
+        "failed to pause Prevention task");
 }
 
 }  // namespace product::xdr

@@ -23,8 +23,12 @@ public:
     ozra::result_t OZRA_CALL GetSettings(PreventionRuleLists* settings, PreventionType type) override;
 
 private:
-    ozra::result_t Add(const char* operation, std::span<const PreventionRule> rules, PreventionType type);
+    ozra::result_t Add(const char* operation, std::span<const PreventionRule> rules, PreventionType type)
+        OZRA_EXCLUDES(changeLock_);
     PreventionSettings GetTaskSettings(const char* profileName) const;
+    /// Changes to the task take turns, so that no addition is lost between the read of the settings and their write.
+    void SetTaskSettings(const char* profileName, PreventionSettings& settings) OZRA_REQUIRES(changeLock_);
+    void PauseTask(const char* profileName) OZRA_REQUIRES(changeLock_);
 
     const ozra::intrusive_ptr<ITesselObjectProvider> provider_;
     const ozra::intrusive_ptr<IAuthorizationService> authorization_;

@@ -1,7 +1,5 @@
 #include "services/tasks/profile_info_provider.h"
 
-#include <shared_mutex>
-
 #include "product/tasks/task_manager.h"
 #include "services/tasks/check_permission.h"
 #include "tessel/task_manager.h"
@@ -28,7 +26,7 @@ ozra::result_t ProfileInfoProvider::GetProfileVisibilityProperty(const ozra::str
     const std::optional<bool> cached = FindInCache(key);
     const bool answer = cached ? *cached : ReadProperty(profileName, "invisible") != "1";
     if (!cached) {
-        const std::lock_guard lock(cacheLock_);
+        const ozra::sync::Hold lock(cacheLock_);
         cache_[key] = answer;
     }
     OZRA_TRACE(Tracer(), kFlow) << kPrefix << "Profile '" << profileName << "' is "
@@ -41,7 +39,7 @@ ozra::result_t ProfileInfoProvider::GetProfileVisibilityProperty(const ozra::str
 }
 
 std::optional<bool> ProfileInfoProvider::FindInCache(const std::string& profileName) {
-    const std::shared_lock lock(cacheLock_);
+    const ozra::sync::HoldShared lock(cacheLock_);
     const auto found = cache_.find(profileName);
     return found != cache_.end() ? std::optional(found->second) : std::nullopt;
 }

@@ -16,12 +16,12 @@ public:
     ozra::result_t OZRA_CALL GetProfileVisibilityProperty(const ozra::string_t& profileName, bool* visible) override;
 
 private:
-    std::optional<bool> FindInCache(const std::string& profileName);
+    std::optional<bool> FindInCache(const std::string& profileName) OZRA_EXCLUDES(cacheLock_);
     /// Empty when the profile lacks it.
     ozra::string_t ReadProperty(const ozra::string_t& profileName, const char* property) const;
 
     ozra::sync::SharedLock cacheLock_;
-    std::unordered_map<std::string, bool> cache_;
+    std::unordered_map<std::string, bool> cache_ OZRA_GUARDED_BY(cacheLock_);
 };
 
 }  // namespace product

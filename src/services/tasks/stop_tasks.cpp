@@ -1,7 +1,5 @@
 #include "services/tasks/stop_tasks.h"
 
-#include <shared_mutex>
-
 #include "ozra/system/sync.h"
 #include "platform/checks.h"
 #include "tessel/callback_owner.h"
@@ -37,13 +35,13 @@ public:
     }
 
     // The object is released outside the lock, for a host that waits there for callbacks in flight.
-    void Close() noexcept {
+    void Close() noexcept OZRA_EXCLUDES(lock_) {
         if (object_) {
             object_->UnregisterFromMessages(tessel::kTaskStateMessageClass, &taskManager_);
             tessel::UnbindCallback(object_.get());
         }
         {
-            const std::lock_guard lock(lock_);
+            const ozra::sync::Hold lock(lock_);
             closed_ = true;
         }
         object_.Reset();
@@ -56,7 +54,7 @@ private:
         if (!self) {
             return ozra::eMethodNotFound;
         }
-        const std::shared_lock lock(self->lock_);
+        const ozra::sync::HoldShared lock(self->lock_);
         if (self->closed_) {
             return ozra::eMethodNotFound;
         }
@@ -67,7 +65,7 @@ private:
     }
 
     // A message that does not say which state a task has may still be the last one, so it is checked too.
-    void OnTaskState(const TesselSerializableStrings* task) noexcept try {
+    void OnTaskState(const TesselSerializableStrings* task) noexcept OZRA_REQUIRES_SHARED(lock_) try {
         if ((!task || !task->IsActive()) && !AnyTaskStillActive()) {
             done_.Set();
         }
@@ -88,7 +86,7 @@ private:
     TesselTaskManager& taskManager_;
     const std::vector<ozra::string_t>& names_;
     ozra::sync::SharedLock lock_;
-    bool closed_ = false;
+    bool closed_ OZRA_GUARDED_BY(lock_) = false;
     ozra::sync::Event done_;
     TesselObjectHolder object_;
 };

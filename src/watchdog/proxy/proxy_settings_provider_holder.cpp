@@ -30,7 +30,7 @@ public:
         OZRA_CHECK(disinfection_);
 
         // Watching starts before the first fetch, so no change is missed, but handlers wait until that is applied.
-        const std::lock_guard lock(applying_);
+        const ozra::sync::Hold lock(applying_);
         courierObserver_.emplace(Locator(), product::registry::kCourierProxyReadyKey,
                                  [this] { OnCourierProxySettingsChanged(); });
         productObserver_.emplace(Locator(), product::registry::kProductProxyReadyKey,
@@ -43,14 +43,14 @@ public:
 
 private:
     /// Whatever mode the agent works in, its settings come first here.
-    void UpdateProxySettingsProviderSettings() {
+    void UpdateProxySettingsProviderSettings() OZRA_REQUIRES(applying_) {
         HOLDER_TRACE(kFlow) << "Update proxy settings provider settings...";
         const std::optional<ProxySettings> courierSettings = GetCourierProxySettings();
         ApplyProxySettingsProviderSettings(courierSettings ? *courierSettings : GetProductProxySettings());
     }
 
-    void OnProductProxySettingsChanged() {
-        const std::lock_guard lock(applying_);
+    void OnProductProxySettingsChanged() OZRA_EXCLUDES(applying_) {
+        const ozra::sync::Hold lock(applying_);
         if (!started_) {
             return;
         }
@@ -62,8 +62,8 @@ private:
         ApplyProxySettingsProviderSettings(GetProductProxySettings());
     }
 
-    void OnCourierProxySettingsChanged() {
-        const std::lock_guard lock(applying_);
+    void OnCourierProxySettingsChanged() OZRA_EXCLUDES(applying_) {
+        const ozra::sync::Hold lock(applying_);
         if (!started_) {
             return;
         }
@@ -128,7 +128,7 @@ private:
     }
 
     /// Settings that arrive during advanced disinfection are dropped, not deferred.
-    void ApplyProxySettingsProviderSettings(const ProxySettings& settings) const {
+    void ApplyProxySettingsProviderSettings(const ProxySettings& settings) const OZRA_REQUIRES(applying_) {
         helpers::TraceProxySettings(Tracer(), settings);
         bool disinfecting = false;
         OZRA_CHECK_RESULT(disinfection_->IsAdvancedDisinfectionRunning(&disinfecting));
@@ -152,7 +152,7 @@ private:
     static inline ozra::sync::CriticalSection applying_;
     /// Set under that lock once the first settings are applied. A handler that was waiting for a start that failed
     /// finds it unset, and leaves the provider alone.
-    bool started_ = false;
+    bool started_ OZRA_GUARDED_BY(applying_) = false;
     // Last, so that they go first: each waits for a running handler, which uses the members above.
     std::optional<helpers::SettingsReadyFlagObserver> courierObserver_;
     std::optional<helpers::SettingsReadyFlagObserver> productObserver_;

@@ -95,14 +95,14 @@ public:
     }
 
     result_t OZRA_CALL Impersonate() override try {
-        const std::lock_guard lock(mutex_);
+        const ozra::sync::Hold lock(mutex_);
         return token_ ? ImpersonateInternal() : DoLoginAndImpersonate();
     } catch (const std::exception&) {
         return ozra::ManageException(Tracer(), kTag);
     }
 
 private:
-    result_t DoLoginAndImpersonate() {
+    result_t DoLoginAndImpersonate() OZRA_REQUIRES(mutex_) {
         TOKEN_TRACE(kFlow, SpecificUserToken) << "try impersonate as " << account_;
         const AccountName name = SplitAccountName(account_);
         ozra::ScopedHandle token;
@@ -124,7 +124,7 @@ private:
         return Api().Logon(name, password, token);
     }
 
-    result_t ImpersonateInternal() const {
+    result_t ImpersonateInternal() const OZRA_REQUIRES(mutex_) {
         const result_t result = Api().ImpersonateLoggedOnUser(token_.get());
         if (ozra::Failed(result)) {
             TOKEN_TRACE(kError, SpecificUserToken) << "failed to impersonate as logged on user " << account_;
@@ -138,8 +138,8 @@ private:
     const ozra::wstring_t account_;
     const ozra::wstring_t storedPassword_;
     ozra::sync::CriticalSection mutex_;
-    ozra::ScopedHandle token_;  ///< Kept only together with its profile.
-    HANDLE profile_ = nullptr;
+    ozra::ScopedHandle token_ OZRA_GUARDED_BY(mutex_);  ///< Kept only together with its profile.
+    HANDLE profile_ OZRA_GUARDED_BY(mutex_) = nullptr;
 };
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "web/certificates/certificate_reporter.h"
 
-#include <mutex>
-
 #include "common/reports.h"
 #include "events/converters/event_converters.h"
 #include "product/reports/certificate_reports.h"
@@ -49,19 +47,22 @@ CertificateReporter::CertificateReporter(ozra::IServiceLocator* locator, ozra::I
 template <class Key>
 bool CertificateReporter::IsDue(Kind<Key>& kind, const Key& key, uint32_t number) {
     const Subject subject{key.domain, kind.numberLabel, number, key.pid};
-    {
-        const std::lock_guard lock(lock_);
-        const uint64_t now = clock_();
-        if (Timeout deadline(now); kind.deadlines.Update(key, deadline) && !deadline.IsExpired(now)) {
-            OZRA_TRACE(tracer_, kFlow) << kResolverTag << kind.operation
-                                       << "\tSkip same event as timeout is not elapsed yet. Domain: " << subject
-                                       << ", expired in: " << deadline.RemainingMs(now) << " ms";
-            return false;
-        }
-        kind.deadlines.AddOrUpdate(key, Timeout(now));
+    const uint64_t now = clock_();
+    if (Timeout deadline(now); kind.deadlines.Update(key, deadline) && !deadline.IsExpired(now)) {
+        OZRA_TRACE(tracer_, kFlow) << kResolverTag << kind.operation
+                                   << "\tSkip same event as timeout is not elapsed yet. Domain: " << subject
+                                   << ", expired in: " << deadline.RemainingMs(now) << " ms";
+        return false;
     }
+    kind.deadlines.AddOrUpdate(key, Timeout(now));
     OZRA_TRACE(tracer_, kFlow) << kResolverTag << kind.operation << "\tWrite event to report for domain: " << subject;
     return true;
+}
+
+template <class Decide>
+bool CertificateReporter::Locked(Decide decide) {
+    const ozra::sync::Hold lock(lock_);
+    return decide();
 }
 
 template <class Event>
@@ -75,14 +76,18 @@ void CertificateReporter::Write(Event event, const ozra::wstring_t& domain, uint
 void CertificateReporter::ReportSslConnectionBroken(SslBrokenReason reason, const ozra::wstring_t& domain,
                                                     uint32_t pid) {
     const auto number = static_cast<uint32_t>(reason);
-    if (IsDue(broken_, {number, domain, static_cast<int32_t>(pid)}, number)) {
+    if (Locked([&]() OZRA_REQUIRES(lock_) {
+            return IsDue(broken_, {number, domain, static_cast<int32_t>(pid)}, number);
+        })) {
         OZRA_CHECK_RESULT(
             ozra::GetInterface<ISslConnectionBrokenReporter>(locator_)->ReportConnectionBroken(reason, domain, pid));
     }
 }
 
 void CertificateReporter::ReportInvalidSslCertificate(const ozra::wstring_t& domain, uint32_t status, uint32_t pid) {
-    if (IsDue(invalid_, {status, domain, static_cast<int32_t>(pid)}, status)) {
+    if (Locked([&]() OZRA_REQUIRES(lock_) {
+            return IsDue(invalid_, {status, domain, static_cast<int32_t>(pid)}, status);
+        })) {
         Write(MakeStatusEvent<InvalidSslCertificateEvent>(eNotify_Product_InvalidSslCertificate, ReportLevel::kCritical,
                                                           status),
               domain, pid);
@@ -91,7 +96,9 @@ void CertificateReporter::ReportInvalidSslCertificate(const ozra::wstring_t& dom
 
 void CertificateReporter::ReportInvalidCertificateIgnoredByUser(const ozra::wstring_t& domain, uint32_t status,
                                                                 uint32_t pid) {
-    if (IsDue(ignored_, {status, domain, static_cast<int32_t>(pid)}, status)) {
+    if (Locked([&]() OZRA_REQUIRES(lock_) {
+            return IsDue(ignored_, {status, domain, static_cast<int32_t>(pid)}, status);
+        })) {
         Write(MakeStatusEvent<InvalidCertificateIgnoredByUserEvent>(eNotify_Product_InvalidCertificateIgnoredByUser,
                                                                     ReportLevel::kWarning, status),
               domain, pid);
@@ -99,7 +106,7 @@ void CertificateReporter::ReportInvalidCertificateIgnoredByUser(const ozra::wstr
 }
 
 void CertificateReporter::ReportIncompatibleWebsiteExcluded(const ozra::wstring_t& domain, uint32_t pid) {
-    if (IsDue(excluded_, {domain, static_cast<int32_t>(pid)}, 0)) {
+    if (Locked([&]() OZRA_REQUIRES(lock_) { return IsDue(excluded_, {domain, static_cast<int32_t>(pid)}, 0); })) {
         Write(MakeReport<IncompatibleWebsiteExcludedEvent>(eNotify_Product_IncompatibleWebsiteExcluded,
                                                            ReportLevel::kCritical),
               domain, pid);

@@ -16,10 +16,12 @@ public:
     /// Borrows the locator and the tracer.
     CertificateReporter(ozra::IServiceLocator* locator, ozra::ITracer* tracer, const MillisecondClock& clock);
 
-    void ReportSslConnectionBroken(SslBrokenReason reason, const ozra::wstring_t& domain, uint32_t pid);
-    void ReportInvalidSslCertificate(const ozra::wstring_t& domain, uint32_t status, uint32_t pid);
-    void ReportInvalidCertificateIgnoredByUser(const ozra::wstring_t& domain, uint32_t status, uint32_t pid);
-    void ReportIncompatibleWebsiteExcluded(const ozra::wstring_t& domain, uint32_t pid);
+    void ReportSslConnectionBroken(SslBrokenReason reason, const ozra::wstring_t& domain, uint32_t pid)
+        OZRA_EXCLUDES(lock_);
+    void ReportInvalidSslCertificate(const ozra::wstring_t& domain, uint32_t status, uint32_t pid) OZRA_EXCLUDES(lock_);
+    void ReportInvalidCertificateIgnoredByUser(const ozra::wstring_t& domain, uint32_t status, uint32_t pid)
+        OZRA_EXCLUDES(lock_);
+    void ReportIncompatibleWebsiteExcluded(const ozra::wstring_t& domain, uint32_t pid) OZRA_EXCLUDES(lock_);
 
 private:
     struct InvalidCertificateReportKey {
@@ -49,18 +51,21 @@ private:
 
     /// Whether the report is to be written now. If so, its hour starts.
     template <class Key>
-    bool IsDue(Kind<Key>& kind, const Key& key, uint32_t number);
+    bool IsDue(Kind<Key>& kind, const Key& key, uint32_t number) OZRA_REQUIRES(lock_);
+    /// Returns `decide()`, which runs under the lock.
+    template <class Decide>
+    bool Locked(Decide decide) OZRA_EXCLUDES(lock_);
     template <class Event>
-    void Write(Event event, const ozra::wstring_t& domain, uint32_t pid) const;
+    void Write(Event event, const ozra::wstring_t& domain, uint32_t pid) const OZRA_EXCLUDES(lock_);
 
     ozra::IServiceLocator* const locator_;
     ozra::ITracer* const tracer_;
     const MillisecondClock clock_;
     ozra::sync::CriticalSection lock_;  ///< Guards the deadlines, and is not held while a report is written.
-    Kind<InvalidCertificateReportKey> broken_;
-    Kind<InvalidCertificateReportKey> invalid_;
-    Kind<InvalidCertificateReportKey> ignored_;
-    Kind<DomainProcessKey> excluded_;
+    Kind<InvalidCertificateReportKey> broken_ OZRA_GUARDED_BY(lock_);
+    Kind<InvalidCertificateReportKey> invalid_ OZRA_GUARDED_BY(lock_);
+    Kind<InvalidCertificateReportKey> ignored_ OZRA_GUARDED_BY(lock_);
+    Kind<DomainProcessKey> excluded_ OZRA_GUARDED_BY(lock_);
 };
 
 }  // namespace product::web

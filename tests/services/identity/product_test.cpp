@@ -82,12 +82,18 @@ TEST_F(Product, AFailingOrMissingServiceGivesItsCode) {
 class UpdateTarget : public Implements<update::IUpdateTarget> {
 public:
     result_t OZRA_CALL GetUpdateTarget(uint32_t* target) override {
+        if (Failed(answer)) {
+            return answer;
+        }
         *target = 0x1f;
         return sOk;
     }
     result_t OZRA_CALL GetHarborUpdateTarget(uint32_t* /*target*/) override { return eNotImplemented; }
     result_t OZRA_CALL GetCommonUpdateTarget(uint32_t* /*target*/) override { return eNotImplemented; }
     result_t OZRA_CALL GetStandaloneUpdateTarget(uint32_t* /*target*/) override { return eNotImplemented; }
+
+    /// A failure is given without a target.
+    result_t answer = sOk;
 };
 
 TEST_F(Product, TheAgentIsListedWithAFourPartVersion) {
@@ -114,10 +120,13 @@ TEST_F(Product, TheAgentIsListedWithAFourPartVersion) {
     Get<host::InstallerInformation>().productCode = guid_t{{1}};
     EXPECT_RESULT(provider->GetPatches(&patches), eNotFound);
     uint32_t target = 0;
-    Add<UpdateTarget>();
+    UpdateTarget& updateTarget = Add<UpdateTarget>();
     EXPECT_OK(provider->GetUpdateTarget(&target));
     EXPECT_EQ(target, 0x1fU);
     EXPECT_TRUE(Traced(TraceLevel::kFlow, "GetUpdateTarget: \tUpdate target = 0x0000001f"));
+    updateTarget.answer = eAccessDenied;
+    EXPECT_RESULT(provider->GetUpdateTarget(&target), eAccessDenied);
+    EXPECT_EQ(target, 0x1fU);
     locator().Withhold(update::IUpdateTarget::kIid);
     EXPECT_RESULT(provider->GetUpdateTarget(&target), eNotFound);
     EXPECT_EQ(target, 0x1fU);

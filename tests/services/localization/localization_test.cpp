@@ -52,6 +52,8 @@ TEST_F(Localization, EachScopeIsOpenedOnceAndAMissingKeyComesBackAsTheText) {
     EXPECT_RESULT(provider->GetStringFromLocalizer(u"scope", u"Absent", &text_), eNotFound);
     EXPECT_EQ(text_, u"Absent");
     EXPECT_TRUE(Traced(kError, "Failed to get localized string for key: 'Absent' in scope: 'scope'."));
+    // A localizer that fails for a key stays open for the others.
+    ASSERT_OK(provider->GetStringFromLocalizer(u"scope", u"Key", &text_));
     EXPECT_EQ(storage_.OpenedLocalizers(), 1U);
 
     EXPECT_RESULT(provider->GetStringFromLocalizer(u"Scope", u"Key", &text_), eNotFound);
@@ -65,6 +67,14 @@ TEST_F(Localization, ParametersServeOneCallOnly) {
     ASSERT_OK(provider->GetStringFromLocalizerWithParameters(u"scope", u"Key", parameters.get(), &text_));
     EXPECT_EQ(text_, u"<value of Name>");
     EXPECT_RESULT(provider->GetStringFromLocalizer(u"scope", u"Key", &text_), eNotImplemented);
+
+    // Between calls, also after a failed one, the localizer's parameter provider reaches no caller's parameters.
+    wstring_t value;
+    for (const char16_t* key : {u"Key", u"Absent"}) {
+        SCOPED_TRACE(text::ToUtf8(key).c_str());
+        static_cast<void>(provider->GetStringFromLocalizerWithParameters(u"scope", key, parameters.get(), &text_));
+        EXPECT_RESULT(storage_.AskParametersOfLastLocalizer(u"Name", &value), eNotImplemented);
+    }
 }
 
 TEST_F(Localization, AScopeThatFailedToOpenIsTriedAgain) {

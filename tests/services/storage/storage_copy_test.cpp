@@ -206,10 +206,13 @@ TEST_F(StorageCopies, ALoadHoldsOffSavesUntilItsCopyIsDone) {
 class Store : public Implements<IUpgradeStore> {
 public:
     result_t OZRA_CALL OpenStorage(const wstring_t& name, IKeyValueStorage** storage) override {
-        return root_->OpenSubStorage(text::ToUtf8(name).c_str(), storage);
+        return Failed(refusal) ? refusal : root_->OpenSubStorage(text::ToUtf8(name).c_str(), storage);
     }
 
     MemoryStorage& SensorValues() { return Sub(*root_, "product.xdr.sensor_id.SensorIdProviderImpl"); }
+
+    /// What opening any storage answers, when it is a failure.
+    result_t refusal = sOk;
 
 private:
     intrusive_ptr<MemoryStorage> root_ = MakeObject<MemoryStorage>();
@@ -234,6 +237,10 @@ TEST_F(StorageCopies, AnUpgradeReplacesSubStoragesAndKeepsValues) {
     from->SensorValues().FailReads(eAccessDenied);
     EXPECT_RESULT(upgrader->Upgrade(from.get(), to.get()), eAccessDenied);
     EXPECT_TRUE(Traced(TraceLevel::kError, "SensorId\tproduct::xdr::sensor_id::SensorIdUpgrader::Upgrade: "));
+
+    // An old store that cannot be opened is no missing one.
+    from->refusal = eAccessDenied;
+    EXPECT_RESULT(upgrader->Upgrade(from.get(), to.get()), eAccessDenied);
 }
 
 }  // namespace

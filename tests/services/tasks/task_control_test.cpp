@@ -220,6 +220,15 @@ TEST_F(ProfileVisibility, OnlyAnAnswerIsCached) {
     tasks_.RemoveProfile("Late");
     EXPECT_FALSE(isVisible("Late"));
     EXPECT_TRUE(Traced(TraceLevel::kFlow, "Profile 'Late' is invisible (from cache = yes)"));
+
+    // A property that cannot be read is no missing one: the call fails, and the next one asks again.
+    host::Profile& guarded = tasks_.AddProfile("Guarded");
+    guarded.properties["invisible"] = "1";
+    guarded.unreadable["invisible"] = eAccessDenied;
+    EXPECT_RESULT(provider->GetProfileVisibilityProperty("Guarded", &unused), eAccessDenied);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "Failed to get value of 'invisible'"));
+    guarded.unreadable.clear();
+    EXPECT_FALSE(isVisible("Guarded"));
 }
 
 }  // namespace
