@@ -132,6 +132,7 @@ TesselObjectSpace::Route TesselObjectSpace::RouteBetween(TesselObject* object, u
 
 ozra::result_t TesselObjectSpace::AddRoute(TesselObject* object, uint32_t messageClass, TesselObject* other,
                                            uint32_t idOrFlags) {
+    OZRA_RETURN_IF_FAILED(routeAnswer ? routeAnswer(messageClass, true) : ozra::sOk);
     const Route route = RouteBetween(object, messageClass, other);
     const std::lock_guard lock(mutex_);
     if (!route.sender || !objects_.contains(route.receiver)) {
@@ -145,6 +146,7 @@ ozra::result_t TesselObjectSpace::AddRoute(TesselObject* object, uint32_t messag
 }
 
 ozra::result_t TesselObjectSpace::RemoveRoute(TesselObject* object, uint32_t messageClass, TesselObject* other) {
+    OZRA_RETURN_IF_FAILED(routeAnswer ? routeAnswer(messageClass, false) : ozra::sOk);
     const Route route = RouteBetween(object, messageClass, other);
     const std::lock_guard lock(mutex_);
     if (std::erase(routes_, route) == 0) {

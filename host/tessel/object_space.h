@@ -66,6 +66,9 @@ public:
 
     /// Stands in for the clock when it is set.
     std::function<uint64_t()> clock;
+    /// When it is set, what a registration (`adding`) or a removal of a route answers first; a failure changes
+    /// nothing.
+    std::function<ozra::result_t(uint32_t messageClass, bool adding)> routeAnswer;
 
     // The system table's operations, for `object`.
     TesselObject* CreateReceiver(uint32_t pid);

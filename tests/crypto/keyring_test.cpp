@@ -102,12 +102,14 @@ protected:
         host::SetRegistryValue(kKeyringKey, name, platform::util::Utf8ToWide(text));
     }
 
-    /// The entropy is the SHA-1 of the SHA-1 of the salt, computed elsewhere.
-    void StoreFixedPrivateKey() {
+    /// Stores the salt "salt" and `privateKey` protected with its entropy, the SHA-1 of the SHA-1 of the salt,
+    /// computed elsewhere.
+    void StorePrivateKey(const bytes_t& privateKey) {
         const bytes_t entropy = FromHex("36f75abc6d500dfa6e905046fd8be5e115812dd0");
         Store("SALT", "salt");
-        Store("PRIVATE_KEY_BLOB", ToStoredText(provider::helpers::ProtectData(kFixedKeyPair, entropy, keyring_.get())));
+        Store("PRIVATE_KEY_BLOB", ToStoredText(provider::helpers::ProtectData(privateKey, entropy, keyring_.get())));
     }
+    void StoreFixedPrivateKey() { StorePrivateKey(kFixedKeyPair); }
 
     static bytes_t FixedBlob() {
         bytes_t blob = kFixedPkcs1Ciphertext;
@@ -165,6 +167,25 @@ TEST_F(Keyring, AValueThatCannotBeReadIsNotReplaced) {
     EXPECT_TRUE(Decrypts(secret));
     EXPECT_EQ(CreationCount(), 1U);
     EXPECT_TRUE(IsImpersonating());
+}
+
+TEST_F(Keyring, AValueThatIsNoTextFailsItsReaderAndIsNotTakenForAMissingOne) {
+    ASSERT_OK(RunCreator());
+    const auto getter = Service<ISensitiveKeyPairGetter>();
+    using Read = result_t (OZRA_CALL ISensitiveKeyPairGetter::*)(bytes_t*);
+    const std::pair<const char*, Read> kValues[] = {{"PUBLIC_KEY_BLOB", &ISensitiveKeyPairGetter::GetPublicKey},
+                                                    {"PRIVATE_KEY_BLOB", &ISensitiveKeyPairGetter::GetPrivateKey},
+                                                    {"SALT", &ISensitiveKeyPairGetter::GetPrivateKey}};
+    for (const auto& [name, read] : kValues) {
+        SCOPED_TRACE(name);
+        const variant_t stored = host::GetRegistryValue(kKeyringKey, name);
+        host::SetRegistryValue(kKeyringKey, name, uint32_t{5});
+        bytes_t key;
+        EXPECT_RESULT((getter.get()->*read)(&key), eExceptionWithoutResult);
+        EXPECT_TRUE(key.empty());
+        host::SetRegistryValue(kKeyringKey, name, stored);
+        EXPECT_OK((getter.get()->*read)(&key));
+    }
 }
 
 TEST_F(Keyring, TheNextCreatorRepairsAFailureAtEachWrite) {
@@ -248,6 +269,25 @@ TEST_F(Keyring, DecryptsAStoredSecretAndLeavesDamagedOnesAlone) {
     EXPECT_TRUE(Traced(kError, "helpers::UnProtectData protectedData size="));
     EXPECT_RESULT(encryptor->EncryptData(&data), eFileNotFound);
     EXPECT_EQ(data, blob);
+}
+
+TEST_F(Keyring, AStoredKeyThatCannotBeImportedFailsTheOperationAtThatStep) {
+    StorePrivateKey(BytesOf("no key"));
+    Store("PUBLIC_KEY_BLOB", ToStoredText(BytesOf("no key")));
+    const auto encryptor = Service<IEncryptor>();
+    constexpr const char* kImport = "m_provider->ImportCryptoKeyFromData(operationKeyData.Cref()";
+    // The system judges the keys, and refuses these with an error of its own.
+    bytes_t data = FixedBlob();
+    EXPECT_TRUE(Failed(encryptor->DecryptData(&data)));
+    EXPECT_EQ(data, FixedBlob());
+    EXPECT_TRUE(Traced(kError, kImport));
+
+    tracer().Clear();
+    data = kFixedPlaintext;
+    EXPECT_TRUE(Failed(encryptor->EncryptData(&data)));
+    EXPECT_EQ(data, kFixedPlaintext);
+    EXPECT_TRUE(Traced(kError, kImport));
+    EXPECT_TRUE(Traced(kError, "ApplyEncryptorOperation(*m_encryptionOperation, data)"));
 }
 
 TEST_F(Keyring, EncryptedDataIsOneByteOrMoreWithItsTrailer) {
@@ -400,6 +440,58 @@ TEST_F(Keyring, CredentialsReachTheHostsServiceAsPlainText) {
     locator().Withhold(product::ICredentialService::kIid);
     EXPECT_RESULT(ThrownResult([&] { return ProcessSensitiveString(u"", keyring_.get(), &sealed); }), eNotFound);
     EXPECT_TRUE(sealed.empty());
+}
+
+/// A credential service that fails by throwing.
+class ThrowingCredentialService : public Implements<product::ICredentialService> {
+public:
+    result_t OZRA_CALL Encrypt(const SensitiveByteVector& /*credential*/, bytes_t* /*sealed*/) override {
+        throw std::bad_alloc();
+    }
+};
+
+TEST_F(Keyring, CredentialsFailWithTheCodeOfTheirServiceOrOfItsAbsence) {
+    // An encryptor in safe mode leaves the stored bytes as they are, and they are then the text.
+    locator().Serve(MakeObject<CommonEncryptionImpl>(keyring_.get(), true));
+    bytes_t sealed;
+    ASSERT_OK(ProcessBase64SensitiveString(u"cGxhaW4", &locator(), &sealed));
+    EXPECT_EQ(Get<host::CredentialService>().Unseal(sealed), u"plain");
+
+    const auto throwing = MakeObject<ThrowingCredentialService>();
+    locator().Serve(throwing);
+    sealed.clear();
+    EXPECT_RESULT(ProcessSensitiveString(u"x", &locator(), &sealed), eOutOfMemory);
+    EXPECT_RESULT(ProcessBase64SensitiveString(u"cGxhaW4", &locator(), &sealed), eOutOfMemory);
+
+    // A locator that answers success without a service.
+    locator().Register(product::ICredentialService::kIid, 0, [](iid_t, void** out) {
+        *out = nullptr;
+        return sOk;
+    });
+    EXPECT_RESULT(ThrownResult([&] { return ProcessSensitiveString(u"x", &locator(), &sealed); }),
+                  eExceptionWithoutResult);
+    EXPECT_RESULT(ThrownResult([&] { return ProcessBase64SensitiveString(u"cGxhaW4", &locator(), &sealed); }),
+                  eExceptionWithoutResult);
+    EXPECT_TRUE(sealed.empty());
+}
+
+TEST_F(Keyring, AServiceOfTheKeyringThatCannotBeMadeIsTracedAndAnsweredWithItsCode) {
+    const std::pair<iid_t, const char*> kServices[] = {
+        {IKeysGenerator::kIid, "product::cryptoutils::CLSID_KeysGenerator, keysGenerator.Ref())"},
+        {IEncryptor::kIid, "product::cryptoutils::CLSID_Encryptor, encryptor.Ref())"},
+        {ISaltGenerator::kIid, "product::cryptoutils::CLSID_SaltGenerator, saltProvider.Ref())"},
+    };
+    for (const auto& [iid, step] : kServices) {
+        SCOPED_TRACE(step);
+        tracer().Clear();
+        intrusive_ptr<IObject> service;
+        allocator().FailRequest(1);
+        EXPECT_RESULT(keyring_->GetInterface(iid, 0, service.VoidRef()), eOutOfMemory);
+        EXPECT_FALSE(allocator().FailurePending());
+        allocator().FailRequest(0);
+        EXPECT_FALSE(service);
+        EXPECT_TRUE(Traced(kError, step));
+    }
 }
 
 TEST_F(Keyring, TheLocatorCachesOnlyTheFactoryAndPassesOnWhatItDoesNotKnow) {

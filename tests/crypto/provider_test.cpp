@@ -5,6 +5,7 @@
 #include <set>
 #include <thread>
 
+#include "crypto/keyring/generators.h"
 #include "crypto/keyring/sensitive_data_service_locator.h"
 #include "crypto/provider/crypto_helpers.h"
 #include "crypto/provider/crypto_ids.h"
@@ -63,7 +64,7 @@ public:
                                        KeyHandle* key) override {
         return Give(__func__, keys, key, [&] { return real_->GenerateKeyPair(provider, algoType, flags, key); });
     }
-    result_t OZRA_CALL DestroyKey(KeyHandle key) override { return Take(keys, key, real_->DestroyKey(key)); }
+    result_t OZRA_CALL DestroyKey(KeyHandle key) override { return Take(__func__, keys, key, real_->DestroyKey(key)); }
     result_t OZRA_CALL ImportKey(ProviderHandle provider, const bytes_t& keyData, CryptoAlgorithmId algorithmId,
                                  KeyRepresentation representation, uint32_t flags, KeyHandle* key) override {
         return Give(__func__, keys, key,
@@ -71,7 +72,10 @@ public:
     }
     result_t OZRA_CALL ExportKey(KeyHandle key, KeyHandle protectionKey, KeyRepresentation representation,
                                  uint32_t flags, bytes_t* out) override {
-        return Fails(__func__) ? eUnexpected : real_->ExportKey(key, protectionKey, representation, flags, out);
+        const bool fails = Fails(__func__) ||
+                           (representation == KeyRepresentation::kPrivate && Fails("ExportPrivate")) ||
+                           (representation == KeyRepresentation::kPublic && Fails("ExportPublic"));
+        return fails ? eUnexpected : real_->ExportKey(key, protectionKey, representation, flags, out);
     }
     result_t OZRA_CALL CreateHash(ProviderHandle provider, hashAlgId algId, uint32_t flags, HashHandle* hash) override {
         return Give(__func__, hashes, hash, [&] { return real_->CreateHash(provider, algId, flags, hash); });
@@ -91,7 +95,9 @@ public:
     result_t OZRA_CALL HashData(HashHandle hash, const bytes_t& data, uint32_t flags) override {
         return real_->HashData(hash, data, flags);
     }
-    result_t OZRA_CALL DestroyHash(HashHandle hash) override { return Take(hashes, hash, real_->DestroyHash(hash)); }
+    result_t OZRA_CALL DestroyHash(HashHandle hash) override {
+        return Take(__func__, hashes, hash, real_->DestroyHash(hash));
+    }
     result_t OZRA_CALL EncryptBlockable(KeyHandle key, paddingInfo padding, const bytes_t& data, uint32_t flags,
                                         bytes_t* out) override {
         return real_->EncryptBlockable(key, padding, data, flags, out);
@@ -120,7 +126,7 @@ public:
         return Give(__func__, contexts, provider, [&] { return real_->OpenAlgorithmProvider(provider); });
     }
     result_t OZRA_CALL CloseAlgorithmProvider(ProviderHandle provider) override {
-        return Take(contexts, provider, real_->CloseAlgorithmProvider(provider));
+        return Take(__func__, contexts, provider, real_->CloseAlgorithmProvider(provider));
     }
     result_t OZRA_CALL ProtectData(const bytes_t& data, const bytes_t& entropy, uint32_t flags, bytes_t* out) override {
         return real_->ProtectData(data, entropy, flags, out);
@@ -142,7 +148,7 @@ public:
         IAllocator* memory = nullptr;
     };
     std::vector<Random> randoms;
-    /// The operation to fail, by its name.
+    /// The operation to fail, by its name; "ExportPrivate" and "ExportPublic" fail only the export of that form.
     std::string failing;
     std::function<void(std::string_view operation)> beforeGiving = [](std::string_view) {};
 
@@ -162,10 +168,11 @@ private:
         }
         return result;
     }
-    result_t Take(Kind& kind, uint64_t handle, result_t result) {
+    /// A failing give-back still closes the handle, so that nothing is left open whatever the module does.
+    result_t Take(const char* operation, Kind& kind, uint64_t handle, result_t result) {
         const std::lock_guard lock(mutex_);
         EXPECT_EQ(kind.live.erase(handle), 1U) << "a handle that is not live was given back";
-        return result;
+        return Fails(operation) && Succeeded(result) ? eUnexpected : result;
     }
 
     const intrusive_ptr<ISafeCryptoAPI> real_;
@@ -364,6 +371,77 @@ TEST_F(CryptoHandles, ProvidersGiveBackEveryContextKeyAndHashAlsoAfterAFailure) 
     }
 }
 
+TEST_F(CryptoHandles, AHandleThatCannotBeGivenBackIsOnlyTraced) {
+    const auto api = MakeObject<CountingApi>(&locator());
+    locator().Serve(api);
+    const std::tuple<const char*, TraceLevel, const char*> kCases[] = {
+        {"DestroyKey", kCritical, "CryptoKeyBaseImpl::~CryptoKeyBaseImpl] Failed to destroy key res=0x80000040"},
+        {"DestroyHash", kCritical, "CryptoHashImpl::~CryptoHashImpl] Failed to destroy hash0x80000040"},
+        {"CloseAlgorithmProvider", kNotice, "~CryptoProviderBase] Releasing provider: type = 3; result = 0x80000040"},
+    };
+    for (const auto& [failing, level, text] : kCases) {
+        SCOPED_TRACE(failing);
+        api->failing = failing;
+        tracer().Clear();
+        {
+            const auto factory = CreateCryptoProviderFactory(&locator());
+            intrusive_ptr<ISymmetricKeysCryptoKeyProvider> aes;
+            intrusive_ptr<ISymmetricCryptoKey> secret;
+            intrusive_ptr<ICryptoHashProvider> sha;
+            intrusive_ptr<ICryptoHash> hash;
+            bytes_t out;
+            ASSERT_OK(factory->CreateSymmetricKeysCryptoKeyProvider(symmetricKeyAlgId::AES256, aes.Ref()));
+            ASSERT_OK(aes->GenerateCryptoKey(PKCS1, secret.Ref()));
+            EXPECT_OK(secret->Encrypt(kFixedPlaintext, &out));
+            ASSERT_OK(factory->CreateCryptoHashProvider(hashAlgId::SHA256, sha.Ref()));
+            ASSERT_OK(sha->CreateCryptoHash(hash.Ref()));
+            EXPECT_OK(hash->HashData(kFixedPlaintext));
+        }
+        EXPECT_TRUE(Traced(level, text));
+        for (const CountingApi::Kind* kind : {&api->contexts, &api->keys, &api->hashes}) {
+            EXPECT_THAT(kind->live, testing::IsEmpty());
+        }
+    }
+}
+
+// The generators make nothing of a call that the system refuses: the salt's comes back as a code, the key pair's
+// as well once its own catch has traced it.
+TEST_F(CryptoHandles, AGeneratorAnswersARefusedCallWithItsCode) {
+    const auto api = MakeObject<CountingApi>(&locator());
+    locator().Serve(api);
+    const auto serveFactory = [this](intrusive_ptr<ICryptoProviderFactory> factory) {
+        locator().Register(ICryptoProviderFactory::kIid, 0, [factory](iid_t iid, void** out) {
+            return factory ? factory->QueryInterface(iid, out) : eNotFound;
+        });
+    };
+    for (const char* failing : {"OpenAlgorithmProvider", "GenerateRandom"}) {
+        SCOPED_TRACE(failing);
+        api->failing = failing;
+        serveFactory(CreateCryptoProviderFactory(&locator()));
+        string_t salt("kept");
+        EXPECT_RESULT(MakeObject<product::cryptoutils::SensitiveKeysSaltGeneratorImpl>(&locator())->GenerateSalt(&salt),
+                      eUnexpected);
+        EXPECT_EQ(salt, "kept");
+        EXPECT_TRUE(Traced(kError, "SensitiveKeysSaltGeneratorImpl::GenerateSalt] "));
+    }
+    for (const char* failing : {"OpenAlgorithmProvider", "GenerateKeyPair", "ExportPrivate", "ExportPublic"}) {
+        SCOPED_TRACE(failing);
+        api->failing = failing;
+        tracer().Clear();
+        serveFactory(CreateCryptoProviderFactory(&locator()));
+        bytes_t privateBlob, publicBlob;
+        EXPECT_RESULT(MakeObject<product::cryptoutils::CommonKeysGeneratorImpl>(&locator())
+                          ->GenerateAsymmetricKeyPair(&privateBlob, &publicBlob),
+                      eUnexpected);
+        EXPECT_TRUE(Traced(kError, "CommonKeysGeneratorImpl::GenerateAsymmetricKeyPair] "));
+        EXPECT_FALSE(Traced(kFlow, "Export asymmetric keyPair succeeded"));
+    }
+    serveFactory(nullptr);
+    for (const CountingApi::Kind* kind : {&api->contexts, &api->keys, &api->hashes}) {
+        EXPECT_THAT(kind->live, testing::IsEmpty());
+    }
+}
+
 // Each cache is searched, filled and queried under its own lock: two requests for one provider at once get the one
 // that the first builds, for which the system gives one context.
 // The random seed of an AES key and its chaining start are taken in the host's memory, which sees them wiped.
@@ -493,6 +571,32 @@ TEST_F(Proxy, ProtectedDataNeedsItsEntropy) {
         ASSERT_OK(api_->UnprotectData(sealed, entropy, 0, &plain));
         EXPECT_EQ(plain, kFixedPlaintext);
         EXPECT_RESULT(api_->ProtectData(plain, entropy, 0, &plain), eInvalidArgument);
+    }
+}
+
+// Data that cannot be protected or unprotected (as the system answers a damaged blob) gives the code of the system's
+// error, traced with the name of the operation and of the call.
+TEST_F(Proxy, ARefusedProtectionGivesTheSystemsErrorAndNamesTheOperation) {
+    DpapiCalls dpapi;
+    for (DpapiCalls::Direction* direction : {&dpapi.protect, &dpapi.unprotect}) {
+        *direction = [](DATA_BLOB*, DATA_BLOB*, DWORD, DATA_BLOB*) {
+            ::SetLastError(ERROR_INVALID_DATA);
+            return FALSE;
+        };
+    }
+    dpapi.free = [](BYTE*) { ADD_FAILURE() << "a block that the system did not give is freed"; };
+    const auto api = CreateSafeCryptoAPIProxy(&locator(), dpapi);
+    using Operation = result_t (OZRA_CALL ISafeCryptoAPI::*)(const bytes_t&, const bytes_t&, uint32_t, bytes_t*);
+    const std::pair<Operation, const char*> kOperations[] = {{&ISafeCryptoAPI::ProtectData, "ProtectData] "},
+                                                             {&ISafeCryptoAPI::UnprotectData, "UnprotectData] "}};
+    for (const auto& [operation, name] : kOperations) {
+        tracer().Clear();
+        bytes_t out;
+        EXPECT_RESULT((api.get()->*operation)(kFixedPlaintext, BytesOf("entropy"), 0, &out),
+                      ResultFromWin32Error(ERROR_INVALID_DATA));
+        EXPECT_TRUE(Traced(kError, std::string("SafeCryptoAPIProxyImpl::") + name)) << name;
+        EXPECT_TRUE(Traced(kError, "func(dataChunk.Cref()")) << name;
+        EXPECT_TRUE(out.empty()) << name;
     }
 }
 

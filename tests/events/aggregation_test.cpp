@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "events/aggregation/event_aggregator.h"
+#include "events/processors/processors.h"
 #include "tests/events/sink_test.h"
 #include "tests/support/counter.h"
 #include "tests/support/gate.h"
@@ -130,6 +131,29 @@ TEST_F(Aggregator, AnAggregationThatCannotStartMutesNothing) {
     EXPECT_EQ(Feed(u""), "");
 }
 
+struct RefusingStopNotifier : ozra::Implements<IGoingToStopNotifier> {
+    ozra::result_t OZRA_CALL Register(IGoingToStopListener* /*listener*/) override { return ozra::eAccessDenied; }
+    ozra::result_t OZRA_CALL Unregister(IGoingToStopListener* /*listener*/) override { return ozra::sOk; }
+};
+
+struct PlainProcessor : ozra::Implements<ITaskEventProcessor> {
+    ozra::result_t OZRA_CALL Process(const TaskDescriptor&, const ozra::anyptr_t&) override { return ozra::sOk; }
+};
+
+TEST_F(Aggregator, NoAggregatorIsMadeWithoutItsSourceOrTheStopNotifiersRegistration) {
+    const auto create = [this](ITaskEventProcessor* inner) {
+        return ThrownResult([&] { CreateEventAggregator(&locator(), inner, {kPeriod, 2, kResetInterval, {}}, 3); });
+    };
+    EXPECT_RESULT(create(ozra::MakeObject<PlainProcessor>().get()), ozra::eExceptionWithoutResult);
+    EXPECT_OK(create(inner_.get()));
+
+    locator().Withhold(IGoingToStopNotifier::kIid);
+    EXPECT_RESULT(create(inner_.get()), ozra::eNotFound);
+    locator().Restore(IGoingToStopNotifier::kIid);
+    Add<RefusingStopNotifier>();
+    EXPECT_RESULT(create(inner_.get()), ozra::eAccessDenied);
+}
+
 // A summary is written while the aggregator's lock is held: an event of its hash that comes meanwhile waits for it,
 // and is then counted anew.
 TEST_F(Aggregator, AnEventWaitsForTheSummaryBeingWritten) {
@@ -230,6 +254,28 @@ TEST_F(Bursts, ChangesAreFoldedByRuleFirstAndThenByObject) {
                  {U32(24, 1), Wide(28, u"what"), Wide(60, u"s1;s2"), Wide(92, u"file"), U32(124, 9), U64(128, 5)});
     ExpectReport(reports[1], {0x9f66521d, 2902, 3, 60}, {Wide(92, u""), U64(128, 3)});
     EXPECT_EQ(Get<host::FileChangeSink>().Take().size(), 7U);
+}
+
+// The file integrity monitor answers the end of an aggregation that it cannot report with a code, where the
+// aggregator would trace a throw under its own name.
+TEST_F(Bursts, AChangeSummaryThatCannotBeWrittenIsAnsweredWithItsCode) {
+    for (int i = 0; i < 6; ++i) {
+        Publish(u"file_integrity_monitor", ChangeOf(u"file"));
+    }
+    ASSERT_EQ(Reports().size(), 6U);
+    tracer().Clear();
+    Get<host::ReportWriter>().AnswerWith(ozra::eOutOfSpace);
+    Get<host::StopNotifier>().Notify();
+    Get<host::ReportWriter>().AnswerWith(ozra::sOk);
+    EXPECT_THAT(Reports(), IsEmpty());
+    EXPECT_TRUE(Traced(TraceLevel::kError, "[product::FileIntegrityMonitorEventProcessor::OnAggregationEnd] "));
+    EXPECT_FALSE(Traced(TraceLevel::kError, "EventAggregator::"));
+
+    const auto source =
+        ozra::query_interface_cast<IEventAggregationSource>(CreateFileIntegrityMonitorEventProcessor(&locator()).get());
+    ozra::result_t answer = ozra::sOk;
+    EXPECT_NO_THROW(answer = source->OnAggregationEnd({}, 0));
+    EXPECT_TRUE(ozra::Failed(answer));
 }
 
 TEST_F(Bursts, FromSeveralThreadsEveryEventIsPassedOnOrCountedInExactlyOneSummary) {

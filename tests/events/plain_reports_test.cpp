@@ -1,3 +1,5 @@
+#include "events/processors/processors.h"
+#include "host/events/process_monitor.h"
 #include "host/localization/localization.h"
 #include "product/events/edr_connector.h"
 #include "tests/events/sink_test.h"
@@ -143,6 +145,96 @@ TEST_F(PlainReports, ARefusedReportIsTracedAndGoesNoFurther) {
     Publish(u"log_inspector", CustomDetectionEvent{u"a", u"b"});
     EXPECT_TRUE(Traced(TraceLevel::kError, "[product::LogInspectorEventProcessor::ProcessEvent] "));
     EXPECT_THAT(Get<host::TextMessageSink>().Take(), IsEmpty());
+}
+
+// The sink drops what a processor answers and traces what it throws, so each processor is asked here, with a service
+// of its own that fails.
+TEST_F(PlainReports, EachProcessorFailsWithAServiceThatFailsAndKeepsWhatItHadWritten) {
+    constexpr ozra::result_t kRefusal = ozra::eOutOfSpace;
+    const auto refuse = [](auto& service) {
+        return [&service](bool fails) { service.AnswerWith(fails ? kRefusal : ozra::sOk); };
+    };
+    const auto withhold = [this](ozra::iid_t iid) {
+        return [this, iid](bool fails) { fails ? locator().Withhold(iid) : locator().Restore(iid); };
+    };
+    Get<host::ProcessMonitor>().AddProcess({.pid = 1, .uniqueId = 3, .sid = SidOf(ozra::PrincipalKind::kLocalService)});
+    const StartProcessBlockedEvent blocked;
+    const QuarantineSuccessEvent quarantined{
+        QuarantineInitiator{0}, {"C:\\a", Digest16{}, std::nullopt}, true, true, {}};
+    const CustomDetectionEvent detection{u"a", u"b"};
+    const ConnectorConnectedEvent connected{"host"};
+    const FileChangeEvent change{IntegritySeverity::kWarning, u"what", u"rule", 0, 0, 0, u"file", {}, {}};
+    const YaraScanStatusEvent scan{{}, 6};
+    const webav::ObjectDetectEvent detect{webav::SubKind{0}, 0, 1, u"url", u"more"};
+    const FirewallEvent firewall;
+    const ComplaintEvent complaint{3, u"page", u"please"};
+    const UnreadEvent notice;
+    const struct {
+        const char16_t* taskType;
+        CreateProcessorFunction* create;
+        ozra::anyptr_t event;
+        std::function<void(bool)> fail;
+        ozra::result_t code;
+        bool thrown;
+        size_t kept;  ///< Reports and messages that stay written.
+    } kCases[] = {
+        {u"app_ctrl.prevention.PreventionTask", CreatePreventionEventProcessor, ozra::anyptr_t(&blocked),
+         refuse(Get<host::ReportWriter>()), kRefusal, false, 0},
+        // The options are asked for only with the targeted-attack feature.
+        {u"app_ctrl.prevention.PreventionTask", CreatePreventionEventProcessor, ozra::anyptr_t(&blocked),
+         [&, notifier = refuse(Get<host::EventNotifier>())](bool fails) {
+             Get<host::Features>().installed = {"AntiAPTFeature"};
+             notifier(fails);
+         },
+         kRefusal, false, 0},
+        {u"xdr_response_task_type_quarantine_file", CreateQuarantineEventProcessor, ozra::anyptr_t(&quarantined),
+         refuse(Get<host::ReportWriter>()), kRefusal, false, 0},
+        // The success and the deletion are written before the restart is asked for.
+        {u"xdr_response_task_type_quarantine_file", CreateQuarantineEventProcessor, ozra::anyptr_t(&quarantined),
+         withhold(IRebootRequestService::kIid), ozra::eNotFound, false, 2},
+        {u"log_inspector", CreateLogInspectorEventProcessor, ozra::anyptr_t(&detection),
+         refuse(Get<host::ReportWriter>()), kRefusal, true, 0},
+        {u"log_inspector", CreateLogInspectorEventProcessor, ozra::anyptr_t(&detection),
+         withhold(ITextMessageSink::kIid), ozra::eNotFound, true, 1},
+        {u"xdr_tundra_connector", CreateEdrTundraEventProcessor, ozra::anyptr_t(&connected),
+         refuse(Get<host::ReportWriter>()), kRefusal, true, 0},
+        {u"file_integrity_monitor", CreateFileIntegrityMonitorEventProcessor, ozra::anyptr_t(&change),
+         refuse(Get<host::ReportWriter>()), kRefusal, true, 0},
+        {u"tundra_yara_scan_task_type", CreateYaraEventProcessor, ozra::anyptr_t(&scan),
+         refuse(Get<host::YaraScanResultSink>()), kRefusal, false, 0},
+        // What the code service and the firewall's summary answer is not looked at.
+        {u"httpscan", CreateWebAVEventProcessor, ozra::anyptr_t(&detect), refuse(Get<host::DetectCodeSink>()),
+         ozra::sOk, false, 1},
+        {u"firewall", CreateFirewallEventProcessor, ozra::anyptr_t(&firewall),
+         refuse(Get<host::FirewallConnectionSink>()), ozra::sOk, false, 1},
+        {u"webctl", CreateWebControlEventProcessor, ozra::anyptr_t(&complaint), refuse(Get<host::ComplaintReporter>()),
+         kRefusal, false, 0},
+        {u"cloudctl",
+         CreateCasbEventProcessor,
+         {&notice, CasbSecondNotice::kSerId},
+         refuse(Get<host::CasbEventListener>()),
+         kRefusal,
+         false,
+         0},
+    };
+    for (const auto& [taskType, create, event, fail, code, thrown, kept] : kCases) {
+        SCOPED_TRACE(testing::Message() << ozra::text::ToUtf8(taskType).c_str() << " " << std::hex << event.serId);
+        const ozra::intrusive_ptr<ITaskEventProcessor> processor = create(&locator());
+        fail(true);
+        bool threw = false;
+        const ozra::result_t answer = [&] {
+            try {
+                return processor->Process({u"task", ozra::wstring_t(taskType), 7}, event);
+            } catch (...) {
+                threw = true;
+                return ozra::ManageException(nullptr);
+            }
+        }();
+        fail(false);
+        EXPECT_RESULT(answer, code);
+        EXPECT_EQ(threw, thrown);
+        EXPECT_EQ(Reports().size() + Messages().size(), kept);
+    }
 }
 
 // The connector sends the reason of a failure as its number.

@@ -128,7 +128,7 @@ TEST_F(Routing, AProcessorOfOneTypeOfEventAnswersAnotherTypeWithItsOwnCode) {
         const char* name;
         CreateProcessorFunction* create;
         ozra::result_t code;
-        const char* error;  ///< Null where nothing is traced.
+        const char* error;  ///< Null where nothing is traced, or where the failure is thrown to the sink.
     } kCases[] = {
         {"appctla", CreateEacEventProcessor, ozra::eNotImplemented, nullptr},
         {"hipstask", CreateHipsEventProcessor, ozra::eNotImplemented, nullptr},
@@ -136,14 +136,41 @@ TEST_F(Routing, AProcessorOfOneTypeOfEventAnswersAnotherTypeWithItsOwnCode) {
         {"MacSpoofingProtection", CreateMacSpoofingProtectionEventProcessor, ozra::eInvalidArgument,
          "product::MacSpoofingProtectionEventProcessor::Processunexpected type of event - 43981 while expected - "
          "1200934872"},
+        {"prevention", CreatePreventionEventProcessor, ozra::eInvalidArgument,
+         "invalid event serId received: 0x0000abcd"},
+        {"quarantine", CreateQuarantineEventProcessor, ozra::eInvalidArgument, "invalid event serId received: No name"},
+        {"ids", CreateIdsEventProcessor, ozra::eInvalidArgument, "Expected: 0xd1bf1e43 Provided: 0x0000abcd"},
+        {"httpscan", CreateWebAVEventProcessor, ozra::eUnspecified, nullptr},
+        {"webctl", CreateWebControlEventProcessor, ozra::eUnspecified, "Unknown event type with serid 43981"},
+        {"cloudctl", CreateCasbEventProcessor, ozra::eNotSupported, "Unknown event type with serid 43981"},
+        {"antiapt", CreateAntiAptEventProcessor, ozra::sOk, nullptr},
+        {"log_inspector", CreateLogInspectorEventProcessor, ozra::eNotSupported, "Unknown event type with serid"},
+        {"xdr_tundra_connector", CreateEdrTundraEventProcessor, ozra::eNotSupported, "Unknown event type with serid"},
+        {"file_integrity_monitor", CreateFileIntegrityMonitorEventProcessor, ozra::eInvalidArgument, nullptr},
+        {"tundra_yara_scan_task_type", CreateYaraEventProcessor, ozra::eInvalidArgument, "Processyara: "},
+        {"rollback", CreateUpdaterEventProcessor, ozra::eNotSupported, nullptr},
+        {"wipe", CreateWipeEventProcessor, ozra::eExceptionWithoutResult, "Unknown event: 'No name"},
     };
     const char tooSmallForAnyEvent = 0;
     for (const auto& [name, create, code, error] : kCases) {
         SCOPED_TRACE(name);
         tracer().Clear();
         const ozra::intrusive_ptr<ITaskEventProcessor> processor = create(&locator());
-        EXPECT_RESULT(processor->Process({}, {&tooSmallForAnyEvent, 0xabcd}), code);
-        EXPECT_TRUE(error ? Traced(TraceLevel::kError, error) : !Traced(TraceLevel::kError, ""));
+        bool thrown = false;
+        const ozra::result_t answer = [&] {
+            try {
+                return processor->Process({}, {&tooSmallForAnyEvent, 0xabcd});
+            } catch (...) {
+                thrown = true;
+                return ozra::ManageException(nullptr);
+            }
+        }();
+        EXPECT_RESULT(answer, code);
+        // Only the file integrity monitor throws what it does not know, for the sink to trace.
+        EXPECT_EQ(thrown, std::string_view(name) == "file_integrity_monitor");
+        if (!thrown) {
+            EXPECT_TRUE(error ? Traced(TraceLevel::kError, error) : !Traced(TraceLevel::kError, ""));
+        }
     }
     EXPECT_THAT(Reports(), IsEmpty());
     EXPECT_THAT(Messages(), IsEmpty());

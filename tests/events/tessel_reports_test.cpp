@@ -1,6 +1,8 @@
 #include <set>
 
 #include "events/converters/account_names.h"
+#include "events/processors/processors.h"
+#include "host/storage/memory_storage.h"
 #include "product/events/anti_apt.h"
 #include "product/events/app_control.h"
 #include "product/events/hips.h"
@@ -18,6 +20,14 @@ using TesselReports = SinkTest;
 constexpr uint64_t kProcess = 0x500000006;
 constexpr IPv4Address kV4 = {0x0a000001};
 constexpr IPv6Address kV6 = {1, 0xfe80000000000000};
+
+/// An event for a processor, and the code with which the processor answers it.
+struct ProcessorCase {
+    const char* name;
+    CreateProcessorFunction* create;
+    ozra::anyptr_t event;
+    ozra::result_t code;
+};
 
 template <class T>
 const TesselVector<T>& VectorAt(const TesselRecordPtr& record, size_t offset) {
@@ -119,6 +129,74 @@ TEST_F(TesselReports, ASenderWithoutAnObjectFailsTheEventBeforeAnythingFollowsFr
     expectFailure(u"httpscan", BlackListReportEvent(), true);
     expectFailure(u"hipstask", HipsEvent(), true);
     EXPECT_THAT(Get<host::IdsAddressSink>().Take(), IsEmpty());
+    EXPECT_THAT(Get<host::DetectCodeSink>().Take(), IsEmpty());
+}
+
+// The sink drops what a processor answers, so each processor is asked here, with a send that the Tessel layer refuses.
+TEST_F(TesselReports, EachProcessorAnswersARefusedSendWithItsCodeAndSendsNothingMore) {
+    Get<host::ProcessMonitor>().AddProcess(
+        {.pid = 0x80000008, .uniqueId = 3, .sid = SidOf(ozra::PrincipalKind::kLocalService)});
+    const MacSpoofingEvent spoofing{1, ozra::vector_t<MacSpoofingEntry>(HostMemory()), 2};
+    const IdsEvent attack = MakeAttack();
+    const ObjectDetectEvent detect{SubKind{0}, 0, kProcess, u"url", u"more"};
+    const LinkVerdictEvent verdict{UrlEvent{kProcess, u"url"}};
+    const WebSessionEvent session{3, u"site"};
+    const CasbServiceEvent service{{2, 9, 1, 2}, 9, kProcess};
+    const Tundra::ConnectionEvent connection{u"one", u"two"};
+    const AppControlEvent application;
+    const HipsEvent hips;
+    const PatchOperationEvent patch;
+    const wipe::WipeObjectEvent wiped{1, 2, u"file"};
+    const ProcessorCase kCases[] = {
+        {"MacSpoofingProtection", CreateMacSpoofingProtectionEventProcessor, ozra::anyptr_t(&spoofing),
+         ozra::eNotReady},
+        {"ids", CreateIdsEventProcessor, ozra::anyptr_t(&attack), ozra::eNotReady},
+        {"httpscan detection", CreateWebAVEventProcessor, ozra::anyptr_t(&detect), ozra::eNotReady},
+        {"httpscan verdict", CreateWebAVEventProcessor, ozra::anyptr_t(&verdict), ozra::eNotReady},
+        {"webctl", CreateWebControlEventProcessor, ozra::anyptr_t(&session), ozra::eNotReady},
+        {"cloudctl", CreateCasbEventProcessor, ozra::anyptr_t(&service), ozra::eNotReady},
+        // A failed send of a connection report is only logged.
+        {"antiapt", CreateAntiAptEventProcessor, {&connection, 0xdc155f64}, ozra::sOk},
+        {"appctla", CreateEacEventProcessor, ozra::anyptr_t(&application), ozra::eNotReady},
+        {"hipstask", CreateHipsEventProcessor, ozra::anyptr_t(&hips), ozra::eNotReady},
+        {"rollback", CreateUpdaterEventProcessor, ozra::anyptr_t(&patch), ozra::eNotReady},
+        {"wipe", CreateWipeEventProcessor, ozra::anyptr_t(&wiped), ozra::eNotReady},
+    };
+    RefuseMessages(ozra::eNotReady);
+    for (const auto& [name, create, event, code] : kCases) {
+        SCOPED_TRACE(name);
+        const ozra::intrusive_ptr<ITaskEventProcessor> processor = create(&locator());
+        tracer().Clear();
+        EXPECT_RESULT(processor->Process({u"task", u"type", 7}, event), code);
+        EXPECT_EQ(Messages().size(), 1U);
+        if (code == ozra::sOk) {
+            EXPECT_TRUE(Traced(TraceLevel::kWarning, ""));
+        }
+    }
+    EXPECT_THAT(Get<host::IdsAddressSink>().Take(), IsEmpty());
+    EXPECT_THAT(Get<host::DetectCodeSink>().Take(), IsEmpty());
+}
+
+// Events that a processor refuses after it has looked into them; the sink drops the code, so each is asked here.
+TEST_F(TesselReports, AnEventThatCannotBeReportedIsAnsweredWithItsCodeAndSendsNothing) {
+    IdsEvent beyond = MakeAttack();
+    beyond.outcome = IdsEvent::Outcome{4};
+    const ObjectDetectEvent unlistedSubKind{SubKind{3}, 0, kProcess, u"url", u"more"};
+    const ObjectDetectEvent unknownType{SubKind{0}, 3, kProcess, u"url", u"more"};
+    const LinkDetectEvent unknownLinkType{SubKind{0}, 2, kProcess, u"url", false, kV4};
+    const WebSessionEvent unknownProcess{4, u"site"};
+    const ProcessorCase kCases[] = {
+        {"ids outcome 4", CreateIdsEventProcessor, ozra::anyptr_t(&beyond), ozra::eExceptionWithoutResult},
+        {"httpscan sub-kind 3", CreateWebAVEventProcessor, ozra::anyptr_t(&unlistedSubKind), ozra::eUnspecified},
+        {"httpscan object type 3", CreateWebAVEventProcessor, ozra::anyptr_t(&unknownType), ozra::eInvalidArgument},
+        {"httpscan link type 2", CreateWebAVEventProcessor, ozra::anyptr_t(&unknownLinkType), ozra::eInvalidArgument},
+        {"webctl unknown process", CreateWebControlEventProcessor, ozra::anyptr_t(&unknownProcess), ozra::eNotFound},
+    };
+    for (const auto& [name, create, event, code] : kCases) {
+        SCOPED_TRACE(name);
+        EXPECT_RESULT(create(&locator())->Process({u"task", u"type", 7}, event), code);
+    }
+    EXPECT_THAT(Messages(), IsEmpty());
     EXPECT_THAT(Get<host::DetectCodeSink>().Take(), IsEmpty());
 }
 
@@ -265,6 +343,39 @@ TEST_F(TesselReports, ALinkIsReportedWhenItsRememberedStateChanges) {
     ExpectOneMessage({0xd66ab399}, {U32(8, 2102), U32(12, 4), Text(24, u"server"), U32(36, 1), U32(40, 0x80000063)});
 }
 
+struct WriteRefusingStorage : host::MemoryStorage {
+    ozra::result_t OZRA_CALL SetValue(const char* /*name*/, const ozra::variant_t& /*value*/,
+                                      uint32_t /*flags*/) override {
+        return ozra::eAccessDenied;
+    }
+};
+
+TEST_F(TesselReports, StatesThatCannotBeReadCountAsChangedAndOnesThatCannotBeStoredStopNoReport) {
+    using namespace product::Tundra;
+    using enum Subsystem;
+    const SubsystemStatesEvent event{
+        0, u"server", {{kConnection, 1, 0}, {kManagement, 1, 0}, {kNetworkIsolation, 0, 0}}};
+    Publish(u"antiapt", event);
+    EXPECT_EQ(Messages().size(), 3U);
+    Publish(u"antiapt", event);
+    EXPECT_THAT(Messages(), IsEmpty());
+
+    Get<host::MemoryStorage>().FailReads(ozra::eAccessDenied);
+    Publish(u"antiapt", event);
+    Get<host::MemoryStorage>().FailReads(ozra::sOk);
+    EXPECT_EQ(Messages().size(), 3U);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "GetTundraState"));
+
+    Add<WriteRefusingStorage>();
+    sink_.reset();
+    for (int round = 0; round < 2; ++round) {
+        tracer().Clear();
+        Publish(u"antiapt", event);
+        EXPECT_EQ(Messages().size(), 3U) << round;
+        EXPECT_TRUE(Traced(TraceLevel::kError, "SetTundraState")) << round;
+    }
+}
+
 TEST_F(TesselReports, ConnectionEventsAreForwarded) {
     const Tundra::ConnectionEvent event{u"one", u"two"};
     for (const auto& [eventId, reportId] : {std::pair(0xdc155f64U, 0x5ac22530U), {0xfa635e7b, 0x9608a0fb}}) {
@@ -383,6 +494,42 @@ TEST_F(TesselReports, Firewall) {
     }
     EXPECT_TRUE(Traced(TraceLevel::kWarning, "Unknown Network protocol: 2"));
     EXPECT_TRUE(Traced(TraceLevel::kWarning, "Unknown Firewall rule type: 2"));
+}
+
+// The summary goes before the report: without it the event fails, for the sink to trace, and nothing is sent.
+TEST_F(TesselReports, AFirewallEventWhoseSummaryCannotBeMadeFailsAndSendsNothing) {
+    Get<host::ProcessMonitor>().AddProcess({.pid = 20, .uniqueId = kProcess});
+    FirewallEvent event{u"F1", 1, 20, 2, 58, 3, 4, 5, 6, 32, kV4, kV6, 80, 443, 1, 1, 0, 10, u"F2"};
+    const struct {
+        const char* name;
+        ozra::iid_t withheld;
+        uint32_t pid;
+    } kCases[] = {
+        {"without the summary's sink", IFirewallConnectionSink::kIid, 20},
+        {"without the process monitor", IProcessMonitor::kIid, 20},
+        {"for a process that the monitor does not know", 0, 21},
+    };
+    for (const auto& [name, withheld, pid] : kCases) {
+        SCOPED_TRACE(name);
+        const ozra::intrusive_ptr<ITaskEventProcessor> processor = CreateFirewallEventProcessor(&locator());
+        event.pid = pid;
+        if (withheld != 0) {
+            locator().Withhold(withheld);
+        }
+        bool threw = false;
+        try {
+            (void)processor->Process({u"task", u"firewall", 7}, ozra::anyptr_t(&event));
+        } catch (...) {
+            threw = true;
+            EXPECT_RESULT(ozra::ManageException(nullptr), ozra::eNotFound);
+        }
+        if (withheld != 0) {
+            locator().Restore(withheld);
+        }
+        EXPECT_TRUE(threw);
+        EXPECT_THAT(Messages(), IsEmpty());
+        EXPECT_THAT(Get<host::FirewallConnectionSink>().Take(), IsEmpty());
+    }
 }
 
 TEST_F(TesselReports, EachFirewallProtocolRuleTypeAndProcessHasItsPlace) {

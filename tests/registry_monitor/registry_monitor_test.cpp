@@ -122,6 +122,9 @@ TEST_F(Monitor, RefusesWhatItCannotWatch) {
     intrusive_ptr<IObjectFactory> factory;
     EXPECT_RESULT(module().Entry()(&locator(), 0xadb8af51, factory.Ref()), eNotImplemented);
     EXPECT_OK(GetRegistryMonitorFactory(&locator(), 0xadb8af51, factory.Ref()));
+    IObjectFactory* other = factory.get();
+    EXPECT_RESULT(GetRegistryMonitorFactory(&locator(), 0xadb8af52, &other), eNotImplemented);
+    EXPECT_EQ(other, nullptr);
 }
 
 /// Records the root key that each key is opened under, and opens none.
@@ -214,6 +217,39 @@ TEST_F(Monitor, AChangeIsNotLostWhileTheThreadIsBusyOrAfterAHandlerThrew) {
     Touch("HKLM\\A");
     ASSERT_TRUE(watch.calls.Reaches(2));
     EXPECT_TRUE(Traced(kError, "Exception was occurred in a callback for HKLM\\A broken handler"));
+}
+
+/// Refuses to arm a notification while told to, as the system refuses a key that has gone bad.
+class ArmRefusingWrapper : public WinRegistryWrapper {
+public:
+    using WinRegistryWrapper::WinRegistryWrapper;
+
+    result_t OZRA_CALL NotifyChangeKeyValue(HKEY key, bool subtree, uint32_t filter,
+                                            const sync::Event& event) override {
+        return refuses ? eAccessDenied : WinRegistryWrapper::NotifyChangeKeyValue(key, subtree, filter, event);
+    }
+
+    std::atomic<bool> refuses = false;
+};
+
+TEST_F(Monitor, AKeyThatCannotBeArmedAgainIsDroppedAndItsHandlerIsNotCalledAgain) {
+    const auto wrapper = MakeObject<ArmRefusingWrapper>(&locator());
+    monitor_ = MakeObject<RegistryMonitor>(&locator(), wrapper.get());
+    Watch& watch = Observe("HKLM\\A");
+    wrapper->refuses = true;
+    Touch("HKLM\\A");
+    ASSERT_TRUE(watch.calls.Reaches(1));
+    ASSERT_TRUE(test::PollUntil([this] {
+        return Traced(kError, "Error was occurred on setting event for 'HKLM\\A', this key isn't initialized properly");
+    }));
+    EXPECT_TRUE(Traced(kError, "'HKLM\\A', this key is not being monitored anymore"));
+
+    // The list is built again for the next observer, and a key still in it would be armed then.
+    wrapper->refuses = false;
+    Settle();
+    Touch("HKLM\\A");
+    Settle();
+    EXPECT_EQ(watch.calls.Value(), 1);
 }
 
 /// Refuses to open one key, as the system refuses a caller that may not open it.

@@ -1364,6 +1364,24 @@ TEST_F(ClientFactory, ARegistrationThatFailsLateKeepsNoRecord) {
     EXPECT_TRUE(Crash());
 }
 
+// A start that fails, as when the interface's launcher cannot start the executable, is traced; the client that
+// ended hears nothing of it, and the next end is a restart of its own.
+TEST_F(ClientFactory, ARestartThatFailsIsTracedAndNeverReachesTheClient) {
+    onStart_ = [](const SessionInfoRecord&) {
+        throw ResultCodeException(OZRA_HERE, "The interface did not start", eAccessDenied);
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        KnowProcess();
+        tracer().Clear();
+        bool restarted = false;
+        EXPECT_NO_THROW(restarted = Crash());
+        EXPECT_TRUE(restarted);
+        EXPECT_TRUE(Traced(kError, ", try number " + std::to_string(i)));
+        EXPECT_TRUE(Traced(kError, "0x80000045 (Access denied)"));
+    }
+}
+
 TEST_F(ClientFactory, NothingRestartsAfterAnOrderlyEndOrAShutdown) {
     KnowProcess();
     Client client;

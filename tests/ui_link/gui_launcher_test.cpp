@@ -50,6 +50,20 @@ TEST(EnvironmentTables, KeepOrderAndCaseAndTreatAnEmptyValueAsAToggle) {
     EXPECT_EQ(Show(EnvironmentTable::Parse(u"")), "|");
 }
 
+TEST(EnvironmentBlocks, AreNotMadeFromAHandleThatIsNoToken) {
+    const ScopedHandle event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(event);
+    try {
+        const EnvironmentBlock block(event.get());
+        ADD_FAILURE() << "an environment was made";
+    } catch (const SystemException& failure) {
+        EXPECT_TRUE(Failed(failure.GetResultCode()));
+        EXPECT_NE(failure.SystemCode(), DWORD{ERROR_SUCCESS});
+        EXPECT_THAT(text::ToUtf8(failure.GetMessage()).view(),
+                    HasSubstr("Expression: '::CreateEnvironmentBlock(&m_environment, userToken, 0)'"));
+    }
+}
+
 TEST(GuiEnvironment, FoldersComeFromEitherCallAndXpHasNoSeparateX86Ones) {
     const auto prepare = [](const KnownFolderApi& api, DWORD version) {
         auto table = EnvironmentTable::Parse(u"DOTNET_STARTUP_HOOKS=evil.dll\0");

@@ -132,4 +132,25 @@ TEST_F(MessageReceiver, AListIsAddedAndRemovedWholeOrNotAtAll) {
     EXPECT_THAT(handler_->classes, testing::ElementsAre(1, 2));
 }
 
+TEST_F(MessageReceiver, ARefusedRegistrationKeepsNoHandlerAndARefusedRemovalKeepsNoneEither) {
+    constexpr result_t kRefusal = eTesselNotFound;
+    auto& space = tessel_.objects();
+    space.routeAnswer = [](uint32_t messageClass, bool adding) { return adding && messageClass == 2 ? kRefusal : sOk; };
+    EXPECT_RESULT(receiver_->AddOwnHandler(1, 2, handler_.get()), eNotFound);
+    EXPECT_TRUE(Traced(kError, "Failed to register message handler for class 2, rc 0x8000004c"));
+    const Client client = NewOwnClient();
+    EXPECT_RESULT(client->AddTmMessageHandler({{1, 1}, {1, 2}}, handler_.get()), eNotFound);
+
+    // Nothing of the failed registrations is kept: each may be made again.
+    space.routeAnswer = nullptr;
+    EXPECT_OK(receiver_->AddOwnHandler(1, 2, handler_.get()));
+    EXPECT_OK(client->AddTmMessageHandler({{1, 1}, {1, 2}}, handler_.get()));
+
+    space.routeAnswer = [](uint32_t, bool adding) { return adding ? sOk : kRefusal; };
+    EXPECT_RESULT(receiver_->RemoveHandler(2, handler_.get()), eNotFound);
+    space.routeAnswer = nullptr;
+    EXPECT_RESULT(receiver_->RemoveHandler(2, handler_.get()), eNotFound);
+    EXPECT_TRUE(Traced(kWarning, "Handler for class 2 not registered"));
+}
+
 }  // namespace

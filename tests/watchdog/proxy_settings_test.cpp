@@ -310,9 +310,15 @@ TEST_F(ProxySettingsHolder, ShutdownWaitsForARunningHandler) {
 
 TEST_F(ProxySettingsHolder, AFailedStartLeavesNothingWatching) {
     intrusive_ptr<ISubsystem> none;
-    EXPECT_RESULT(Create<ILibFactory>(product::clsid::kCommonServicesLib)->CreateSubsystem(nullptr, none.Ref()),
-                  eExceptionWithoutResult);
+    const auto library = Create<ILibFactory>(product::clsid::kCommonServicesLib);
+    EXPECT_RESULT(library->CreateSubsystem(nullptr, none.Ref()), eExceptionWithoutResult);
+    EXPECT_RESULT(library->CreateSubsystem(source_.get(), nullptr), eExceptionWithoutResult);
+    EXPECT_FALSE(none);
 
+    // The ready flags cannot be watched without the registry monitor.
+    locator().Withhold(registry_monitor::IRegistryMonitor::kIid);
+    EXPECT_RESULT(subsystem_->Start(), eNotFound);
+    locator().Restore(registry_monitor::IRegistryMonitor::kIid);
     locator().Withhold(IProxyProvider::kIid);
     source_->afterFetch = [&] { source_->PublishProductSettings(Manual(u"during the start")); };
     EXPECT_RESULT(subsystem_->Start(), eNotFound);

@@ -87,6 +87,55 @@ TEST_F(CertificateResolver, ABrowserIsBannedWithoutSettingsOrReport) {
     EXPECT_TRUE(Traced(kError, "bl\tproduct::InvalidCertificateResolverImpl::Resolve\t"));
 }
 
+TEST_F(CertificateResolver, AnOperationWithoutItsConnectionOrCertificateFailsWithTheChecksCode) {
+    const IpEndpoint remote = {{0x0a000001, 0}, 0, 443, AddressFamily::kIPv4};
+    const auto connection = MakeObject<host::Connection>(kProgram, remote);
+    const auto certificate = MakeObject<host::ServerCertificate>("site", kStatus);
+    using Call = std::function<result_t(IConnectionContext*, ICertificateContext*)>;
+    const std::pair<const char*, Call> kOperations[] = {
+        {"Resolve", [&](auto* c, auto* k) { return resolver_->Resolve(c, k, &verdict_); }},
+        {"OnInvalidCertificateConnectionEstablished",
+         [&](auto* c, auto* k) {
+             return As<IInvalidCertificateConnectionObserver>()->OnInvalidCertificateConnectionEstablished(c, k);
+         }},
+        {"ShowCertificateAsync",
+         [&](auto* c, auto* k) { return As<ICertificateViewer>()->ShowCertificateAsync(c, k); }},
+    };
+    for (const auto& [name, call] : kOperations) {
+        for (const bool withConnection : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << name << (withConnection ? " without a certificate" : " without a connection"));
+            tracer().Clear();
+            EXPECT_RESULT(
+                call(withConnection ? connection.get() : nullptr, withConnection ? nullptr : certificate.get()),
+                eExceptionWithoutResult);
+            EXPECT_TRUE(Traced(kError, std::string("InvalidCertificateResolverImpl::") + name + "\t"));
+        }
+    }
+    Get<host::AsyncTaskRunner>().WaitForTasks();
+    EXPECT_EQ(verdict_, InvalidCertificateVerdict{9});
+    EXPECT_TRUE(reports_.Take().empty() && broken_.Take().empty());
+    EXPECT_FALSE(Traced(kError, "Error running task"));
+}
+
+struct FailingDetector : Implements<IBrowserDetector> {
+    result_t OZRA_CALL DetectBrowser(IProcess* /*process*/, uint32_t* /*browserKind*/) override {
+        return eAccessDenied;
+    }
+};
+
+TEST_F(CertificateResolver, ADetectorThatFailsFindsNoBrowserAndWithoutOneNoVerdictIsGiven) {
+    Add<FailingDetector>();
+    ASSERT_OK(Resolve(kBrowser));
+    EXPECT_EQ(verdict_, kAllow);
+    EXPECT_EQ(reports_.Take().size(), 1U);
+    EXPECT_TRUE(Traced(kError, "Resolve\tFailed to detect browser: 0x80000045"));
+
+    locator().Withhold(IBrowserDetector::kIid);
+    EXPECT_RESULT(Resolve(kBrowser, "other"), eExceptionWithoutResult);
+    EXPECT_TRUE(reports_.Take().empty());
+}
+
 TEST_F(CertificateResolver, TheSettingsOfTheMomentDecideForOtherPrograms) {
     ASSERT_OK(Resolve(kProgram));
     EXPECT_EQ(verdict_, kAllow);
@@ -212,6 +261,9 @@ TEST(Timeout, EndsAnHourAfterItsStartAndNeverWhenInfinite) {
 }
 
 TEST_F(CertificateResolver, AFullMapForgetsOutdatedItemsOrElseTheOldest) {
+    locator().Withhold(ITracer::kIid);
+    EXPECT_THROW((web::LimitedMap<int, int>(&locator(), clock_)), GetInterfaceException);
+    locator().Restore(ITracer::kIid);
     web::LimitedMap<int, int> map(&locator(), clock_);
     for (int key = 0; key < 100; ++key) {
         now_ = key < 3 ? 0 : key;

@@ -98,7 +98,16 @@ TEST(TemplateProcessor, ReplacesEveryOccurrenceByAShorterOrLongerValue) {
 }
 
 TEST(TemplateProcessor, RefusesAmbiguousAndEndlessTemplates) {
-    EXPECT_THROW(Processed("%A% $A$", {}), RuntimeError);
+    string_t text("%A%");
+    EXPECT_THROW(TemplateProcessor::Process(text, nullptr), CheckFailedException);
+    EXPECT_EQ(text, "%A%");
+    try {
+        Processed("%A% $A$", {});
+        ADD_FAILURE() << "a name with two kinds of tags was taken";
+    } catch (const RuntimeError& error) {
+        EXPECT_THAT(text::ToUtf8(error.GetMessage()).view(),
+                    testing::HasSubstr("Placeholder name [A] used with different tags"));
+    }
     EXPECT_RESULT(test::ThrownResult([] { Processed("%A%", {{"A", "%B%"}, {"B", "x%A%"}}); }), eOutOfRange);
     std::string bomb;
     while (bomb.size() < 100'000) {

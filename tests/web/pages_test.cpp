@@ -1,9 +1,11 @@
 #include <regex>
+#include <set>
 
 #include "host/localization/localization.h"
 #include "host/web/sample_pages.h"
 #include "host/web/traffic.h"
 #include "product/web/help_links.h"
+#include "product/web/page_services.h"
 #include "tests/support/host_test.h"
 #include "web/engine/param_map_resolver.h"
 #include "web/engine/template_processor.h"
@@ -101,6 +103,40 @@ TEST_F(Pages, HostileTextAddsNoMarkupAndReadsNoVariable) {
             ASSERT_OK(result);
             EXPECT_EQ(Markup(page_), harmless);
             EXPECT_EQ(page_.view().find("LEAKED"), std::string_view::npos);
+        }
+    }
+}
+
+TEST_F(Pages, APageThatLacksAServiceFailsWholeAndLeavesTheTextAsItWas) {
+    using Names = std::set<std::string_view>;
+    const Names kTraffic = {"custom_root", "gaming_fraud", "harmful_site",  "malicious_site", "malware",
+                            "phishing",    "police",       "private_cloud", "untrusted_site", "unwanted_program"};
+    // The pages with a help link and product values.
+    const Names kLinked = {"custom_root", "malware", "untrusted_site", "unwanted_program"};
+    const Names kWebControl = {"web_control_complaint", "web_control_complaint_result", "web_control_deny",
+                               "web_control_warning"};
+    const struct {
+        ozra::iid_t iid;
+        std::optional<Names> pages;  ///< Every page when empty.
+    } kServices[] = {
+        {ILocalizationStorage::kIid, std::nullopt}, {ozra::IEnvironment::kIid, std::nullopt},
+        {ILocalizationInfo::kIid, kTraffic},        {IHelpLinkProvider::kIid, kLinked},
+        {IBlParameterProvider::kIid, kLinked},      {ILocalizationProvider::kIid, kWebControl},
+    };
+    tracer().SetLevel(kError);
+    for (const auto& [iid, pages] : kServices) {
+        for (const host::SamplePage& sample : host::SamplePages()) {
+            SCOPED_TRACE(testing::Message() << std::hex << iid << " " << sample.name);
+            locator().Withhold(iid);
+            page_ = "untouched";
+            const result_t result = test::ThrownResult([&] { OZRA_CHECK_RESULT(sample.build(*this, {}, &page_)); });
+            locator().Restore(iid);
+            if (!pages || pages->contains(sample.name)) {
+                EXPECT_RESULT(result, eNotFound);
+                EXPECT_EQ(page_, "untouched");
+            } else {
+                EXPECT_OK(result);
+            }
         }
     }
 }
