@@ -436,6 +436,8 @@ TEST_F(Keyring, CredentialsReachTheHostsServiceAsPlainText) {
     }
     sealed.clear();
     EXPECT_RESULT(ProcessBase64SensitiveString(u"not base64!", keyring_.get(), &sealed), eInvalidArgument);
+    // Base64 of bytes that the keyring did not encrypt: no trailer.
+    EXPECT_RESULT(ProcessBase64SensitiveString(u"cGxhaW4", keyring_.get(), &sealed), eInvalidArgument);
     EXPECT_RESULT(ProcessSensitiveString(u"", nullptr, &sealed), eInvalidArgument);
     locator().Withhold(product::ICredentialService::kIid);
     EXPECT_RESULT(ThrownResult([&] { return ProcessSensitiveString(u"", keyring_.get(), &sealed); }), eNotFound);
