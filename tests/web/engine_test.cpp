@@ -350,6 +350,8 @@ TEST_F(Generator, KnowsEachKindOfPlaceholder) {
     EXPECT_EQ(Generated("&UiTheme& &Other& $TextDirection$"), "light &Other& ltr");
     Get<host::PageServices>().SetTheme(UiTheme::kDark);
     EXPECT_EQ(Generated("&UiTheme&"), "dark");
+    Get<host::PageServices>().SetTheme(UiTheme::kDark, eNotReady);
+    EXPECT_EQ(Generated("&UiTheme&"), "&UiTheme&");
     locator().Withhold(IUiThemeProvider::kIid);
     EXPECT_EQ(Generated("&UiTheme&"), "&UiTheme&");
     EXPECT_RESULT(test::ThrownResult([&] { Generated("Stop!Now!"); }), eNotFound);
