@@ -243,14 +243,17 @@ public:
     }
 
     uint64_t size = 0;
-    uint64_t read = 0;  ///< Bytes handed out so far.
+    uint64_t read = 0;     ///< Bytes handed out so far.
+    uint64_t shortBy = 0;  ///< How many bytes of the size a read leaves out.
+    result_t readAnswer = sOk;
 
 private:
     class Stream : public Implements<IIO> {
     public:
         explicit Stream(SizedResources& owner) : owner_(owner) {}
         result_t OZRA_CALL Read(void* buffer, uint32_t size, uint32_t* read) override {
-            *read = static_cast<uint32_t>(std::min<uint64_t>(size, owner_.size));
+            OZRA_RETURN_IF_FAILED(owner_.readAnswer);
+            *read = static_cast<uint32_t>(std::min<uint64_t>(size, owner_.size - owner_.shortBy));
             std::memset(buffer, 0, *read);
             owner_.read += *read;
             return sOk;
@@ -301,6 +304,24 @@ TEST_F(ResourceSize, AResourceIsReadWholeBelowOneHundredMebibytes) {
         EXPECT_EQ(Succeeded(result), read) << size;
         EXPECT_EQ(bytes.size(), read ? size : 0) << size;
         EXPECT_EQ(storage.read, read ? size : 0) << size;
+    }
+}
+
+TEST_F(ResourceSize, AResourceThatCannotBeReadWholeIsNotGiven) {
+    auto& storage = Add<SizedResources>();
+    const TemplateResourceDataProviderImpl resources(&locator(), {}, u"pages");
+    storage.size = 16;
+    const struct {
+        uint64_t shortBy;
+        result_t answer;
+        result_t result;
+    } kReads[] = {{1, sOk, eExceptionWithoutResult}, {0, eMediaError, eMediaError}};
+    for (const auto& [shortBy, answer, result] : kReads) {
+        storage.shortBy = shortBy;
+        storage.readAnswer = answer;
+        bytes_t bytes = {7};
+        EXPECT_RESULT(test::ThrownResult([&] { bytes = resources.GetData(u"page.html"); }), result) << shortBy;
+        EXPECT_EQ(bytes, bytes_t{7}) << shortBy;
     }
 }
 
