@@ -2,6 +2,7 @@
 #include "host/events/process_monitor.h"
 #include "host/localization/localization.h"
 #include "product/events/edr_connector.h"
+#include "product/events/relays.h"
 #include "tests/events/sink_test.h"
 
 namespace test {
@@ -163,6 +164,7 @@ TEST_F(PlainReports, EachProcessorFailsWithAServiceThatFailsAndKeepsWhatItHadWri
         QuarantineInitiator{0}, {"C:\\a", Digest16{}, std::nullopt}, true, true, {}};
     const CustomDetectionEvent detection{u"a", u"b"};
     const ConnectorConnectedEvent connected{"host"};
+    const ConnectorStateNotice stateNotice;
     const FileChangeEvent change{IntegritySeverity::kWarning, u"what", u"rule", 0, 0, 0, u"file", {}, {}};
     const YaraScanStatusEvent scan{{}, 6};
     const webav::ObjectDetectEvent detect{webav::SubKind{0}, 0, 1, u"url", u"more"};
@@ -198,6 +200,9 @@ TEST_F(PlainReports, EachProcessorFailsWithAServiceThatFailsAndKeepsWhatItHadWri
          withhold(ITextMessageSink::kIid), ozra::eNotFound, true, 1},
         {u"xdr_tundra_connector", CreateEdrTundraEventProcessor, ozra::anyptr_t(&connected),
          refuse(Get<host::ReportWriter>()), kRefusal, true, 0},
+        // Only the state notice answers what it throws.
+        {u"xdr_tundra_connector", CreateEdrTundraEventProcessor, ozra::anyptr_t(&stateNotice),
+         withhold(product::IStateRelayEvents::kIid), ozra::eNotFound, false, 0},
         {u"file_integrity_monitor", CreateFileIntegrityMonitorEventProcessor, ozra::anyptr_t(&change),
          refuse(Get<host::ReportWriter>()), kRefusal, true, 0},
         {u"tundra_yara_scan_task_type", CreateYaraEventProcessor, ozra::anyptr_t(&scan),
