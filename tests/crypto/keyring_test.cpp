@@ -502,6 +502,11 @@ TEST_F(Keyring, TheLocatorCachesOnlyTheFactoryAndPassesOnWhatItDoesNotKnow) {
     EXPECT_EQ(Service<ITracer>().get(), &tracer());
     intrusive_ptr<ITracer> second;
     EXPECT_RESULT(QueryService(keyring_.get(), second, 2), eNotFound);
+    // The host's answer comes back as it is, whatever failure it is.
+    constexpr iid_t kOther = 0x5eed0001;
+    locator().Register(kOther, 7, [](iid_t, void**) { return eAccessDenied; });
+    intrusive_ptr<IObject> other;
+    EXPECT_RESULT(keyring_->GetInterface(kOther, 7, other.VoidRef()), eAccessDenied);
     intrusive_ptr<IObjectFactory> factory;
     EXPECT_RESULT(module().Entry()(&locator(), CLSID_SensitiveKeyPairCreator, factory.Ref()), eNotImplemented);
 }
