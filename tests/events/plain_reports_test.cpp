@@ -191,6 +191,17 @@ TEST_F(PlainReports, EachProcessorFailsWithAServiceThatFailsAndKeepsWhatItHadWri
          kRefusal, false, 0},
         {u"xdr_response_task_type_quarantine_file", CreateQuarantineEventProcessor, ozra::anyptr_t(&quarantined),
          refuse(Get<host::ReportWriter>()), kRefusal, false, 0},
+        // The record names its task's description, and none is written without it.
+        {u"xdr_response_task_type_quarantine_file", CreateQuarantineEventProcessor, ozra::anyptr_t(&quarantined),
+         [this](bool fails) {
+             auto& unreadable = tessel().taskManager().profile("task").unreadable;
+             if (fails) {
+                 unreadable["description"] = kRefusal;
+             } else {
+                 unreadable.erase("description");
+             }
+         },
+         kRefusal, false, 0},
         // The success and the deletion are written before the restart is asked for.
         {u"xdr_response_task_type_quarantine_file", CreateQuarantineEventProcessor, ozra::anyptr_t(&quarantined),
          withhold(IRebootRequestService::kIid), ozra::eNotFound, false, 2},
