@@ -2,6 +2,7 @@
 
 // The services to which the event processors hand things besides their reports.
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <string>
@@ -88,11 +89,18 @@ struct RebootRequests : ozra::Implements<product::IRebootRequestService, product
 /// Fill the set before events are published.
 struct Features : ozra::Implements<product::IFeatureQuery> {
     result_t OZRA_CALL IsInstalled(const char* feature, bool* result) override {
+        OZRA_RETURN_IF_FAILED(answer_.load());
         *result = installed.contains(feature);
         return ozra::sOk;
     }
 
+    /// What the query answers from now on, in place of whether a feature is there, when it is a failure.
+    void AnswerWith(result_t result) { answer_ = result; }
+
     std::set<std::string> installed;
+
+private:
+    std::atomic<result_t> answer_ = ozra::sOk;
 };
 
 /// Fill the maps before events are published.

@@ -182,6 +182,11 @@ TEST_F(PlainReports, EachProcessorFailsWithAServiceThatFailsAndKeepsWhatItHadWri
     } kCases[] = {
         {u"app_ctrl.prevention.PreventionTask", CreatePreventionEventProcessor, ozra::anyptr_t(&blocked),
          refuse(Get<host::ReportWriter>()), kRefusal, false, 0},
+        // Without knowing the features, the processor cannot tell which way to write.
+        {u"app_ctrl.prevention.PreventionTask", CreatePreventionEventProcessor, ozra::anyptr_t(&blocked),
+         refuse(Get<host::Features>()), kRefusal, false, 0},
+        {u"app_ctrl.prevention.PreventionTask", CreatePreventionEventProcessor, ozra::anyptr_t(&blocked),
+         withhold(IFeatureQuery::kIid), ozra::eNotFound, false, 0},
         // The options are asked for only with the targeted-attack feature.
         {u"app_ctrl.prevention.PreventionTask", CreatePreventionEventProcessor, ozra::anyptr_t(&blocked),
          [&, notifier = refuse(Get<host::EventNotifier>())](bool fails) {
