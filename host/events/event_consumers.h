@@ -110,7 +110,8 @@ struct CloudServiceNames : ozra::Implements<product::ICloudServiceLocalizedInfoP
     result_t OZRA_CALL GetGroupName(uint32_t id, ozra::wstring_t* name) override { return Find(groups, id, name); }
     result_t OZRA_CALL GetServiceName(uint32_t id, ozra::wstring_t* name) override { return Find(services, id, name); }
 
-    static result_t Find(const Names& names, uint32_t id, ozra::wstring_t* name) {
+    result_t Find(const Names& names, uint32_t id, ozra::wstring_t* name) const {
+        OZRA_RETURN_IF_FAILED(answer_.load());
         if (!names.contains(id)) {
             return ozra::eNotFound;
         }
@@ -118,8 +119,14 @@ struct CloudServiceNames : ozra::Implements<product::ICloudServiceLocalizedInfoP
         return ozra::sOk;
     }
 
+    /// What every name answers from now on, when it is a failure.
+    void AnswerWith(result_t result) { answer_ = result; }
+
     Names groups;
     Names services;
+
+private:
+    std::atomic<result_t> answer_ = ozra::sOk;
 };
 
 /// Reports go through the Tessel object that it is given.

@@ -171,6 +171,7 @@ TEST_F(PlainReports, EachProcessorFailsWithAServiceThatFailsAndKeepsWhatItHadWri
     const FirewallEvent firewall;
     const ComplaintEvent complaint{3, u"page", u"please"};
     const UnreadEvent notice;
+    const CasbServiceEvent cloudService{{2, 9, 1, 2}, 9, 1};
     const struct {
         const char16_t* taskType;
         CreateProcessorFunction* create;
@@ -237,6 +238,12 @@ TEST_F(PlainReports, EachProcessorFailsWithAServiceThatFailsAndKeepsWhatItHadWri
          kRefusal,
          false,
          0},
+        // Only an id that the names do not know is named by its number; a failure of the names fails the event.
+        {u"cloudctl", CreateCasbEventProcessor, ozra::anyptr_t(&cloudService), refuse(Get<host::CloudServiceNames>()),
+         kRefusal, false, 0},
+        // The listener hears of a service after its report is sent.
+        {u"cloudctl", CreateCasbEventProcessor, ozra::anyptr_t(&cloudService), refuse(Get<host::CasbEventListener>()),
+         kRefusal, false, 1},
     };
     for (const auto& [taskType, create, event, fail, code, thrown, kept] : kCases) {
         SCOPED_TRACE(testing::Message() << ozra::text::ToUtf8(taskType).c_str() << " " << std::hex << event.serId);
