@@ -64,6 +64,28 @@ TEST(EnvironmentBlocks, AreNotMadeFromAHandleThatIsNoToken) {
     }
 }
 
+// No launch goes on without the shell's folders, also when the system gives no reason.
+TEST(KnownFolders, AShellLibraryThatDoesNotLoadThrowsItsError) {
+    const struct {
+        DWORD lastError;
+        DWORD thrown;
+    } rows[] = {{ERROR_MOD_NOT_FOUND, ERROR_MOD_NOT_FOUND}, {ERROR_SUCCESS, ERROR_GEN_FAILURE}};
+    for (const auto& [lastError, thrown] : rows) {
+        SCOPED_TRACE(lastError);
+        const KnownFolderCalls calls{.loadSystemLibrary = [&](std::u16string_view name) {
+            EXPECT_TRUE(name == u"shell32.dll");
+            ::SetLastError(lastError);
+            return ScopedLibrary();
+        }};
+        try {
+            static_cast<void>(LoadKnownFolderApi(calls));
+            ADD_FAILURE() << "the folders were loaded";
+        } catch (const CheckResultFailedException& failure) {
+            EXPECT_EQ(failure.GetResultCode(), ResultFromWin32Error(thrown));
+        }
+    }
+}
+
 TEST(GuiEnvironment, FoldersComeFromEitherCallAndXpHasNoSeparateX86Ones) {
     const auto prepare = [](const KnownFolderApi& api, DWORD version) {
         auto table = EnvironmentTable::Parse(u"DOTNET_STARTUP_HOOKS=evil.dll\0");
