@@ -24,7 +24,8 @@ ozra::wstring_t KnownFolderApi::GetKnownFolderPath(const GUID& folderId) const {
 KnownFolderApi LoadKnownFolderApi(const KnownFolderCalls& calls) {
     KnownFolderApi api;
     api.shell = calls.loadSystemLibrary(u"shell32.dll");
-    OZRA_CHECK_WIN32(api.shell);
+    // A load that fails without saying why leaves the launch to go on with every folder empty.
+    OZRA_CHECK_WIN32(api.shell || ::GetLastError() == ERROR_SUCCESS);
     api.getKnownFolderPath =
         ozra::FindExport<decltype(api.getKnownFolderPath)>(api.shell.get(), "SHGetKnownFolderPath");
     return api;
