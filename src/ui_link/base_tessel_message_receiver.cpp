@@ -32,14 +32,16 @@ BaseTesselMessageReceiverImpl::~BaseTesselMessageReceiverImpl() {
 }
 
 void BaseTesselMessageReceiverImpl::RegisterMessageCallback(uint32_t pid) {
-    OZRA_CHECK_TESSEL(own_.Attach(*taskManager_, pid));
-    OZRA_CHECK(own_);
-    tessel::BindCallback(*own_.get(), MessageCallback, shared_from_this());
+    TesselObjectHolder& own = OwnWhileMade();
+    OZRA_CHECK_TESSEL(own.Attach(*taskManager_, pid));
+    OZRA_CHECK(own);
+    tessel::BindCallback(*own.get(), MessageCallback, shared_from_this());
 }
 
 void BaseTesselMessageReceiverImpl::AttachTesselObject() {
-    OZRA_CHECK_TESSEL(own_.Close());
-    taskManager_->RegisterForMessages(tessel::kLifetimeMessageClass, 0, own_.get(), 0, 0, 0, 0);
+    TesselObjectHolder& own = OwnWhileMade();
+    OZRA_CHECK_TESSEL(own.Close());
+    taskManager_->RegisterForMessages(tessel::kLifetimeMessageClass, 0, own.get(), 0, 0, 0, 0);
 }
 
 // The handlers and the object are released outside the lock, for a host that waits there for callbacks in flight.
