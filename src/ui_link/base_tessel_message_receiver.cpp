@@ -230,6 +230,12 @@ result_t BaseTesselMessageReceiverImpl::CallHandler(ITesselMessageHandler& handl
         const ozra::sync::Hold lock(lock_);
         senders_.erase(sender);
     });
+    return Handle(handler, messageClass, messageId, sendPoint, blob, decided);
+}
+
+result_t BaseTesselMessageReceiverImpl::Handle(ITesselMessageHandler& handler, uint32_t messageClass,
+                                               uint32_t messageId, uint64_t sendPoint, ozra::bytes_t* blob,
+                                               bool* decided) const {
     return handler.Handle(messageClass, messageId, sendPoint, blob, decided);
 }
 

@@ -63,6 +63,9 @@ private:
     /// Calls the handler outside the lock, and vouches for the send point meanwhile.
     ozra::result_t CallHandler(ITesselMessageHandler& handler, uint32_t messageClass, uint32_t messageId,
                                uint64_t sendPoint, ozra::bytes_t* blob, bool* decided) OZRA_EXCLUDES(lock_);
+    /// The call itself, which may register and remove handlers.
+    ozra::result_t Handle(ITesselMessageHandler& handler, uint32_t messageClass, uint32_t messageId, uint64_t sendPoint,
+                          ozra::bytes_t* blob, bool* decided) const OZRA_EXCLUDES(lock_);
 
     template <class Register>
     ozra::result_t Add(std::span<const MessageRequest> requests, const Entry& pattern, Register registerAll);
