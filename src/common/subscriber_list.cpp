@@ -48,13 +48,17 @@ result_t SubscriberList::UnsubscribeAndWait(IObject* subscriber) noexcept try {
         events.push_back(record.waitEvent);
     }
     lock.Unlock();
-    // Neither is a failed wait the caller's: the subscriber is out of the list, and is not called again.
-    for (const auto& event : events) {
-        (void)waits_.wait(event->get());
-    }
+    WaitForCalls(events);
     return sOk;
 } catch (const std::exception&) {
     return ManageException(nullptr);
+}
+
+// Neither is a failed wait the caller's: the subscriber is out of the list, and is not called again.
+void SubscriberList::WaitForCalls(const vector_t<std::shared_ptr<sync::Event>>& events) const {
+    for (const auto& event : events) {
+        (void)waits_.wait(event->get());
+    }
 }
 
 SubscriberList::Record* SubscriberList::Remove(IObject* subscriber, intrusive_ptr<IObject>& released) noexcept {

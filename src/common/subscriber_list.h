@@ -103,6 +103,8 @@ private:
     /// A record in which it is already retired counts only when no other holds it.
     Record* Remove(ozra::IObject* subscriber, ozra::intrusive_ptr<ozra::IObject>& released) noexcept
         OZRA_REQUIRES(lock_);
+    /// Waits for each event outside the lock, which a call under way takes before it sets its event.
+    void WaitForCalls(const ozra::vector_t<std::shared_ptr<ozra::sync::Event>>& events) const OZRA_EXCLUDES(lock_);
 
     const SubscriberWaitCalls waits_{};
     ozra::sync::CriticalSection lock_;

@@ -43,7 +43,8 @@ struct ObserverRecord {
 /// The observers, and the loop that serves them.
 class RegistryMonitor::Watcher {
 public:
-    Watcher(ozra::ITracer* tracer, WinRegistryWrapper* wrapper) : tracer_(tracer), wrapper_(wrapper) {
+    Watcher(ozra::ITracer* tracer, WinRegistryWrapper* wrapper, MonitorWaitCalls waits)
+        : tracer_(tracer), wrapper_(wrapper), waits_(std::move(waits)) {
         OZRA_CHECK_RESULT(shutdown_.Create(kManualReset));
         OZRA_CHECK_RESULT(update_.Create(kAutoReset));
     }
@@ -168,7 +169,7 @@ private:
         }
         handles.insert(handles.end(), {shutdown_.get(), update_.get()});
         MONITOR_TRACE(kDetail, "DispatchEvent") << "Starting waiting for events, amount of handles: " << handles.size();
-        const DWORD index = ::WaitForMultipleObjects(handles.size(), handles.data(), FALSE, INFINITE);
+        const DWORD index = waits_.waitForAny(handles.size(), handles.data());
         MONITOR_TRACE(kDetail, "DispatchEvent") << "WaitForMultipleObjects result: " << index;
         OZRA_CHECK(index < handles.size());
         if (index < list.size()) {
@@ -206,6 +207,7 @@ private:
 
     const ozra::intrusive_ptr<ozra::ITracer> tracer_;
     const ozra::intrusive_ptr<WinRegistryWrapper> wrapper_;
+    const MonitorWaitCalls waits_;
     ozra::sync::Event shutdown_;
     ozra::sync::Event update_;
     ozra::sync::CriticalSection mutex_;  ///< Guards what follows. Never held while a handler runs.
@@ -214,8 +216,8 @@ private:
     bool stopped_ OZRA_GUARDED_BY(mutex_) = false;
 };
 
-RegistryMonitor::RegistryMonitor(ozra::IServiceLocator* locator, WinRegistryWrapper* wrapper)
-    : LocatorBoundBase(locator), watcher_(std::make_shared<Watcher>(Tracer(), wrapper)) {
+RegistryMonitor::RegistryMonitor(ozra::IServiceLocator* locator, WinRegistryWrapper* wrapper, MonitorWaitCalls waits)
+    : LocatorBoundBase(locator), watcher_(std::make_shared<Watcher>(Tracer(), wrapper, std::move(waits))) {
     auto argument = std::make_unique<std::shared_ptr<Watcher>>(watcher_);
     // The runtime hands the thread's handle back as a number.
     const uintptr_t handle = ::_beginthreadex(nullptr, 0, Watcher::MonitoringRoutine, argument.get(), 0, nullptr);

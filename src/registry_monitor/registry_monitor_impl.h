@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "product/registry_monitor.h"
@@ -7,10 +8,18 @@
 
 namespace registry_monitor {
 
+/// The seam for the wait of the monitor's thread; the default is the system's.
+struct MonitorWaitCalls {
+    /// As `WaitForMultipleObjects` for any one of `handles`, without a time limit.
+    std::function<DWORD(DWORD count, const HANDLE* handles)> waitForAny = [](DWORD count, const HANDLE* handles) {
+        return ::WaitForMultipleObjects(count, handles, FALSE, INFINITE);
+    };
+};
+
 /// Starts its thread when it is built, and is not gone before the thread is.
 class RegistryMonitor : public ozra::Implements<IRegistryMonitor>, public ozra::LocatorBoundBase {
 public:
-    RegistryMonitor(ozra::IServiceLocator* locator, WinRegistryWrapper* wrapper);
+    RegistryMonitor(ozra::IServiceLocator* locator, WinRegistryWrapper* wrapper, MonitorWaitCalls waits = {});
     ~RegistryMonitor();
 
     ozra::result_t OZRA_CALL Shutdown() override;

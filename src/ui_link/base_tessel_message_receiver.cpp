@@ -32,14 +32,16 @@ BaseTesselMessageReceiverImpl::~BaseTesselMessageReceiverImpl() {
 }
 
 void BaseTesselMessageReceiverImpl::RegisterMessageCallback(uint32_t pid) {
-    OZRA_CHECK_TESSEL(own_.Attach(*taskManager_, pid));
-    OZRA_CHECK(own_);
-    tessel::BindCallback(*own_.get(), MessageCallback, shared_from_this());
+    TesselObjectHolder& own = OwnWhileMade();
+    OZRA_CHECK_TESSEL(own.Attach(*taskManager_, pid));
+    OZRA_CHECK(own);
+    tessel::BindCallback(*own.get(), MessageCallback, shared_from_this());
 }
 
 void BaseTesselMessageReceiverImpl::AttachTesselObject() {
-    OZRA_CHECK_TESSEL(own_.Close());
-    taskManager_->RegisterForMessages(tessel::kLifetimeMessageClass, 0, own_.get(), 0, 0, 0, 0);
+    TesselObjectHolder& own = OwnWhileMade();
+    OZRA_CHECK_TESSEL(own.Close());
+    taskManager_->RegisterForMessages(tessel::kLifetimeMessageClass, 0, own.get(), 0, 0, 0, 0);
 }
 
 // The handlers and the object are released outside the lock, for a host that waits there for callbacks in flight.
@@ -228,6 +230,12 @@ result_t BaseTesselMessageReceiverImpl::CallHandler(ITesselMessageHandler& handl
         const ozra::sync::Hold lock(lock_);
         senders_.erase(sender);
     });
+    return Handle(handler, messageClass, messageId, sendPoint, blob, decided);
+}
+
+result_t BaseTesselMessageReceiverImpl::Handle(ITesselMessageHandler& handler, uint32_t messageClass,
+                                               uint32_t messageId, uint64_t sendPoint, ozra::bytes_t* blob,
+                                               bool* decided) const {
     return handler.Handle(messageClass, messageId, sendPoint, blob, decided);
 }
 

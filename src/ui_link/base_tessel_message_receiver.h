@@ -24,9 +24,8 @@ public:
     ~BaseTesselMessageReceiverImpl();
 
     /// Creates the own object. Its properties may be set before `AttachTesselObject` completes it. Both throw.
-    /// They run while the receiver is made: callbacks may read the own object by then, but nothing else changes it.
-    void RegisterMessageCallback(uint32_t pid) OZRA_NO_THREAD_SAFETY_ANALYSIS;
-    void AttachTesselObject() OZRA_NO_THREAD_SAFETY_ANALYSIS;
+    void RegisterMessageCallback(uint32_t pid);
+    void AttachTesselObject();
     void Close() noexcept OZRA_EXCLUDES(lock_);
 
     /// For the owner's calls, which cannot overlap its `Close`: that runs when the owner goes, and is the only other
@@ -56,11 +55,17 @@ private:
     static ozra::result_t OZRA_CALL MessageCallback(TesselObject* object, uint32_t messageClass, uint32_t messageId,
                                                     int32_t sendPoint, uint32_t, uint32_t, void* parameter,
                                                     uint32_t size);
+    /// For the two calls that make the own object, while the receiver is made: callbacks may read the object by then,
+    /// but nothing else changes it.
+    TesselObjectHolder& OwnWhileMade() noexcept OZRA_NO_THREAD_SAFETY_ANALYSIS { return own_; }
     /// Returns a Tessel code.
     ozra::result_t OnTesselMessage(uint32_t messageClass, uint32_t messageId, uint64_t sendPoint, cSerObj* parameter);
     /// Calls the handler outside the lock, and vouches for the send point meanwhile.
     ozra::result_t CallHandler(ITesselMessageHandler& handler, uint32_t messageClass, uint32_t messageId,
                                uint64_t sendPoint, ozra::bytes_t* blob, bool* decided) OZRA_EXCLUDES(lock_);
+    /// The call itself, which may register and remove handlers.
+    ozra::result_t Handle(ITesselMessageHandler& handler, uint32_t messageClass, uint32_t messageId, uint64_t sendPoint,
+                          ozra::bytes_t* blob, bool* decided) const OZRA_EXCLUDES(lock_);
 
     template <class Register>
     ozra::result_t Add(std::span<const MessageRequest> requests, const Entry& pattern, Register registerAll);

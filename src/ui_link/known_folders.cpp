@@ -4,7 +4,6 @@
 
 #include "ozra/exception.h"
 #include "ozra/scope_exit.h"
-#include "platform/filesystem.h"
 
 namespace product {
 
@@ -22,10 +21,11 @@ ozra::wstring_t KnownFolderApi::GetKnownFolderPath(const GUID& folderId) const {
                : u"";
 }
 
-KnownFolderApi LoadKnownFolderApi() {
+KnownFolderApi LoadKnownFolderApi(const KnownFolderCalls& calls) {
     KnownFolderApi api;
-    api.shell = win32_utils::LoadSystemLibrary(u"shell32.dll");
-    OZRA_CHECK_WIN32(api.shell);
+    api.shell = calls.loadSystemLibrary(u"shell32.dll");
+    // A load that fails without saying why leaves the launch to go on with every folder empty.
+    OZRA_CHECK_WIN32(api.shell || ::GetLastError() == ERROR_SUCCESS);
     api.getKnownFolderPath =
         ozra::FindExport<decltype(api.getKnownFolderPath)>(api.shell.get(), "SHGetKnownFolderPath");
     return api;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include "ozra/system/scoped_handle.h"
 #include "ozra/types/string.h"
+#include "platform/filesystem.h"
 
 namespace product {
 
@@ -14,8 +18,15 @@ struct KnownFolderApi {
     HRESULT(WINAPI* getKnownFolderPath)(const GUID& folderId, DWORD flags, HANDLE token, wchar_t** path) = nullptr;
 };
 
-/// Throws when the shell library cannot be loaded.
-KnownFolderApi LoadKnownFolderApi();
+/// The seam for how the shell library is loaded; the default is the system's.
+struct KnownFolderCalls {
+    /// A library of the system folder, or none with the thread's last error saying why.
+    std::function<ozra::ScopedLibrary(std::u16string_view name)> loadSystemLibrary = win32_utils::LoadSystemLibrary;
+};
+
+/// Throws `CheckResultFailedException` with the last error when the shell library cannot be loaded, and with
+/// `ERROR_GEN_FAILURE` when the system gave no error: no launch goes on without the folders.
+KnownFolderApi LoadKnownFolderApi(const KnownFolderCalls& calls = {});
 
 /// Throws `CheckResultFailedException` for a folder that the launcher has no use for.
 int KnownFolderIdToCsidl(const GUID& folderId);

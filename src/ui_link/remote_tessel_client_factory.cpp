@@ -212,19 +212,23 @@ void RemoteTesselClientFactory::RestartClient(uint32_t pid, std::optional<Sessio
             return;
         }
     }
-    const std::string whyNot = gate_.Vet(*record, [&](const HeldImage& image, HANDLE token) {
+    Relaunch(pid, *record);
+}
+
+void RemoteTesselClientFactory::Relaunch(uint32_t pid, SessionInfoRecord& record) {
+    const std::string whyNot = gate_.Vet(record, [&](const HeldImage& image, HANDLE token) {
         // The wait for its end may have outlasted a shutdown, or the client may have come back by itself and registered
         // again: a second interface in its session would only be refused.
         if (const ozra::sync::Hold lock(lock_); restartTryCount_ == kShuttingDown) {
             OZRA_TRACE(Tracer(), kError) << "Host shutdown, not need to restart client";
             return;
-        } else if (HasClientIn(record->sessionId)) {
+        } else if (HasClientIn(record.sessionId)) {
             OZRA_TRACE(Tracer(), kError) << "Will not restart client " << Pid(pid) << ": its session "
-                                         << record->sessionId << " has a user interface again";
+                                         << record.sessionId << " has a user interface again";
             return;
         }
-        record->path = image.path;
-        Start(*record, token);
+        record.path = image.path;
+        Start(record, token);
     });
     if (!whyNot.empty()) {
         OZRA_TRACE(Tracer(), kError) << "Will not restart client " << Pid(pid) << ": " << whyNot;

@@ -54,6 +54,9 @@ private:
     /// Takes the record of `pid` out of the table, if `facade` registered it.
     std::optional<SessionInfoRecord> TakeRecord(const void* facade, uint32_t pid) OZRA_EXCLUDES(lock_);
     void RestartClient(uint32_t pid, std::optional<SessionInfoRecord> record) OZRA_EXCLUDES(lock_);
+    /// Checks the client's executable again and starts it. Never under the lock: the check waits for the old
+    /// process's end, and a lock held here would still be held at the start that its callback makes.
+    void Relaunch(uint32_t pid, SessionInfoRecord& record) OZRA_EXCLUDES(lock_);
     /// Starts the process of the record, never under the lock: the start waits for the system.
     void Start(const SessionInfoRecord& record, HANDLE token) OZRA_EXCLUDES(lock_);
     /// Takes one restart from the budget that all sessions share, if one is left.

@@ -219,6 +219,51 @@ TEST_F(Monitor, AChangeIsNotLostWhileTheThreadIsBusyOrAfterAHandlerThrew) {
     EXPECT_TRUE(Traced(kError, "Exception was occurred in a callback for HKLM\\A broken handler"));
 }
 
+/// What the waits of the monitor's thread give while a test fails them; shared with the thread, which may outlive the
+/// test's own frame.
+struct FailingWaits {
+    MonitorWaitCalls Calls(const std::shared_ptr<FailingWaits>& self) {
+        return {.waitForAny = [self](DWORD count, const HANDLE* handles) {
+            if (const DWORD code = self->failure) {
+                self->failed.Raise();
+                return code;
+            }
+            return ::WaitForMultipleObjects(count, handles, FALSE, INFINITE);
+        }};
+    }
+
+    std::atomic<DWORD> failure = 0;  ///< Given by every wait while it is not 0.
+    test::Counter failed;
+};
+
+// A pass whose wait fails, or names an abandoned entry, calls nothing and traces nothing; the thread pauses before
+// the next pass, and a change made meanwhile is served by the first wait that succeeds.
+TEST_F(Monitor, APassWhoseWaitFailsIsDroppedAndTheThreadGoesOn) {
+    const auto waits = std::make_shared<FailingWaits>();
+    monitor_ =
+        MakeObject<RegistryMonitor>(&locator(), MakeObject<WinRegistryWrapper>(&locator()).get(), waits->Calls(waits));
+    Watch& watch = Observe("HKLM\\A");
+    int served = 0;
+    // The abandoned entry is the watched key's own.
+    for (const DWORD failure : {WAIT_FAILED, WAIT_ABANDONED_0}) {
+        SCOPED_TRACE(failure);
+        const int before = waits->failed.Value();
+        waits->failure = failure;
+        Observe("HKLM\\Wake");
+        ASSERT_TRUE(waits->failed.Reaches(before + 1));
+        Touch("HKLM\\A");
+        ::Sleep(500);
+        EXPECT_LE(waits->failed.Value() - before, 10) << "the thread does not pause after a failed pass";
+        EXPECT_EQ(watch.calls.Value(), served);
+        ASSERT_TRUE(waits->failed.Reaches(before + 2));
+        waits->failure = 0;
+        ASSERT_TRUE(watch.calls.Reaches(++served));
+    }
+    Settle();
+    EXPECT_EQ(watch.calls.Value(), served);
+    EXPECT_FALSE(Traced(kError, ""));
+}
+
 /// Refuses to arm a notification while told to, as the system refuses a key that has gone bad.
 class ArmRefusingWrapper : public WinRegistryWrapper {
 public:

@@ -64,6 +64,27 @@ TEST(EnvironmentBlocks, AreNotMadeFromAHandleThatIsNoToken) {
     }
 }
 
+// No launch goes on without the shell's folders, also when the system gives no reason.
+TEST(KnownFolders, AShellLibraryThatDoesNotLoadThrowsItsErrorOrLeavesEveryFolderEmpty) {
+    const auto loadFailing = [](DWORD lastError) {
+        return KnownFolderCalls{.loadSystemLibrary = [lastError](std::u16string_view name) {
+            EXPECT_TRUE(name == u"shell32.dll");
+            ::SetLastError(lastError);
+            return ScopedLibrary();
+        }};
+    };
+    try {
+        static_cast<void>(LoadKnownFolderApi(loadFailing(ERROR_MOD_NOT_FOUND)));
+        ADD_FAILURE() << "the folders were loaded";
+    } catch (const CheckResultFailedException& failure) {
+        EXPECT_EQ(failure.GetResultCode(), ResultFromWin32Error(ERROR_MOD_NOT_FOUND));
+    }
+    // Without an error the launch goes on, and no folder can be found.
+    const KnownFolderApi api = LoadKnownFolderApi(loadFailing(ERROR_SUCCESS));
+    EXPECT_FALSE(api.getKnownFolderPath);
+    EXPECT_TRUE(api.GetKnownFolderPath(FOLDERID_ProgramFiles).empty());
+}
+
 TEST(GuiEnvironment, FoldersComeFromEitherCallAndXpHasNoSeparateX86Ones) {
     const auto prepare = [](const KnownFolderApi& api, DWORD version) {
         auto table = EnvironmentTable::Parse(u"DOTNET_STARTUP_HOOKS=evil.dll\0");

@@ -20,15 +20,19 @@ CourierInstallEventsDispatcher::CourierInstallEventsDispatcher(IServiceLocator* 
         registry_monitor::notify_filter::kSubKeyNames, registry_monitor::KeyOperationMode::kNonExistent};
     OZRA_CHECK_RESULT(monitor_->AddObserver(settings, &observerId_));
 
-    // Declared before the lock, so that it waits for a callback only when that can get in.
+    // Outside the lock, so that it waits for a callback only when that can get in.
     ScopeExitCall undo([this] { StopWatching(); });
+    LoadInstallState();
+    undo.Dismiss();
+}
+
+void CourierInstallEventsDispatcher::LoadInstallState() {
     const ozra::sync::Hold lock(stateLock_);
     installed_ = ReadInstallState();
     OZRA_TRACE(Tracer(), kFlow)
         << kTag
         << "[product::CourierInstallEventsDispatcher::CourierInstallEventsDispatcher] Current courier install value: '"
         << installed_ << "'";
-    undo.Dismiss();
 }
 
 result_t CourierInstallEventsDispatcher::OnInstallValueChanged(bool installed) {

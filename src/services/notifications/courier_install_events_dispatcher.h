@@ -20,6 +20,8 @@ public:
 private:
     /// Reads of the key take turns with the changes of the stored state.
     bool ReadInstallState() const OZRA_REQUIRES(stateLock_);
+    /// The first reading, which a callback that comes meanwhile waits for.
+    void LoadInstallState() OZRA_EXCLUDES(stateLock_);
     void ProcessRegistryCallback() OZRA_EXCLUDES(stateLock_);
     /// Returns when no callback is running any more, so it must not hold the lock that a callback takes.
     void StopWatching() noexcept OZRA_EXCLUDES(stateLock_);

@@ -27,7 +27,7 @@ ozra::result_t ProfileInfoProvider::GetProfileVisibilityProperty(const ozra::str
     const bool answer = cached ? *cached : ReadProperty(profileName, "invisible") != "1";
     if (!cached) {
         const ozra::sync::Hold lock(cacheLock_);
-        cache_[key] = answer;
+        Remember(key, answer);
     }
     OZRA_TRACE(Tracer(), kFlow) << kPrefix << "Profile '" << profileName << "' is "
                                 << (answer ? "visible" : "invisible") << " (from cache = " << (cached ? "yes" : "no")
@@ -42,6 +42,10 @@ std::optional<bool> ProfileInfoProvider::FindInCache(const std::string& profileN
     const ozra::sync::HoldShared lock(cacheLock_);
     const auto found = cache_.find(profileName);
     return found != cache_.end() ? std::optional(found->second) : std::nullopt;
+}
+
+void ProfileInfoProvider::Remember(const std::string& profileName, bool visible) {
+    cache_[profileName] = visible;
 }
 
 ozra::string_t ProfileInfoProvider::ReadProperty(const ozra::string_t& profileName, const char* property) const {

@@ -17,6 +17,9 @@ public:
 
 private:
     std::optional<bool> FindInCache(const std::string& profileName) OZRA_EXCLUDES(cacheLock_);
+    /// Needs the lock held alone: the analysis counts a call of the table's member functions as a read, and would let
+    /// a store share it.
+    void Remember(const std::string& profileName, bool visible) OZRA_REQUIRES(cacheLock_);
     /// Empty when the profile lacks it.
     ozra::string_t ReadProperty(const ozra::string_t& profileName, const char* property) const;
 

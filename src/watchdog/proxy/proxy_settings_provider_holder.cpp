@@ -28,8 +28,14 @@ public:
         HOLDER_TRACE(kFlow) << "entered";
         OZRA_CHECK(source_);
         OZRA_CHECK(disinfection_);
+        Start();
+    }
 
-        // Watching starts before the first fetch, so no change is missed, but handlers wait until that is applied.
+    ~ProxySettingsProviderHolderImpl() { HOLDER_TRACE(kFlow) << "entered"; }
+
+private:
+    /// Watching starts before the first fetch, so no change is missed, but handlers wait until that is applied.
+    void Start() OZRA_EXCLUDES(applying_) {
         const ozra::sync::Hold lock(applying_);
         courierObserver_.emplace(Locator(), product::registry::kCourierProxyReadyKey,
                                  [this] { OnCourierProxySettingsChanged(); });
@@ -39,9 +45,6 @@ public:
         started_ = true;
     }
 
-    ~ProxySettingsProviderHolderImpl() { HOLDER_TRACE(kFlow) << "entered"; }
-
-private:
     /// Whatever mode the agent works in, its settings come first here.
     void UpdateProxySettingsProviderSettings() OZRA_REQUIRES(applying_) {
         HOLDER_TRACE(kFlow) << "Update proxy settings provider settings...";

@@ -33,36 +33,52 @@ Event MakeStatusEvent(enNotifyIds eventId, ReportLevel level, uint32_t status) {
 
 }  // namespace
 
+const CertificateReporter::Kind CertificateReporter::kBroken{"ReportSslConnectionBroken", ", reason: "};
+const CertificateReporter::Kind CertificateReporter::kInvalid{"ReportInvalidSslCertificate", kStatusLabel};
+const CertificateReporter::Kind CertificateReporter::kIgnored{"ReportInvalidCertificateIgnoredByUser", kStatusLabel};
+const CertificateReporter::Kind CertificateReporter::kExcluded{"ReportIncompatibleWebsiteExcluded", nullptr};
+
 CertificateReporter::CertificateReporter(ozra::IServiceLocator* locator, ozra::ITracer* tracer,
                                          const MillisecondClock& clock)
     : locator_(locator),
       tracer_(tracer),
       clock_(clock),
-      broken_{"ReportSslConnectionBroken", ", reason: ", Deadlines<InvalidCertificateReportKey>(locator, clock)},
-      invalid_{"ReportInvalidSslCertificate", kStatusLabel, Deadlines<InvalidCertificateReportKey>(locator, clock)},
-      ignored_{"ReportInvalidCertificateIgnoredByUser", kStatusLabel,
-               Deadlines<InvalidCertificateReportKey>(locator, clock)},
-      excluded_{"ReportIncompatibleWebsiteExcluded", nullptr, Deadlines<DomainProcessKey>(locator, clock)} {}
+      broken_(locator, clock),
+      invalid_(locator, clock),
+      ignored_(locator, clock),
+      excluded_(locator, clock) {}
 
 template <class Key>
-bool CertificateReporter::IsDue(Kind<Key>& kind, const Key& key, uint32_t number) {
-    const Subject subject{key.domain, kind.numberLabel, number, key.pid};
+bool CertificateReporter::IsDue(const Kind& kind, Deadlines<Key>& deadlines, const Key& key, uint32_t number) {
     const uint64_t now = clock_();
-    if (Timeout deadline(now); kind.deadlines.Update(key, deadline) && !deadline.IsExpired(now)) {
+    if (Timeout deadline(now); deadlines.Update(key, deadline) && !deadline.IsExpired(now)) {
         OZRA_TRACE(tracer_, kFlow) << kResolverTag << kind.operation
-                                   << "\tSkip same event as timeout is not elapsed yet. Domain: " << subject
+                                   << "\tSkip same event as timeout is not elapsed yet. Domain: "
+                                   << Subject{key.domain, kind.numberLabel, number, key.pid}
                                    << ", expired in: " << deadline.RemainingMs(now) << " ms";
         return false;
     }
-    kind.deadlines.AddOrUpdate(key, Timeout(now));
-    OZRA_TRACE(tracer_, kFlow) << kResolverTag << kind.operation << "\tWrite event to report for domain: " << subject;
+    deadlines.AddOrUpdate(key, Timeout(now));
     return true;
 }
 
-template <class Decide>
-bool CertificateReporter::Locked(Decide decide) {
-    const ozra::sync::Hold lock(lock_);
-    return decide();
+template <class IsDueNow>
+bool CertificateReporter::Decide(const Kind& kind, const ozra::wstring_t& domain, uint32_t number, uint32_t pid,
+                                 IsDueNow isDue) {
+    {
+        const ozra::sync::Hold lock(lock_);
+        if (!isDue()) {
+            return false;
+        }
+    }
+    OZRA_TRACE(tracer_, kFlow) << kResolverTag << kind.operation << "\tWrite event to report for domain: "
+                               << Subject{domain, kind.numberLabel, number, static_cast<int32_t>(pid)};
+    return true;
+}
+
+void CertificateReporter::WriteBroken(SslBrokenReason reason, const ozra::wstring_t& domain, uint32_t pid) const {
+    OZRA_CHECK_RESULT(
+        ozra::GetInterface<ISslConnectionBrokenReporter>(locator_)->ReportConnectionBroken(reason, domain, pid));
 }
 
 template <class Event>
@@ -76,17 +92,16 @@ void CertificateReporter::Write(Event event, const ozra::wstring_t& domain, uint
 void CertificateReporter::ReportSslConnectionBroken(SslBrokenReason reason, const ozra::wstring_t& domain,
                                                     uint32_t pid) {
     const auto number = static_cast<uint32_t>(reason);
-    if (Locked([&]() OZRA_REQUIRES(lock_) {
-            return IsDue(broken_, {number, domain, static_cast<int32_t>(pid)}, number);
+    if (Decide(kBroken, domain, number, pid, [&]() OZRA_REQUIRES(lock_) {
+            return IsDue(kBroken, broken_, {number, domain, static_cast<int32_t>(pid)}, number);
         })) {
-        OZRA_CHECK_RESULT(
-            ozra::GetInterface<ISslConnectionBrokenReporter>(locator_)->ReportConnectionBroken(reason, domain, pid));
+        WriteBroken(reason, domain, pid);
     }
 }
 
 void CertificateReporter::ReportInvalidSslCertificate(const ozra::wstring_t& domain, uint32_t status, uint32_t pid) {
-    if (Locked([&]() OZRA_REQUIRES(lock_) {
-            return IsDue(invalid_, {status, domain, static_cast<int32_t>(pid)}, status);
+    if (Decide(kInvalid, domain, status, pid, [&]() OZRA_REQUIRES(lock_) {
+            return IsDue(kInvalid, invalid_, {status, domain, static_cast<int32_t>(pid)}, status);
         })) {
         Write(MakeStatusEvent<InvalidSslCertificateEvent>(eNotify_Product_InvalidSslCertificate, ReportLevel::kCritical,
                                                           status),
@@ -96,8 +111,8 @@ void CertificateReporter::ReportInvalidSslCertificate(const ozra::wstring_t& dom
 
 void CertificateReporter::ReportInvalidCertificateIgnoredByUser(const ozra::wstring_t& domain, uint32_t status,
                                                                 uint32_t pid) {
-    if (Locked([&]() OZRA_REQUIRES(lock_) {
-            return IsDue(ignored_, {status, domain, static_cast<int32_t>(pid)}, status);
+    if (Decide(kIgnored, domain, status, pid, [&]() OZRA_REQUIRES(lock_) {
+            return IsDue(kIgnored, ignored_, {status, domain, static_cast<int32_t>(pid)}, status);
         })) {
         Write(MakeStatusEvent<InvalidCertificateIgnoredByUserEvent>(eNotify_Product_InvalidCertificateIgnoredByUser,
                                                                     ReportLevel::kWarning, status),
@@ -106,7 +121,9 @@ void CertificateReporter::ReportInvalidCertificateIgnoredByUser(const ozra::wstr
 }
 
 void CertificateReporter::ReportIncompatibleWebsiteExcluded(const ozra::wstring_t& domain, uint32_t pid) {
-    if (Locked([&]() OZRA_REQUIRES(lock_) { return IsDue(excluded_, {domain, static_cast<int32_t>(pid)}, 0); })) {
+    if (Decide(kExcluded, domain, 0, pid, [&]() OZRA_REQUIRES(lock_) {
+            return IsDue(kExcluded, excluded_, {domain, static_cast<int32_t>(pid)}, 0);
+        })) {
         Write(MakeReport<IncompatibleWebsiteExcludedEvent>(eNotify_Product_IncompatibleWebsiteExcluded,
                                                            ReportLevel::kCritical),
               domain, pid);

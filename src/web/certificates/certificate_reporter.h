@@ -42,19 +42,24 @@ private:
     template <class Key>
     using Deadlines = LimitedMap<Key, Timeout>;
 
-    template <class Key>
+    /// How the trace names a kind of report.
     struct Kind {
         const char* operation;
         const char* numberLabel;  ///< Null for a kind without a number.
-        Deadlines<Key> deadlines;
     };
+    static const Kind kBroken;
+    static const Kind kInvalid;
+    static const Kind kIgnored;
+    static const Kind kExcluded;
 
     /// Whether the report is to be written now. If so, its hour starts.
     template <class Key>
-    bool IsDue(Kind<Key>& kind, const Key& key, uint32_t number) OZRA_REQUIRES(lock_);
-    /// Returns `decide()`, which runs under the lock.
-    template <class Decide>
-    bool Locked(Decide decide) OZRA_EXCLUDES(lock_);
+    bool IsDue(const Kind& kind, Deadlines<Key>& deadlines, const Key& key, uint32_t number) OZRA_REQUIRES(lock_);
+    /// Returns `isDue()`, which runs under the lock. A report that is due is announced once the lock is left.
+    template <class IsDueNow>
+    bool Decide(const Kind& kind, const ozra::wstring_t& domain, uint32_t number, uint32_t pid, IsDueNow isDue)
+        OZRA_EXCLUDES(lock_);
+    void WriteBroken(SslBrokenReason reason, const ozra::wstring_t& domain, uint32_t pid) const OZRA_EXCLUDES(lock_);
     template <class Event>
     void Write(Event event, const ozra::wstring_t& domain, uint32_t pid) const OZRA_EXCLUDES(lock_);
 
@@ -62,10 +67,10 @@ private:
     ozra::ITracer* const tracer_;
     const MillisecondClock clock_;
     ozra::sync::CriticalSection lock_;  ///< Guards the deadlines, and is not held while a report is written.
-    Kind<InvalidCertificateReportKey> broken_ OZRA_GUARDED_BY(lock_);
-    Kind<InvalidCertificateReportKey> invalid_ OZRA_GUARDED_BY(lock_);
-    Kind<InvalidCertificateReportKey> ignored_ OZRA_GUARDED_BY(lock_);
-    Kind<DomainProcessKey> excluded_ OZRA_GUARDED_BY(lock_);
+    Deadlines<InvalidCertificateReportKey> broken_ OZRA_GUARDED_BY(lock_);
+    Deadlines<InvalidCertificateReportKey> invalid_ OZRA_GUARDED_BY(lock_);
+    Deadlines<InvalidCertificateReportKey> ignored_ OZRA_GUARDED_BY(lock_);
+    Deadlines<DomainProcessKey> excluded_ OZRA_GUARDED_BY(lock_);
 };
 
 }  // namespace product::web
