@@ -2,6 +2,7 @@
 
 // The services to which the event processors hand things besides their reports.
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <string>
@@ -88,11 +89,18 @@ struct RebootRequests : ozra::Implements<product::IRebootRequestService, product
 /// Fill the set before events are published.
 struct Features : ozra::Implements<product::IFeatureQuery> {
     result_t OZRA_CALL IsInstalled(const char* feature, bool* result) override {
+        OZRA_RETURN_IF_FAILED(answer_.load());
         *result = installed.contains(feature);
         return ozra::sOk;
     }
 
+    /// What the query answers from now on, in place of whether a feature is there, when it is a failure.
+    void AnswerWith(result_t result) { answer_ = result; }
+
     std::set<std::string> installed;
+
+private:
+    std::atomic<result_t> answer_ = ozra::sOk;
 };
 
 /// Fill the maps before events are published.
@@ -102,7 +110,8 @@ struct CloudServiceNames : ozra::Implements<product::ICloudServiceLocalizedInfoP
     result_t OZRA_CALL GetGroupName(uint32_t id, ozra::wstring_t* name) override { return Find(groups, id, name); }
     result_t OZRA_CALL GetServiceName(uint32_t id, ozra::wstring_t* name) override { return Find(services, id, name); }
 
-    static result_t Find(const Names& names, uint32_t id, ozra::wstring_t* name) {
+    result_t Find(const Names& names, uint32_t id, ozra::wstring_t* name) const {
+        OZRA_RETURN_IF_FAILED(answer_.load());
         if (!names.contains(id)) {
             return ozra::eNotFound;
         }
@@ -110,8 +119,14 @@ struct CloudServiceNames : ozra::Implements<product::ICloudServiceLocalizedInfoP
         return ozra::sOk;
     }
 
+    /// What every name answers from now on, when it is a failure.
+    void AnswerWith(result_t result) { answer_ = result; }
+
     Names groups;
     Names services;
+
+private:
+    std::atomic<result_t> answer_ = ozra::sOk;
 };
 
 /// Reports go through the Tessel object that it is given.

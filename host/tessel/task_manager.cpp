@@ -69,7 +69,11 @@ result_t TaskManager::GetProfileInfo(const char* name, cSerObj* record) {
 }
 
 result_t TaskManager::SetProfileInfo(const char* name, cSerObj* record, TesselObject*, uint32_t value) {
-    OZRA_RETURN_IF_FAILED(record ? Note("SetProfileInfo", name, value) : ozra::eInvalidArgument);
+    // Noted in any case, so that a test sees a call that should not have come.
+    OZRA_RETURN_IF_FAILED(Note("SetProfileInfo", name, value));
+    if (!record) {
+        return ozra::eInvalidArgument;
+    }
     return WithProfile(name, [record](Profile& profile) {
         ProfileData& data = profile.record.data;
         if (const auto* whole = record_cast<cProfile>(record)) {

@@ -17,7 +17,10 @@ class SecureDesktop::Scope : public ozra::Implements<product::ISecureDesktopScop
 public:
     Scope(SecureDesktop* owner, uint32_t sessionId) : owner_(owner), session_(std::to_string(sessionId)) {}
 
-    ozra::result_t OZRA_CALL Enter() override { return owner_->Keep("enter " + session_); }
+    ozra::result_t OZRA_CALL Enter() override {
+        OZRA_RETURN_IF_FAILED(owner_->enterAnswer.load());
+        return owner_->Keep("enter " + session_);
+    }
     ozra::result_t OZRA_CALL Leave() override { return owner_->Keep("leave " + session_); }
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <thread>
 
 #include "host/core/call_log.h"
@@ -23,6 +24,10 @@ public:
     ozra::result_t OZRA_CALL CreateScope(const uint32_t* sessionId, product::ISecureDesktopScope** scope) override;
     ozra::result_t OZRA_CALL GetDomainText(const void* site, const uint32_t* form, uint32_t options,
                                            ozra::string_t* text) override;
+
+    /// What entering the secure desktop answers from now on, as the system answers when it cannot switch; a failed
+    /// entry is not noted.
+    std::atomic<ozra::result_t> enterAnswer = ozra::sOk;
 
 private:
     class Scope;

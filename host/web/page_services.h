@@ -14,14 +14,20 @@ public:
     }
 
     ozra::result_t OZRA_CALL GetTheme(product::UiTheme* theme) override {
+        OZRA_RETURN_IF_FAILED(themeAnswer_.load());
         *theme = theme_;
         return ozra::sOk;
     }
 
-    void SetTheme(product::UiTheme theme) { theme_ = theme; }
+    /// With a failure, the theme is not given but answered so.
+    void SetTheme(product::UiTheme theme, ozra::result_t answer = ozra::sOk) {
+        theme_ = theme;
+        themeAnswer_ = answer;
+    }
 
 private:
     std::atomic<product::UiTheme> theme_ = product::UiTheme::kLight;
+    std::atomic<ozra::result_t> themeAnswer_ = ozra::sOk;
 };
 
 }  // namespace host

@@ -436,6 +436,8 @@ TEST_F(Keyring, CredentialsReachTheHostsServiceAsPlainText) {
     }
     sealed.clear();
     EXPECT_RESULT(ProcessBase64SensitiveString(u"not base64!", keyring_.get(), &sealed), eInvalidArgument);
+    // Base64 of bytes that the keyring did not encrypt: no trailer.
+    EXPECT_RESULT(ProcessBase64SensitiveString(u"cGxhaW4", keyring_.get(), &sealed), eInvalidArgument);
     EXPECT_RESULT(ProcessSensitiveString(u"", nullptr, &sealed), eInvalidArgument);
     locator().Withhold(product::ICredentialService::kIid);
     EXPECT_RESULT(ThrownResult([&] { return ProcessSensitiveString(u"", keyring_.get(), &sealed); }), eNotFound);
@@ -500,6 +502,11 @@ TEST_F(Keyring, TheLocatorCachesOnlyTheFactoryAndPassesOnWhatItDoesNotKnow) {
     EXPECT_EQ(Service<ITracer>().get(), &tracer());
     intrusive_ptr<ITracer> second;
     EXPECT_RESULT(QueryService(keyring_.get(), second, 2), eNotFound);
+    // The host's answer comes back as it is, whatever failure it is.
+    constexpr iid_t kOther = 0x5eed0001;
+    locator().Register(kOther, 7, [](iid_t, void**) { return eAccessDenied; });
+    intrusive_ptr<IObject> other;
+    EXPECT_RESULT(keyring_->GetInterface(kOther, 7, other.VoidRef()), eAccessDenied);
     intrusive_ptr<IObjectFactory> factory;
     EXPECT_RESULT(module().Entry()(&locator(), CLSID_SensitiveKeyPairCreator, factory.Ref()), eNotImplemented);
 }

@@ -574,6 +574,32 @@ TEST_F(Proxy, ProtectedDataNeedsItsEntropy) {
     }
 }
 
+// Either input that is also the output would be overwritten while it is read.
+TEST_F(Proxy, ProtectionRefusesAnOutputThatIsOneOfItsInputs) {
+    using Operation = result_t (OZRA_CALL ISafeCryptoAPI::*)(const bytes_t&, const bytes_t&, uint32_t, bytes_t*);
+    const struct {
+        Operation operation;
+        bool overEntropy;
+        const char* check;
+    } kCases[] = {
+        {&ISafeCryptoAPI::ProtectData, false, "data.begin() != outData.begin()"},
+        {&ISafeCryptoAPI::ProtectData, true, "enthropy.begin() != outData.begin()"},
+        {&ISafeCryptoAPI::UnprotectData, false, "data.data() != outData.data()"},
+        {&ISafeCryptoAPI::UnprotectData, true, "enthropy.data() != outData.data()"},
+    };
+    for (const auto& [operation, overEntropy, check] : kCases) {
+        SCOPED_TRACE(check);
+        tracer().Clear();
+        bytes_t other = BytesOf("other");
+        bytes_t shared = kFixedPlaintext;
+        const bytes_t& data = overEntropy ? other : shared;
+        const bytes_t& entropy = overEntropy ? shared : other;
+        EXPECT_RESULT((api_.get()->*operation)(data, entropy, 0, &shared), eInvalidArgument);
+        EXPECT_EQ(shared, kFixedPlaintext);
+        EXPECT_TRUE(Traced(kError, check));
+    }
+}
+
 // Data that cannot be protected or unprotected (as the system answers a damaged blob) gives the code of the system's
 // error, traced with the name of the operation and of the call.
 TEST_F(Proxy, ARefusedProtectionGivesTheSystemsErrorAndNamesTheOperation) {

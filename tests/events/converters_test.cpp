@@ -91,6 +91,8 @@ TEST_F(Converters, TheUserIsTheSessionsOrElseTheProcesssAccount) {
     expect(add(20, 0, SidOf(ozra::PrincipalKind::kEveryone)), u"\\Everyone", 2);
     expect(UserOf(0), u"", 0);
     EXPECT_RESULT(ThrownResult([this] { UserOf(99); }), ozra::eNotFound);
+    // Without a session user, an account that cannot be named is a failure, not an empty name.
+    EXPECT_RESULT(ThrownResult([&] { add(24, 0); }), ozra::ResultFromWin32Error(ERROR_INVALID_SID));
 }
 
 /// Stands in for the system, which gives every SID the same account.

@@ -2,6 +2,7 @@
 #include "host/events/process_monitor.h"
 #include "host/localization/localization.h"
 #include "product/events/edr_connector.h"
+#include "product/events/relays.h"
 #include "tests/events/sink_test.h"
 
 namespace test {
@@ -163,12 +164,14 @@ TEST_F(PlainReports, EachProcessorFailsWithAServiceThatFailsAndKeepsWhatItHadWri
         QuarantineInitiator{0}, {"C:\\a", Digest16{}, std::nullopt}, true, true, {}};
     const CustomDetectionEvent detection{u"a", u"b"};
     const ConnectorConnectedEvent connected{"host"};
+    const ConnectorStateNotice stateNotice;
     const FileChangeEvent change{IntegritySeverity::kWarning, u"what", u"rule", 0, 0, 0, u"file", {}, {}};
     const YaraScanStatusEvent scan{{}, 6};
     const webav::ObjectDetectEvent detect{webav::SubKind{0}, 0, 1, u"url", u"more"};
     const FirewallEvent firewall;
     const ComplaintEvent complaint{3, u"page", u"please"};
     const UnreadEvent notice;
+    const CasbServiceEvent cloudService{{2, 9, 1, 2}, 9, 1};
     const struct {
         const char16_t* taskType;
         CreateProcessorFunction* create;
@@ -180,6 +183,11 @@ TEST_F(PlainReports, EachProcessorFailsWithAServiceThatFailsAndKeepsWhatItHadWri
     } kCases[] = {
         {u"app_ctrl.prevention.PreventionTask", CreatePreventionEventProcessor, ozra::anyptr_t(&blocked),
          refuse(Get<host::ReportWriter>()), kRefusal, false, 0},
+        // Without knowing the features, the processor cannot tell which way to write.
+        {u"app_ctrl.prevention.PreventionTask", CreatePreventionEventProcessor, ozra::anyptr_t(&blocked),
+         refuse(Get<host::Features>()), kRefusal, false, 0},
+        {u"app_ctrl.prevention.PreventionTask", CreatePreventionEventProcessor, ozra::anyptr_t(&blocked),
+         withhold(IFeatureQuery::kIid), ozra::eNotFound, false, 0},
         // The options are asked for only with the targeted-attack feature.
         {u"app_ctrl.prevention.PreventionTask", CreatePreventionEventProcessor, ozra::anyptr_t(&blocked),
          [&, notifier = refuse(Get<host::EventNotifier>())](bool fails) {
@@ -189,6 +197,17 @@ TEST_F(PlainReports, EachProcessorFailsWithAServiceThatFailsAndKeepsWhatItHadWri
          kRefusal, false, 0},
         {u"xdr_response_task_type_quarantine_file", CreateQuarantineEventProcessor, ozra::anyptr_t(&quarantined),
          refuse(Get<host::ReportWriter>()), kRefusal, false, 0},
+        // The record names its task's description, and none is written without it.
+        {u"xdr_response_task_type_quarantine_file", CreateQuarantineEventProcessor, ozra::anyptr_t(&quarantined),
+         [this](bool fails) {
+             auto& unreadable = tessel().taskManager().profile("task").unreadable;
+             if (fails) {
+                 unreadable["description"] = kRefusal;
+             } else {
+                 unreadable.erase("description");
+             }
+         },
+         kRefusal, false, 0},
         // The success and the deletion are written before the restart is asked for.
         {u"xdr_response_task_type_quarantine_file", CreateQuarantineEventProcessor, ozra::anyptr_t(&quarantined),
          withhold(IRebootRequestService::kIid), ozra::eNotFound, false, 2},
@@ -198,6 +217,9 @@ TEST_F(PlainReports, EachProcessorFailsWithAServiceThatFailsAndKeepsWhatItHadWri
          withhold(ITextMessageSink::kIid), ozra::eNotFound, true, 1},
         {u"xdr_tundra_connector", CreateEdrTundraEventProcessor, ozra::anyptr_t(&connected),
          refuse(Get<host::ReportWriter>()), kRefusal, true, 0},
+        // Only the state notice answers what it throws.
+        {u"xdr_tundra_connector", CreateEdrTundraEventProcessor, ozra::anyptr_t(&stateNotice),
+         withhold(product::IStateRelayEvents::kIid), ozra::eNotFound, false, 0},
         {u"file_integrity_monitor", CreateFileIntegrityMonitorEventProcessor, ozra::anyptr_t(&change),
          refuse(Get<host::ReportWriter>()), kRefusal, true, 0},
         {u"tundra_yara_scan_task_type", CreateYaraEventProcessor, ozra::anyptr_t(&scan),
@@ -216,6 +238,12 @@ TEST_F(PlainReports, EachProcessorFailsWithAServiceThatFailsAndKeepsWhatItHadWri
          kRefusal,
          false,
          0},
+        // Only an id that the names do not know is named by its number; a failure of the names fails the event.
+        {u"cloudctl", CreateCasbEventProcessor, ozra::anyptr_t(&cloudService), refuse(Get<host::CloudServiceNames>()),
+         kRefusal, false, 0},
+        // The listener hears of a service after its report is sent.
+        {u"cloudctl", CreateCasbEventProcessor, ozra::anyptr_t(&cloudService), refuse(Get<host::CasbEventListener>()),
+         kRefusal, false, 1},
     };
     for (const auto& [taskType, create, event, fail, code, thrown, kept] : kCases) {
         SCOPED_TRACE(testing::Message() << ozra::text::ToUtf8(taskType).c_str() << " " << std::hex << event.serId);

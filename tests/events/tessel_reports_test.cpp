@@ -185,12 +185,17 @@ TEST_F(TesselReports, AnEventThatCannotBeReportedIsAnsweredWithItsCodeAndSendsNo
     const ObjectDetectEvent unknownType{SubKind{0}, 3, kProcess, u"url", u"more"};
     const LinkDetectEvent unknownLinkType{SubKind{0}, 2, kProcess, u"url", false, kV4};
     const WebSessionEvent unknownProcess{4, u"site"};
+    // The monitor knows this process but gives no SID for it, so its account cannot be named.
+    Get<host::ProcessMonitor>().AddProcess({.pid = 0x80000010, .uniqueId = 5});
+    const WebSessionEvent nobodysProcess{5, u"site"};
     const ProcessorCase kCases[] = {
         {"ids outcome 4", CreateIdsEventProcessor, ozra::anyptr_t(&beyond), ozra::eExceptionWithoutResult},
         {"httpscan sub-kind 3", CreateWebAVEventProcessor, ozra::anyptr_t(&unlistedSubKind), ozra::eUnspecified},
         {"httpscan object type 3", CreateWebAVEventProcessor, ozra::anyptr_t(&unknownType), ozra::eInvalidArgument},
         {"httpscan link type 2", CreateWebAVEventProcessor, ozra::anyptr_t(&unknownLinkType), ozra::eInvalidArgument},
         {"webctl unknown process", CreateWebControlEventProcessor, ozra::anyptr_t(&unknownProcess), ozra::eNotFound},
+        {"webctl account without a name", CreateWebControlEventProcessor, ozra::anyptr_t(&nobodysProcess),
+         ozra::ResultFromWin32Error(ERROR_INVALID_SID)},
     };
     for (const auto& [name, create, event, code] : kCases) {
         SCOPED_TRACE(name);

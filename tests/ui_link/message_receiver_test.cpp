@@ -148,9 +148,11 @@ TEST_F(MessageReceiver, ARefusedRegistrationKeepsNoHandlerAndARefusedRemovalKeep
 
     space.routeAnswer = [](uint32_t, bool adding) { return adding ? sOk : kRefusal; };
     EXPECT_RESULT(receiver_->RemoveHandler(2, handler_.get()), eNotFound);
+    EXPECT_RESULT(client->RemoveTmMessageHandler({{1, 1}, {1, 2}}, handler_.get()), eNotFound);
     space.routeAnswer = nullptr;
     EXPECT_RESULT(receiver_->RemoveHandler(2, handler_.get()), eNotFound);
     EXPECT_TRUE(Traced(kWarning, "Handler for class 2 not registered"));
+    EXPECT_OK(client->AddTmMessageHandler({{1, 1}, {1, 2}}, handler_.get()));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "host/crypto/credential_service.h"
 #include "host/crypto/keyring.h"
+#include "host/storage/refused_keys.h"
 #include "host/storage/registry_storage.h"
 #include "host/watchdog/proxy.h"
 #include "product/registry_monitor.h"
@@ -33,6 +34,9 @@ public:
     }
 
     result_t OZRA_CALL GetCourierProxySettings(CourierProxySettings* settings) override {
+        if (Failed(courierRefusal)) {
+            return courierRefusal;
+        }
         return Then(ProxySettingsSource::GetCourierProxySettings(settings), afterCourierFetch);
     }
 
@@ -40,6 +44,8 @@ public:
     std::function<void()> afterCourierFetch;
     /// Fails the product's fetch once it has filled in the record, as a source may that breaks off half-way.
     result_t failAfterFilling = sOk;
+    /// What the agent's settings answer in place of the settings, when it is a failure.
+    result_t courierRefusal = sOk;
 
 private:
     static result_t Then(result_t result, std::function<void()>& action) {
@@ -197,6 +203,26 @@ TEST_F(ProxySettingsHolder, AFailedChangeIsTracedAndTheNextOneApplied) {
     }
     source_->PublishCourierSettings(Agent(u"agent"));
     EXPECT_EQ(NextHost(), u"agent");
+}
+
+// Only an agent that has no settings, or no mode, is taken for one that is not there.
+TEST_F(ProxySettingsHolder, AnAgentThatCannotBeReadIsNotTakenForAMissingOne) {
+    source_->PublishProductSettings(Manual(u"product"));
+    source_->courierRefusal = eAccessDenied;
+    EXPECT_RESULT(subsystem_->Start(), eAccessDenied);
+    EXPECT_FALSE(provider_.HasSettings());
+    source_->courierRefusal = sOk;
+    ASSERT_OK(subsystem_->Start());
+    EXPECT_EQ(NextHost(), u"product");
+
+    const auto keys = MakeObject<host::RefusedKeys>();
+    keys->Refuse(R"(HKLM\Software\VeltaroLab\ConnectorCache\ZMT.21.17\CourierMode)");
+    locator().Serve(keys);
+    tracer().Clear();
+    source_->PublishProductSettings(Manual(u"changed"));
+    EXPECT_TRUE(NothingArrives());
+    EXPECT_TRUE(
+        Traced(kError, "Exception was occurred in a callback for " WATCHDOG_KEY R"(\ProxySettings\ProductReadyKey)"));
 }
 
 TEST_F(ProxySettingsHolder, SettingsAreDroppedDuringDisinfection) {

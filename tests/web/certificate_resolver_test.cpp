@@ -300,7 +300,7 @@ TEST_F(CertificateResolver, AnExclusionIsGrantedOrTheConnectionBroken) {
                 ElementsAre(host::BrokenConnection{SslBrokenReason::kExclusionRefused, u"site", kProgram}));
 }
 
-TEST_F(CertificateResolver, OnlyConsentAllowsAndTheSecureDesktopIsAlwaysLeft) {
+TEST_F(CertificateResolver, OnlyConsentGivenOnTheSecureDesktopAllowsAndTheDesktopIsAlwaysLeft) {
     auto& user = Get<host::UserAuthorizationService>();
     const std::tuple<uint32_t, result_t, InvalidCertificateVerdict> kCases[] = {
         {1, sOk, kAllow}, {2, sOk, kBan}, {1, eCancelled, kBan}};
@@ -312,6 +312,13 @@ TEST_F(CertificateResolver, OnlyConsentAllowsAndTheSecureDesktopIsAlwaysLeft) {
         EXPECT_EQ(user.TakeQuestions().at(0).text, u"site");
         EXPECT_THAT(Get<host::SecureDesktop>().Take(), ElementsAre("enter 2", "domain text 1 125", "leave 2"));
     }
+
+    // Off the secure desktop the user is not asked at all.
+    Get<host::SecureDesktop>().enterAnswer = eAccessDenied;
+    verdict_ = InvalidCertificateVerdict{9};
+    EXPECT_RESULT(As<ISecureDesktopCertificateResolver>()->Resolve({kSession, {}, "site"}, &verdict_), eAccessDenied);
+    EXPECT_EQ(verdict_, InvalidCertificateVerdict{9});
+    EXPECT_THAT(user.TakeQuestions(), testing::IsEmpty());
 }
 
 TEST_F(CertificateResolver, ThePageOffersToGoOnOnlyWhenTheSettingsAllow) {

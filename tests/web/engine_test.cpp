@@ -243,14 +243,17 @@ public:
     }
 
     uint64_t size = 0;
-    uint64_t read = 0;  ///< Bytes handed out so far.
+    uint64_t read = 0;     ///< Bytes handed out so far.
+    uint64_t shortBy = 0;  ///< How many bytes of the size a read leaves out.
+    result_t readAnswer = sOk;
 
 private:
     class Stream : public Implements<IIO> {
     public:
         explicit Stream(SizedResources& owner) : owner_(owner) {}
         result_t OZRA_CALL Read(void* buffer, uint32_t size, uint32_t* read) override {
-            *read = static_cast<uint32_t>(std::min<uint64_t>(size, owner_.size));
+            OZRA_RETURN_IF_FAILED(owner_.readAnswer);
+            *read = static_cast<uint32_t>(std::min<uint64_t>(size, owner_.size - owner_.shortBy));
             std::memset(buffer, 0, *read);
             owner_.read += *read;
             return sOk;
@@ -304,6 +307,24 @@ TEST_F(ResourceSize, AResourceIsReadWholeBelowOneHundredMebibytes) {
     }
 }
 
+TEST_F(ResourceSize, AResourceThatCannotBeReadWholeIsNotGiven) {
+    auto& storage = Add<SizedResources>();
+    const TemplateResourceDataProviderImpl resources(&locator(), {}, u"pages");
+    storage.size = 16;
+    const struct {
+        uint64_t shortBy;
+        result_t answer;
+        result_t result;
+    } kReads[] = {{1, sOk, eExceptionWithoutResult}, {0, eMediaError, eMediaError}};
+    for (const auto& [shortBy, answer, result] : kReads) {
+        storage.shortBy = shortBy;
+        storage.readAnswer = answer;
+        bytes_t bytes = {7};
+        EXPECT_RESULT(test::ThrownResult([&] { bytes = resources.GetData(u"page.html"); }), result) << shortBy;
+        EXPECT_EQ(bytes, bytes_t{7}) << shortBy;
+    }
+}
+
 class CustomProduct : public Implements<IProductNameCustomization, IResourceUseObserver> {
 public:
     result_t OZRA_CALL GetProductName(wstring_t* name) override { return AssignText(*name, u"Custom"); }
@@ -350,6 +371,8 @@ TEST_F(Generator, KnowsEachKindOfPlaceholder) {
     EXPECT_EQ(Generated("&UiTheme& &Other& $TextDirection$"), "light &Other& ltr");
     Get<host::PageServices>().SetTheme(UiTheme::kDark);
     EXPECT_EQ(Generated("&UiTheme&"), "dark");
+    Get<host::PageServices>().SetTheme(UiTheme::kDark, eNotReady);
+    EXPECT_EQ(Generated("&UiTheme&"), "&UiTheme&");
     locator().Withhold(IUiThemeProvider::kIid);
     EXPECT_EQ(Generated("&UiTheme&"), "&UiTheme&");
     EXPECT_RESULT(test::ThrownResult([&] { Generated("Stop!Now!"); }), eNotFound);
