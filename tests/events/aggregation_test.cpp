@@ -40,12 +40,12 @@ TEST(ArrivalWindow, CountsWithinThePeriodAndKeepsNothingOlder) {
 struct Recorder : ozra::Implements<ITaskEventProcessor, IEventAggregationSource> {
     ozra::result_t OZRA_CALL Process(const TaskDescriptor&, const ozra::anyptr_t&) override {
         calls += "pass ";
-        return ozra::sOk;
+        return onPass();
     }
     ozra::result_t OZRA_CALL GetAggregationTraits(ozra::vector_t<AggregationSettings>*) override { return ozra::sOk; }
     ozra::result_t OZRA_CALL OnAggregationStart(const ozra::anyptr_t&, uint32_t level) override {
         calls += "start" + std::to_string(level) + " ";
-        return ozra::sOk;
+        return onStart();
     }
     ozra::result_t OZRA_CALL OnAggregationEnd(const AggregatedEventRecord& record, uint32_t level) override {
         calls += "end" + std::to_string(level) + "x" + std::to_string(record.eventsCount) + " ";
@@ -55,6 +55,8 @@ struct Recorder : ozra::Implements<ITaskEventProcessor, IEventAggregationSource>
 
     std::string calls;
     uint64_t duration = 0;
+    std::function<ozra::result_t()> onPass = [] { return ozra::sOk; };
+    std::function<ozra::result_t()> onStart = [] { return ozra::sOk; };
     std::function<ozra::result_t()> onEnd = [] { return ozra::sOk; };
 };
 
@@ -105,6 +107,36 @@ TEST_F(Aggregator, FoldsABurstUntilItsScheduleComesAndThenCountsAnew) {
     EXPECT_OK(aggregator_->ProcessSchedule(u'z'));
     EXPECT_EQ(inner_->duration, kResetInterval - 1);
     EXPECT_EQ(Feed(u"aaa"), "end3x3 pass pass start3 ");
+}
+
+TEST_F(Aggregator, WhatTheProcessorAnswersOrThrowsComesBackUnchanged) {
+    struct Thrown {};
+    const auto process = [this](char16_t hash) {
+        const CustomDetectionEvent event{{&hash, 1}, {}};
+        return aggregator_->Process({}, ozra::anyptr_t(&event));
+    };
+    const auto fail = [] { return ozra::eAccessDenied; };
+    const auto fling = []() -> ozra::result_t { throw Thrown{}; };
+    inner_->onPass = fail;
+    EXPECT_RESULT(process(u'-'), ozra::eAccessDenied);
+    EXPECT_RESULT(process(u'a'), ozra::eAccessDenied);
+    inner_->onPass = fling;
+    EXPECT_THROW(process(u'-'), Thrown);
+    EXPECT_THROW(process(u'a'), Thrown);
+    inner_->onPass = [] { return ozra::sOk; };
+    EXPECT_EQ(Feed(u""), "pass pass pass pass ");
+
+    // The third event of a hash starts its aggregation.
+    inner_->onStart = fail;
+    EXPECT_EQ(Feed(u"bb"), "pass pass ");
+    EXPECT_RESULT(process(u'b'), ozra::eAccessDenied);
+    inner_->onStart = fling;
+    EXPECT_EQ(Feed(u"cc"), "start3 pass pass ");
+    EXPECT_THROW(process(u'c'), Thrown);
+    EXPECT_EQ(Feed(u""), "start3 ");
+
+    // The aggregations that started stay: their events are counted.
+    EXPECT_EQ(Feed(u"bc"), "");
 }
 
 TEST_F(Aggregator, ASummaryThatFailsStillEndsItsAggregationAndOneCallEndsOnlyOne) {
