@@ -254,16 +254,29 @@ TEST_F(Bursts, TheTwentyFirstEqualDetectionStartsAnAggregation) {
 }
 
 TEST_F(Bursts, TheResetIntervalComesFromTheEnvironment) {
-    const std::pair<const char16_t*, const char*> kCases[] = {
-        {nullptr, "24"},         {u"+7200", "2"},         {u"abc", "24"}, {u"9223372036854775807", "24"},
-        {u"922337203685", "24"}, {u"-90000000000", "24"},
+    // The last row sets a good value that cannot be expanded.
+    const struct {
+        const char16_t* value;
+        const char* hours;
+        ozra::result_t expansion = ozra::sOk;
+    } kCases[] = {
+        {nullptr, "24"},
+        {u"+7200", "2"},
+        {u"abc", "24"},
+        {u"9223372036854775807", "24"},
+        {u"922337203685", "24"},
+        {u"-90000000000", "24"},
+        {u"+7200", "24", ozra::eAccessDenied},
     };
-    for (const auto& [value, hours] : kCases) {
+    for (const auto& [value, hours, expansion] : kCases) {
+        SCOPED_TRACE(value ? ozra::text::ToUtf8(value).c_str() : "unset");
         if (value) {
             environment().Set(u"LogInspectorAgregationInterval", value);
         }
+        environment().FailExpansions(expansion);
         tracer().Clear();
         Create<IEventSink>(clsid::kEventSink);
+        environment().FailExpansions(ozra::sOk);
         EXPECT_TRUE(Traced(TraceLevel::kFlow, std::string("Level: 0, Settings: [Period: 120 seconds; "
                                                           "MaxEventsCountInPeriod: 20; ResetInterval: ") +
                                                   hours + " hours]"));
