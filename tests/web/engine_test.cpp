@@ -408,7 +408,9 @@ TEST_F(Generator, KnowsEachKindOfPlaceholder) {
 
     // A value that is not whole UTF-16 still makes a page that any browser reads.
     environment().Set(u"Broken", u"a\xd800");
-    storage_.SetText(u"shared", u"Lone", u"\xdc00" u"b");
+    storage_.SetText(u"shared", u"Lone",
+                     u"\xdc00"
+                     u"b");
     EXPECT_EQ(Generated("@Broken@ $Lone$"), "a\ufffd \ufffdb");
 }
 
