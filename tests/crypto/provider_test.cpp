@@ -1,3 +1,4 @@
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -284,9 +285,40 @@ TEST_F(Provider, EachAesKeyIsNewAndKeepsNoChainingState) {
 
 TEST_F(Provider, ProvidersAreCachedAndAKeyOutlivesThem) {
     EXPECT_EQ(helpers::GetSha1Provider(locator_.get()), helpers::GetSha1Provider(locator_.get()));
-    intrusive_ptr<ISecureRandomProvider> random;
-    EXPECT_RESULT(factory_->CreateSecureRandomProvider(randomAlgId{1}, random.Ref()), eExceptionWithoutResult);
-    EXPECT_RESULT(factory_->CreateCryptoHashProvider(hashAlgId::SHA1, nullptr), eInvalidArgument);
+    // Each creator, with an algorithm and whether it gets somewhere to put the provider.
+    const std::pair<const char*, std::function<result_t(uint32_t, bool)>> kCreators[] = {
+        {"rsa",
+         [this](uint32_t algorithm, bool out) {
+             intrusive_ptr<IAsymmetricKeysCryptoKeyProvider> provider;
+             return factory_->CreateAsymmetricKeysCryptoKeyProvider(asymmetricKeyAlgId{algorithm},
+                                                                    out ? provider.Ref() : nullptr);
+         }},
+        {"aes",
+         [this](uint32_t algorithm, bool out) {
+             intrusive_ptr<ISymmetricKeysCryptoKeyProvider> provider;
+             return factory_->CreateSymmetricKeysCryptoKeyProvider(symmetricKeyAlgId{algorithm},
+                                                                   out ? provider.Ref() : nullptr);
+         }},
+        {"random",
+         [this](uint32_t algorithm, bool out) {
+             intrusive_ptr<ISecureRandomProvider> provider;
+             return factory_->CreateSecureRandomProvider(randomAlgId{algorithm}, out ? provider.Ref() : nullptr);
+         }},
+        {"hash",
+         [this](uint32_t algorithm, bool out) {
+             intrusive_ptr<ICryptoHashProvider> provider;
+             // The hashes know two algorithms.
+             return factory_->CreateCryptoHashProvider(hashAlgId{algorithm == 0 ? 0 : algorithm + 1},
+                                                       out ? provider.Ref() : nullptr);
+         }},
+    };
+    for (const auto& [name, create] : kCreators) {
+        tracer().Clear();
+        EXPECT_RESULT(create(0, false), eInvalidArgument) << name;
+        EXPECT_TRUE(Traced(kError, "(provider),(bool) failed: result = false")) << name;
+        EXPECT_RESULT(create(1, true), eExceptionWithoutResult) << name;
+        EXPECT_OK(create(0, true)) << name;
+    }
 
     ASSERT_OK(Import(kFixedKeyPair));
     factory_.reset();

@@ -40,12 +40,12 @@ TEST(ArrivalWindow, CountsWithinThePeriodAndKeepsNothingOlder) {
 struct Recorder : ozra::Implements<ITaskEventProcessor, IEventAggregationSource> {
     ozra::result_t OZRA_CALL Process(const TaskDescriptor&, const ozra::anyptr_t&) override {
         calls += "pass ";
-        return ozra::sOk;
+        return onPass();
     }
     ozra::result_t OZRA_CALL GetAggregationTraits(ozra::vector_t<AggregationSettings>*) override { return ozra::sOk; }
     ozra::result_t OZRA_CALL OnAggregationStart(const ozra::anyptr_t&, uint32_t level) override {
         calls += "start" + std::to_string(level) + " ";
-        return ozra::sOk;
+        return onStart();
     }
     ozra::result_t OZRA_CALL OnAggregationEnd(const AggregatedEventRecord& record, uint32_t level) override {
         calls += "end" + std::to_string(level) + "x" + std::to_string(record.eventsCount) + " ";
@@ -55,6 +55,8 @@ struct Recorder : ozra::Implements<ITaskEventProcessor, IEventAggregationSource>
 
     std::string calls;
     uint64_t duration = 0;
+    std::function<ozra::result_t()> onPass = [] { return ozra::sOk; };
+    std::function<ozra::result_t()> onStart = [] { return ozra::sOk; };
     std::function<ozra::result_t()> onEnd = [] { return ozra::sOk; };
 };
 
@@ -105,6 +107,36 @@ TEST_F(Aggregator, FoldsABurstUntilItsScheduleComesAndThenCountsAnew) {
     EXPECT_OK(aggregator_->ProcessSchedule(u'z'));
     EXPECT_EQ(inner_->duration, kResetInterval - 1);
     EXPECT_EQ(Feed(u"aaa"), "end3x3 pass pass start3 ");
+}
+
+TEST_F(Aggregator, WhatTheProcessorAnswersOrThrowsComesBackUnchanged) {
+    struct Thrown {};
+    const auto process = [this](char16_t hash) {
+        const CustomDetectionEvent event{{&hash, 1}, {}};
+        return aggregator_->Process({}, ozra::anyptr_t(&event));
+    };
+    const auto fail = [] { return ozra::eAccessDenied; };
+    const auto fling = []() -> ozra::result_t { throw Thrown{}; };
+    inner_->onPass = fail;
+    EXPECT_RESULT(process(u'-'), ozra::eAccessDenied);
+    EXPECT_RESULT(process(u'a'), ozra::eAccessDenied);
+    inner_->onPass = fling;
+    EXPECT_THROW(process(u'-'), Thrown);
+    EXPECT_THROW(process(u'a'), Thrown);
+    inner_->onPass = [] { return ozra::sOk; };
+    EXPECT_EQ(Feed(u""), "pass pass pass pass ");
+
+    // The third event of a hash starts its aggregation.
+    inner_->onStart = fail;
+    EXPECT_EQ(Feed(u"bb"), "pass pass ");
+    EXPECT_RESULT(process(u'b'), ozra::eAccessDenied);
+    inner_->onStart = fling;
+    EXPECT_EQ(Feed(u"cc"), "start3 pass pass ");
+    EXPECT_THROW(process(u'c'), Thrown);
+    EXPECT_EQ(Feed(u""), "start3 ");
+
+    // The aggregations that started stay: their events are counted.
+    EXPECT_EQ(Feed(u"bc"), "");
 }
 
 TEST_F(Aggregator, ASummaryThatFailsStillEndsItsAggregationAndOneCallEndsOnlyOne) {
@@ -222,16 +254,29 @@ TEST_F(Bursts, TheTwentyFirstEqualDetectionStartsAnAggregation) {
 }
 
 TEST_F(Bursts, TheResetIntervalComesFromTheEnvironment) {
-    const std::pair<const char16_t*, const char*> kCases[] = {
-        {nullptr, "24"},         {u"+7200", "2"},         {u"abc", "24"}, {u"9223372036854775807", "24"},
-        {u"922337203685", "24"}, {u"-90000000000", "24"},
+    // The last row sets a good value that cannot be expanded.
+    const struct {
+        const char16_t* value;
+        const char* hours;
+        ozra::result_t expansion = ozra::sOk;
+    } kCases[] = {
+        {nullptr, "24"},
+        {u"+7200", "2"},
+        {u"abc", "24"},
+        {u"9223372036854775807", "24"},
+        {u"922337203685", "24"},
+        {u"-90000000000", "24"},
+        {u"+7200", "24", ozra::eAccessDenied},
     };
-    for (const auto& [value, hours] : kCases) {
+    for (const auto& [value, hours, expansion] : kCases) {
+        SCOPED_TRACE(value ? ozra::text::ToUtf8(value).c_str() : "unset");
         if (value) {
             environment().Set(u"LogInspectorAgregationInterval", value);
         }
+        environment().FailExpansions(expansion);
         tracer().Clear();
         Create<IEventSink>(clsid::kEventSink);
+        environment().FailExpansions(ozra::sOk);
         EXPECT_TRUE(Traced(TraceLevel::kFlow, std::string("Level: 0, Settings: [Period: 120 seconds; "
                                                           "MaxEventsCountInPeriod: 20; ResetInterval: ") +
                                                   hours + " hours]"));

@@ -188,6 +188,14 @@ TEST_F(PlainReports, EachProcessorFailsWithAServiceThatFailsAndKeepsWhatItHadWri
          refuse(Get<host::Features>()), kRefusal, false, 0},
         {u"app_ctrl.prevention.PreventionTask", CreatePreventionEventProcessor, ozra::anyptr_t(&blocked),
          withhold(IFeatureQuery::kIid), ozra::eNotFound, false, 0},
+        // A record whose descriptor cannot be found cannot be written.
+        {u"app_ctrl.prevention.PreventionTask", CreatePreventionEventProcessor, ozra::anyptr_t(&blocked),
+         [withholdProvider = withhold(ozra::IMetaInfoProvider::kIid),
+          withholdFallback = withhold(ozra::IMetaInfoProviderFallback::kIid)](bool fails) {
+             withholdProvider(fails);
+             withholdFallback(fails);
+         },
+         ozra::eNotFound, false, 0},
         // The options are asked for only with the targeted-attack feature.
         {u"app_ctrl.prevention.PreventionTask", CreatePreventionEventProcessor, ozra::anyptr_t(&blocked),
          [&, notifier = refuse(Get<host::EventNotifier>())](bool fails) {

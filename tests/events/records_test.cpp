@@ -443,6 +443,37 @@ TEST_F(Records, AFullAddressVectorGrowsToTwiceItsCountAndTwoAndKeepsItsElements)
     ExpectFields(addresses.data(), {U32(8, 6), Text(44, u"eth0"), U32(56 + 8, 4), U32(56 + 12, 7), U32(112 + 8, 0)});
 }
 
+TEST_F(Records, AnAddressRecordIsCopiedOnlyFromItsOwnKindAndARefusalChangesNothing) {
+    NetworkAddressRecord source;
+    ASSERT_TRUE(source.SetFromText("fe80::1%eth0"));
+    NetworkAddressRecord target(IPv4Address{7});
+    const std::vector<Field> untouched = {U32(8, 4), U32(12, 7), U64(24, 0), U64(32, 0), Text(44, u"")};
+
+    EXPECT_OK(target.AssignFrom(source, true, true));
+    ExpectFields(&target, untouched);
+    const NetworkEndpoint endpoint;
+    const NetworkReportPart part;
+    for (const cSerObj* other : {static_cast<const cSerObj*>(&endpoint), static_cast<const cSerObj*>(&part)}) {
+        EXPECT_RESULT(target.AssignFrom(*other, true, false), 0x800000c0);
+        EXPECT_RESULT(target.AssignFrom(*other, false, false), 0x8000005d);
+        ExpectFields(&target, untouched);
+    }
+
+    ASSERT_OK(target.AssignFrom(source, true, false));
+    ASSERT_OK(source.ipv6.scopeText.AssignFromNative(u"other"));
+    ExpectFields(&target, {U32(8, 6), U32(12, 0), U64(24, 1), U64(32, 0xfe80000000000000), Text(44, u"eth0")});
+
+    NetworkReportPart report;
+    report.firstBytes = 1;
+    report.lastBytes = 2;
+    report.length = 3;
+    NetworkReportPart copy;
+    ASSERT_OK(copy.AssignFrom(report, true, false));
+    ExpectFields(&copy, {U32(8, 1), U32(12, 2), U32(16, 3)});
+    EXPECT_RESULT(copy.AssignFrom(source, false, false), 0x8000005d);
+    ExpectFields(&copy, {U32(8, 1), U32(12, 2), U32(16, 3)});
+}
+
 TEST_F(Records, FieldHooksRebuildTheScopeTextAndTheLegacyAddress) {
     IdsReportEvent report;
     ASSERT_TRUE(report.address.SetFromText("::1%eth0"));

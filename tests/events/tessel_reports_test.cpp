@@ -70,6 +70,16 @@ TEST_F(TesselReports, Ids) {
     Publish(u"ids", MakeAttack());
     EXPECT_TRUE(Traced(TraceLevel::kError, "0x8000004c"));
     EXPECT_THAT(Get<host::IdsAddressSink>().Take(), IsEmpty());
+    Messages();
+
+    // The address sink is the host's option: the report goes without it.
+    RefuseMessages(ozra::sOk);
+    locator().Withhold(IIdsAddressSink::kIid);
+    event = MakeAttack();
+    EXPECT_OK(CreateIdsEventProcessor(&locator())->Process({u"task", u"ids", 7}, ozra::anyptr_t(&event)));
+    locator().Restore(IIdsAddressSink::kIid);
+    EXPECT_EQ(Messages().size(), 1U);
+    EXPECT_THAT(Get<host::IdsAddressSink>().Take(), IsEmpty());
 }
 
 TEST_F(TesselReports, EachIdsOutcomeSetsItsOwnFlagAndOnlyModeOneItsOwn) {

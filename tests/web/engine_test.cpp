@@ -116,6 +116,35 @@ TEST(TemplateProcessor, RefusesAmbiguousAndEndlessTemplates) {
     EXPECT_RESULT(test::ThrownResult([&] { Processed("%A%", {{"A", bomb}}); }), eInvalidSize);
 }
 
+/// Throws for the name "Bad", between percent signs.
+class ThrowingResolver : public TaggedResolver<> {
+public:
+    ThrowingResolver() noexcept : TaggedResolver('%', '%') {}
+
+private:
+    bool ResolveName(std::string_view name, string_t& value) override {
+        if (name == "Bad") {
+            throw ResultCodeException(OZRA_HERE, eAccessDenied);
+        }
+        value = "good";
+        return true;
+    }
+};
+
+TEST(TemplateProcessor, WhatAResolverThrowsEndsTheProcessing) {
+    const auto resolver = MakeObject<ThrowingResolver>();
+    for (const char* text : {"%Bad% %A%", "%A% %Bad%"}) {
+        string_t page(text);
+        try {
+            TemplateProcessor::Process(page, resolver.get());
+            ADD_FAILURE() << "the resolver's exception was lost for " << text;
+        } catch (const ResultCodeException& error) {
+            EXPECT_RESULT(error.GetResultCode(), eAccessDenied);
+        }
+        EXPECT_EQ(page, text);
+    }
+}
+
 TEST(UrlParams, TheDigestIsShortenedBeforeItIsEscaped) {
     const auto digest = [](const std::string& url) {
         string_t text = "%UrlToReportDigest%";
@@ -376,6 +405,13 @@ TEST_F(Generator, KnowsEachKindOfPlaceholder) {
     locator().Withhold(IUiThemeProvider::kIid);
     EXPECT_EQ(Generated("&UiTheme&"), "&UiTheme&");
     EXPECT_RESULT(test::ThrownResult([&] { Generated("Stop!Now!"); }), eNotFound);
+
+    // A value that is not whole UTF-16 still makes a page that any browser reads.
+    environment().Set(u"Broken", u"a\xd800");
+    storage_.SetText(u"shared", u"Lone",
+                     u"\xdc00"
+                     u"b");
+    EXPECT_EQ(Generated("@Broken@ $Lone$"), "a\ufffd \ufffdb");
 }
 
 TEST_F(Generator, UsesTheOptionalServices) {
