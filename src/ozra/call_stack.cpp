@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "ozra/system/ntdll.h"
 #include "ozra/text/format.h"
 
 namespace ozra {
@@ -83,12 +82,11 @@ result_t ReadDebugId(HMODULE image, const IMAGE_OPTIONAL_HEADER32& header, strin
 }  // namespace
 
 [[gnu::noinline]] void CallStack::Capture(uint32_t framesToSkip) {
-    const auto capture = Ntdll().RtlCaptureStackBackTrace;
-    if (!capture) {
+    if (!capture_) {
         return;
     }
     void* addresses[kMaxFrames];
-    for (const void* address : std::span(addresses, capture(framesToSkip, kMaxFrames, addresses, nullptr))) {
+    for (const void* address : std::span(addresses, capture_(framesToSkip, kMaxFrames, addresses, nullptr))) {
         const uint64_t frame = frames_.emplace_back(reinterpret_cast<uintptr_t>(address));
         if (Module module; !FindModule(frame) && Succeeded(Describe(address, module))) {
             modules_.insert(FirstModuleAfter(module.base), module);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ozra/system/ntdll.h"
 #include "ozra/types/small_string.h"
 #include "ozra/types/string.h"
 #include "ozra/types/vector.h"
@@ -9,6 +10,13 @@ namespace ozra {
 /// Return addresses, with what a symbol server needs to resolve them after their modules are gone.
 class CallStack {
 public:
+    using CaptureFunction = decltype(NtdllEntries::RtlCaptureStackBackTrace);
+
+    /// Captures through ntdll's entry, when the system has it.
+    CallStack() noexcept : CallStack(Ntdll().RtlCaptureStackBackTrace) {}
+    /// Without a function nothing is captured.
+    explicit CallStack(CaptureFunction capture) noexcept : capture_(capture) {}
+
     /// Frame 0 is this function itself.
     void Capture(uint32_t framesToSkip);
 
@@ -28,6 +36,7 @@ private:
     const Module* FirstModuleAfter(uint64_t address) const noexcept;
     const Module* FindModule(uint64_t address) const noexcept;
 
+    CaptureFunction capture_;
     vector_t<uint64_t> frames_;
     vector_t<Module> modules_;  ///< Sorted by base.
 };

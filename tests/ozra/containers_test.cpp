@@ -78,6 +78,54 @@ TEST_F(Strings, AFailedOperationChangesNothing) {
     EXPECT_EQ(text, "abc");
 }
 
+/// A host's allocator that throws from one of its operations, which no host may do.
+class ThrowingAllocator : public IAllocator {
+public:
+    explicit ThrowingAllocator(std::string_view operation) : operation_(operation) {}
+
+    uint32_t OZRA_CALL AddRef() override {
+        ThrowIf("AddRef");
+        return 2;
+    }
+    uint32_t OZRA_CALL Release() override {
+        ThrowIf("Release");
+        return 1;
+    }
+    result_t OZRA_CALL QueryInterface(iid_t /*iid*/, void** /*out*/) override { return eNoInterface; }
+    void* OZRA_CALL Allocate(size_t size) override {
+        ThrowIf("Allocate");
+        return ::operator new(size);
+    }
+    void OZRA_CALL Free(void* block) override { ::operator delete(block); }
+
+private:
+    void ThrowIf(std::string_view operation) const {
+        if (operation == operation_) {
+            throw std::runtime_error("the allocator threw from " + std::string(operation));
+        }
+    }
+
+    std::string_view operation_;
+};
+
+// Whether taking a reference, growing or letting go in a destructor, nothing that the allocator throws gets past
+// the string: the process ends.
+TEST_F(Strings, AnAllocatorThatThrowsEndsTheProcess) {
+    for (const std::string_view operation : {"AddRef", "Allocate", "Release"}) {
+        ThrowingAllocator allocator(operation);
+        EXPECT_DEATH(
+            {
+                string_t text(std::string(40, 'x'), abi_v1_allocator(&allocator));
+                text.append(text);
+            },
+            "the allocator threw from " + std::string(operation));
+    }
+    ThrowingAllocator quiet("");
+    string_t text(std::string(40, 'x'), abi_v1_allocator(&quiet));
+    text.append(text);
+    EXPECT_EQ(text, std::string(80, 'x'));
+}
+
 TEST_F(Strings, AssignmentHandsOverTheAllocator) {
     string_t source("longer than the inline buffer", HostMemory());
     string_t target = "short";

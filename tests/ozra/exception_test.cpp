@@ -1,3 +1,6 @@
+#include <cstdio>
+
+#include "ozra/call_stack.h"
 #include "tests/support/host_test.h"
 
 namespace {
@@ -57,6 +60,60 @@ TEST_F(Exceptions, WhatListsPropertiesAndFrames) {
     ozra::exception(original).AddProperty("key", "replaced");
     EXPECT_THAT(original.what(), testing::StartsWith("a.cpp(1): m. Properties:\nkey=replaced\nCall stack:\n"));
     EXPECT_STREQ(CheckFailedException(OZRA_HERE).what(), "Unknown exception");
+}
+
+/// Its message comes from the host's memory, so that a test can take that memory away.
+class HostMessageException : public Exception {
+public:
+    HostMessageException(abi_v1_allocator memory) noexcept : Exception("a.cpp", 7), memory_(std::move(memory)) {}
+    wstring_t GetMessage() const override { return wstring_t(u"longer than the inline buffer", memory_); }
+
+private:
+    abi_v1_allocator memory_;
+};
+
+// Without memory for the message or for its location the text is empty, never a message without its location.
+TEST_F(Exceptions, AMessageWithoutMemoryForItsLocationIsEmpty) {
+    const struct {
+        size_t failedRequest;
+        std::u16string_view expected;
+    } rows[] = {
+        {1, u""},
+        {2, u""},
+        {0, u"longer than the inline buffer. At a.cpp(7) "},
+    };
+    for (const auto& [failedRequest, expected] : rows) {
+        SCOPED_TRACE(failedRequest);
+        allocator().FailRequest(failedRequest);
+        EXPECT_EQ(HostMessageException(HostMemory()).FormatWithLocation(), expected);
+        EXPECT_FALSE(allocator().FailurePending());
+    }
+}
+
+/// Hands out a frame in this program and one in memory that belongs to no module.
+USHORT NTAPI CaptureTwoFrames(ULONG /*framesToSkip*/, ULONG /*framesToCapture*/, void** frames, ULONG* /*hash*/) {
+    frames[0] = reinterpret_cast<void*>(&CaptureTwoFrames);
+    frames[1] = ::GetProcessHeap();
+    return 2;
+}
+
+// A frame outside every module is its bare address, and without the system's capture there are no frames.
+TEST_F(Exceptions, AFrameOutsideEveryModuleIsABareAddress) {
+    CallStack stack(CaptureTwoFrames);
+    stack.Capture(0);
+    SmallString12<char> text;
+    stack.WriteTo(text);
+    char bare[32];
+    std::snprintf(bare, sizeof(bare), " 1# %x\n",
+                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(::GetProcessHeap())));
+    EXPECT_THAT(text.c_str(), testing::ContainsRegex(R"(^ 0# ozra_tests\.exe!\w+-\w+-\w+-\w+-\w+,\d+!\w+\n)"));
+    EXPECT_THAT(text.c_str(), testing::EndsWith(bare));
+
+    CallStack none(nullptr);
+    none.Capture(0);
+    SmallString12<char> empty;
+    none.WriteTo(empty);
+    EXPECT_EQ(empty.view(), "");
 }
 
 TEST_F(Exceptions, ASystemExceptionUsesTheSystemsWords) {

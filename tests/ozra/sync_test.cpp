@@ -1,5 +1,6 @@
 #include "ozra/system/sync.h"
 
+#include <functional>
 #include <shared_mutex>
 #include <thread>
 
@@ -51,6 +52,35 @@ TEST(SharedLock, ReadersShareAndQueueBehindAWaitingWriter) {
         thread->join();
     }
     EXPECT_EQ(writerTurn, 1);
+}
+
+void ExpectAFailedWait(const std::function<void()>& enter) {
+    try {
+        enter();
+        ADD_FAILURE() << "the lock was taken";
+    } catch (const ResultCodeException& error) {
+        EXPECT_RESULT(error.GetResultCode(), eInvalidHandle);
+        EXPECT_THAT(error.what(), testing::HasSubstr("): Expression failed. "));
+    }
+}
+
+// Before `Init` the lock has no semaphores, so a thread that has to queue fails its wait at once. It throws and stays
+// counted as waiting: when the holder leaves, the lock is handed to it, and the holder's kind cannot enter again.
+TEST(SharedLock, AFailedWaitThrowsAndLeavesTheWaiterCounted) {
+    {
+        sync::SharedLock lock;
+        lock.lock();
+        ExpectAFailedWait([&] { lock.lock_shared(); });
+        lock.unlock();
+        ExpectAFailedWait([&] { lock.lock(); });
+    }
+    {
+        sync::SharedLock lock;
+        lock.lock_shared();
+        ExpectAFailedWait([&] { lock.lock(); });
+        lock.unlock_shared();
+        ExpectAFailedWait([&] { lock.lock_shared(); });
+    }
 }
 
 TEST(OnceValue, IsComputedOnceAndAgainAfterAFailure) {

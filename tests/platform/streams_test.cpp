@@ -108,6 +108,17 @@ TEST_F(Streams, AMemoryStreamSeeksFromEachOriginAndSizesInThirtyTwoBits) {
     EXPECT_RESULT(io->SetSize(uint64_t{1} << 32), eOutOfMemory);
     EXPECT_RESULT(io->SetSize(UINT32_MAX), eInvalidSize);
     EXPECT_EQ(text, "abcd");
+
+    // It answers as an object and as a stream, and as nothing else, with a null answer.
+    for (const iid_t iid : {iid_t{0}, IIO::kIid, iid_t{1}, iid_t{11}}) {
+        void* out = this;
+        const bool known = iid == 0 || iid == IIO::kIid;
+        EXPECT_RESULT(io->QueryInterface(iid, &out), known ? sOk : eNoInterface) << iid;
+        EXPECT_EQ(out, known ? static_cast<void*>(static_cast<IIO*>(io.get())) : nullptr) << iid;
+        if (known) {
+            io->Release();
+        }
+    }
 }
 
 TEST_F(Streams, AFileOpensByEachDisposition) {

@@ -54,6 +54,21 @@ TEST_F(System, ProductInformationComesOnlyFromATrustedFolder) {
     EXPECT_THROW(ProductInfo(GetModuleDirectory() + u"\\hx_services.dll"), CheckResultFailedException);
 }
 
+// A library that answers a failure for its record raises that failure.
+TEST_F(System, ProductInformationRaisesTheFailureThatTheLibraryAnswers) {
+    const wstring_t path(host::ProgramFolder() + u"\\installed_product\\product_info.dll");
+    const ScopedLibrary library(::LoadLibraryW(AsWide(path.c_str())));
+    ASSERT_TRUE(library);
+    const auto answerWith = FindExport<void(OZRA_CALL*)(result_t)>(library.get(), "AnswerWith");
+    ASSERT_TRUE(answerWith);
+    for (const result_t answer : {eAccessDenied, eLocked, sOk}) {
+        answerWith(answer);
+        EXPECT_RESULT(
+            test::ThrownResult([&] { EXPECT_EQ(ProductInfo(path).record.productName, u"The installed product"); }),
+            answer);
+    }
+}
+
 // product_info.dll expects each field of the record at its place, so the place of each field read below is asserted
 // with it.
 using product::ProductInfoRecord;
