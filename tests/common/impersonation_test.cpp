@@ -2,7 +2,9 @@
 
 #include "common/scoped_unimpersonate.h"
 #include "platform/security_context.h"
+#include "tests/support/closed_handles.h"
 #include "tests/support/host_test.h"
+#include "tests/support/refused_revert.h"
 
 namespace {
 
@@ -69,6 +71,42 @@ TEST_F(Impersonation, TheClientIsTakenBackAlsoAfterAnException) {
 TEST_F(Impersonation, AThreadTokenThatMayNotBeReadKeepsTheProcesssScopeFromBeginning) {
     const test::ScopedImpersonation asUser;
     EXPECT_ANY_THROW({ const security::RevertToSelfScope asService(::ImpersonateLoggedOnUser, DenyThreadToken); });
+    EXPECT_TRUE(test::IsImpersonating());
+}
+
+// A thread that cannot drop its token is refused the process's scope with the system's error, keeps acting as the
+// client, is not given back a token that it never lost, and the token that was saved is closed.
+TEST_F(Impersonation, AThreadThatCannotActAsTheProcessIsRefusedTheScope) {
+    const test::ScopedImpersonation asUser;
+    test::ClosedHandles closed;
+    int restores = 0;
+    bool inside = false;
+    {
+        const test::RefusedRevertToSelf refusal(ERROR_ACCESS_DENIED);
+        ThreadTokenCalls calls{
+            .open =
+                [&](HANDLE thread, DWORD access, BOOL openAsSelf, PHANDLE token) {
+                    const BOOL opened = ::OpenThreadToken(thread, access, openAsSelf, token);
+                    EXPECT_TRUE(opened);
+                    closed.Given(*token);
+                    return opened;
+                },
+            .restore =
+                [&](PHANDLE, HANDLE) {
+                    ++restores;
+                    return TRUE;
+                },
+        };
+        EXPECT_RESULT(test::ThrownResult([&] {
+                          const ScopedUnImpersonate asService(&tracer(), calls);
+                          inside = true;
+                      }),
+                      eAccessDenied);
+        EXPECT_EQ(refusal.Refused(), 1);
+    }
+    EXPECT_FALSE(inside);
+    EXPECT_EQ(closed.Open(), 0U);
+    EXPECT_EQ(restores, 0);
     EXPECT_TRUE(test::IsImpersonating());
 }
 

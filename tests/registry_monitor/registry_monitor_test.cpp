@@ -1,4 +1,6 @@
 #include <list>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -39,17 +41,67 @@ struct Watch {
     uint32_t id = 0;
 };
 
-/// Runs a function just before the next notification is armed.
-class RacingWrapper : public WinRegistryWrapper {
+/// The system's registry calls, keeping each key that the monitor opened until the monitor closes it, so that a test
+/// sees every key closed once and none left open.
+class KeyCountingWrapper : public WinRegistryWrapper {
 public:
     using WinRegistryWrapper::WinRegistryWrapper;
+
+    result_t OZRA_CALL OpenKey(HKEY root, const string_t& subKey, HKEY* key) override {
+        return Opened(WinRegistryWrapper::OpenKey(root, subKey, key), key);
+    }
+
+    result_t OZRA_CALL CreateKey(HKEY root, const string_t& subKey, HKEY* key) override {
+        return Opened(WinRegistryWrapper::CreateKey(root, subKey, key), key);
+    }
+
+    result_t OZRA_CALL CloseKey(HKEY key) override {
+        {
+            const std::lock_guard lock(mutex_);
+            if (open_.erase(key) == 0) {
+                ++strayCloses_;
+            }
+        }
+        return WinRegistryWrapper::CloseKey(key);
+    }
+
+    /// How many keys the monitor opened and has not closed yet.
+    size_t Open() const {
+        const std::lock_guard lock(mutex_);
+        return open_.size();
+    }
+
+    /// How many closes named a key that was not open.
+    int StrayCloses() const {
+        const std::lock_guard lock(mutex_);
+        return strayCloses_;
+    }
+
+private:
+    result_t Opened(result_t result, const HKEY* key) {
+        if (Succeeded(result)) {
+            const std::lock_guard lock(mutex_);
+            open_.insert(*key);
+        }
+        return result;
+    }
+
+    mutable std::mutex mutex_;
+    std::set<HKEY> open_;
+    int strayCloses_ = 0;
+};
+
+/// Runs a function just before the next notification is armed.
+class RacingWrapper : public KeyCountingWrapper {
+public:
+    using KeyCountingWrapper::KeyCountingWrapper;
 
     result_t OZRA_CALL NotifyChangeKeyValue(HKEY key, bool subtree, uint32_t filter,
                                             const sync::Event& event) override {
         if (const auto action = beforeArming.exchange(nullptr)) {
             action();
         }
-        return WinRegistryWrapper::NotifyChangeKeyValue(key, subtree, filter, event);
+        return KeyCountingWrapper::NotifyChangeKeyValue(key, subtree, filter, event);
     }
 
     std::atomic<void (*)()> beforeArming = nullptr;
@@ -57,6 +109,26 @@ public:
 
 class Monitor : public test::HostTest {
 protected:
+    /// Every key that the monitor opened is closed once it has gone.
+    void TearDown() override {
+        monitor_.reset();
+        EXPECT_EQ(keys_->Open(), 0U);
+        EXPECT_EQ(keys_->StrayCloses(), 0);
+        keys_.reset();
+        HostTest::TearDown();
+    }
+
+    /// Has a new monitor make its registry calls through `wrapper`.
+    template <class Wrapper>
+    Wrapper& Use(MonitorWaitCalls waits = {}) {
+        const auto wrapper = MakeObject<Wrapper>(&locator());
+        monitor_.reset();
+        EXPECT_EQ(keys_->Open(), 0U);
+        keys_ = wrapper;
+        monitor_ = MakeObject<RegistryMonitor>(&locator(), wrapper.get(), std::move(waits));
+        return *wrapper;
+    }
+
     result_t TryAdd(const char* path, KeyOperationMode mode, uint32_t filter = notify_filter::kValues) {
         Watch& watch = watches_.emplace_back();
         return monitor_->AddObserver({path, ObserverHandler::Of<&Watch::OnChange>(&watch), filter, mode}, &watch.id);
@@ -86,7 +158,8 @@ protected:
 
     test::Counter resume_;
     std::list<Watch> watches_;
-    intrusive_ptr<IRegistryMonitor> monitor_ = CreateRegistryMonitor(&locator());
+    intrusive_ptr<KeyCountingWrapper> keys_ = MakeObject<KeyCountingWrapper>(&locator());
+    intrusive_ptr<IRegistryMonitor> monitor_ = MakeObject<RegistryMonitor>(&locator(), keys_.get());
 };
 
 TEST_F(Monitor, TheFilterChoosesWhatIsReported) {
@@ -128,9 +201,9 @@ TEST_F(Monitor, RefusesWhatItCannotWatch) {
 }
 
 /// Records the root key that each key is opened under, and opens none.
-class RootRecorder : public WinRegistryWrapper {
+class RootRecorder : public KeyCountingWrapper {
 public:
-    using WinRegistryWrapper::WinRegistryWrapper;
+    using KeyCountingWrapper::KeyCountingWrapper;
 
     result_t OZRA_CALL CreateKey(HKEY root, const string_t&, HKEY*) override {
         lastRoot = root;
@@ -141,8 +214,7 @@ public:
 };
 
 TEST_F(Monitor, NamesEachRootKeyByItsLongAndShortName) {
-    const auto wrapper = MakeObject<RootRecorder>(&locator());
-    monitor_ = MakeObject<RegistryMonitor>(&locator(), wrapper.get());
+    auto* const wrapper = &Use<RootRecorder>();
     const std::pair<const char*, HKEY> roots[] = {
         {"HKEY_LOCAL_MACHINE\\A", HKEY_LOCAL_MACHINE},
         {"HKLM\\A", HKEY_LOCAL_MACHINE},
@@ -168,9 +240,9 @@ TEST_F(Monitor, NamesEachRootKeyByItsLongAndShortName) {
 }
 
 /// Records what each notification is armed with, and arms none.
-class ArmingRecorder : public WinRegistryWrapper {
+class ArmingRecorder : public KeyCountingWrapper {
 public:
-    using WinRegistryWrapper::WinRegistryWrapper;
+    using KeyCountingWrapper::KeyCountingWrapper;
 
     result_t OZRA_CALL NotifyChangeKeyValue(HKEY, bool subtree, uint32_t filter, const sync::Event&) override {
         armed.emplace_back(subtree, filter);
@@ -181,8 +253,7 @@ public:
 };
 
 TEST_F(Monitor, EachFilterBitArmsItsOwnChange) {
-    const auto wrapper = MakeObject<ArmingRecorder>(&locator());
-    monitor_ = MakeObject<RegistryMonitor>(&locator(), wrapper.get());
+    auto* const wrapper = &Use<ArmingRecorder>();
     // Bit 1 asks for nothing that the system reports, 2 for names, 4 for values and 8 for the whole tree.
     for (uint32_t setting = 1; setting < 16; ++setting) {
         wrapper->armed.clear();
@@ -240,8 +311,7 @@ struct FailingWaits {
 // the next pass, and a change made meanwhile is served by the first wait that succeeds.
 TEST_F(Monitor, APassWhoseWaitFailsIsDroppedAndTheThreadGoesOn) {
     const auto waits = std::make_shared<FailingWaits>();
-    monitor_ =
-        MakeObject<RegistryMonitor>(&locator(), MakeObject<WinRegistryWrapper>(&locator()).get(), waits->Calls(waits));
+    Use<KeyCountingWrapper>(waits->Calls(waits));
     Watch& watch = Observe("HKLM\\A");
     int served = 0;
     // The abandoned entry is the watched key's own.
@@ -265,21 +335,20 @@ TEST_F(Monitor, APassWhoseWaitFailsIsDroppedAndTheThreadGoesOn) {
 }
 
 /// Refuses to arm a notification while told to, as the system refuses a key that has gone bad.
-class ArmRefusingWrapper : public WinRegistryWrapper {
+class ArmRefusingWrapper : public KeyCountingWrapper {
 public:
-    using WinRegistryWrapper::WinRegistryWrapper;
+    using KeyCountingWrapper::KeyCountingWrapper;
 
     result_t OZRA_CALL NotifyChangeKeyValue(HKEY key, bool subtree, uint32_t filter,
                                             const sync::Event& event) override {
-        return refuses ? eAccessDenied : WinRegistryWrapper::NotifyChangeKeyValue(key, subtree, filter, event);
+        return refuses ? eAccessDenied : KeyCountingWrapper::NotifyChangeKeyValue(key, subtree, filter, event);
     }
 
     std::atomic<bool> refuses = false;
 };
 
 TEST_F(Monitor, AKeyThatCannotBeArmedAgainIsDroppedAndItsHandlerIsNotCalledAgain) {
-    const auto wrapper = MakeObject<ArmRefusingWrapper>(&locator());
-    monitor_ = MakeObject<RegistryMonitor>(&locator(), wrapper.get());
+    auto* const wrapper = &Use<ArmRefusingWrapper>();
     Watch& watch = Observe("HKLM\\A");
     wrapper->refuses = true;
     Touch("HKLM\\A");
@@ -298,15 +367,15 @@ TEST_F(Monitor, AKeyThatCannotBeArmedAgainIsDroppedAndItsHandlerIsNotCalledAgain
 }
 
 /// Refuses to open one key, as the system refuses a caller that may not open it.
-class RefusingWrapper : public WinRegistryWrapper {
+class RefusingWrapper : public KeyCountingWrapper {
 public:
-    using WinRegistryWrapper::WinRegistryWrapper;
+    using KeyCountingWrapper::KeyCountingWrapper;
 
     result_t OZRA_CALL OpenKey(HKEY root, const string_t& subKey, HKEY* key) override {
         if (subKey == refused || (subKey == refusedSometimes && refusals.fetch_sub(1) > 0)) {
             return eAccessDenied;
         }
-        return WinRegistryWrapper::OpenKey(root, subKey, key);
+        return KeyCountingWrapper::OpenKey(root, subKey, key);
     }
 
     std::string refused;
@@ -317,9 +386,8 @@ public:
 
 TEST_F(Monitor, AKeyThatMayNotBeOpenedIsNotAwaitedAsAMissingOne) {
     MakeKey("A\\B");
-    const auto wrapper = MakeObject<RefusingWrapper>(&locator());
+    auto* const wrapper = &Use<RefusingWrapper>();
     wrapper->refused = "A\\B";
-    monitor_ = MakeObject<RegistryMonitor>(&locator(), wrapper.get());
     EXPECT_RESULT(TryAdd("HKLM\\A\\B", kNonExistent), eAccessDenied);
     // A key that is not there is awaited through the nearest one that is.
     wrapper->refused = "A\\B\\C";
@@ -329,9 +397,8 @@ TEST_F(Monitor, AKeyThatMayNotBeOpenedIsNotAwaitedAsAMissingOne) {
 // A watch that could not be armed again once, after a change, is armed on the thread's next pass as at first.
 TEST_F(Monitor, AWatchThatCouldNotBeArmedAgainOnceIsArmedOnTheNextPass) {
     MakeKey("A");
-    const auto wrapper = MakeObject<RefusingWrapper>(&locator());
+    auto* const wrapper = &Use<RefusingWrapper>();
     wrapper->refusedSometimes = "A";
-    monitor_ = MakeObject<RegistryMonitor>(&locator(), wrapper.get());
     Watch& watch = Observe("HKLM\\A", kNonExistent);
     Settle();
     Touch("HKLM\\A");
@@ -384,8 +451,7 @@ TEST_F(Monitor, AKeyDeletedAndMadeAgainAtOnceIsStillWatched) {
 }
 
 TEST_F(Monitor, AKeyMadeWhileItsAncestorIsBeingArmedIsNoticed) {
-    const auto wrapper = MakeObject<RacingWrapper>(&locator());
-    monitor_ = MakeObject<RegistryMonitor>(&locator(), wrapper.get());
+    auto* const wrapper = &Use<RacingWrapper>();
     MakeKey("A");
     Watch& watch = Observe("HKLM\\A\\B\\C", kNonExistent);
     wrapper->beforeArming = [] { MakeKey("A\\B\\C"); };

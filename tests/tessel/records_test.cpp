@@ -248,9 +248,22 @@ TEST_F(TesselRecords, ClearKeepsSomeFieldsAndResetOnlyTheHeader) {
     EXPECT_THAT(profile.words, testing::ElementsAre(0, 0, 1, 4, 0, 0, 0));
     EXPECT_THAT(profile.data.words, testing::ElementsAre(0, 0, 4));
 
-    ASSERT_OK(profile.ResetToDefaults());
-    EXPECT_EQ(profile.stopMode, 0U);
-    EXPECT_EQ(profile.header, 9U);
+    // Every reset makes the defaults again and keeps the header that the record has then.
+    const cProfile fresh;
+    for (const uint32_t header : {9U, 11U}) {
+        SCOPED_TRACE(header);
+        profile.header = header;
+        profile.stopMode = 2;
+        profile.words.fill(4);
+        profile.data.words.fill(4);
+        profile.data.extension.block.firstText = u"text";
+        ASSERT_OK(profile.ResetToDefaults());
+        EXPECT_EQ(profile.header, header);
+        EXPECT_EQ(profile.stopMode, fresh.stopMode);
+        EXPECT_EQ(profile.words, fresh.words);
+        EXPECT_EQ(profile.data.words, fresh.data.words);
+        EXPECT_TRUE(profile.data.extension.block.firstText.empty());
+    }
 
     ProfileTextRecord text;
     text.firstText = TesselString::FromNative("first");

@@ -139,10 +139,18 @@ TEST_F(ProxySettingsHolder, TheProductsSettingsAndTheirChangesReachTheProvider) 
     EXPECT_THAT(tracer().Text(),
                 testing::Not(testing::AnyOf(testing::HasSubstr("-secret"), testing::HasSubstr("-login"))));
 
-    // What a failed fetch left in the record is set back to the defaults.
-    source_->failAfterFilling = eAccessDenied;
-    source_->PublishProductSettings(Manual(u"half-way.test"));
-    EXPECT_EQ(provider_.TakeSettings().mode, ProxyMode::kDisabled);
+    // What a failed fetch left in the record is set back to the defaults, each time; a good fetch between them is
+    // applied as it came.
+    for (const char16_t* address : {u"half-way.test", u"half-way-again.test"}) {
+        SCOPED_TRACE(text::ToUtf8(address).c_str());
+        source_->failAfterFilling = eAccessDenied;
+        source_->PublishProductSettings(Manual(address));
+        applied = provider_.TakeSettings();
+        EXPECT_EQ(std::tuple(applied.mode, applied.defaultProxy.host), std::tuple(ProxyMode::kDisabled, u""));
+        source_->failAfterFilling = sOk;
+        source_->PublishProductSettings(Manual(address));
+        EXPECT_EQ(NextHost(), address);
+    }
 }
 
 TEST_F(ProxySettingsHolder, TheAgentComesFirstAtTheStartAndLaterOnlyInCloudMode) {

@@ -33,6 +33,16 @@ private:
     result_t next_ = eAccessDenied;
 };
 
+/// Fills in the record as for German, and then fails.
+class HalfDetectingLanguages : public Implements<ILanguageNameProvider> {
+public:
+    result_t OZRA_CALL DetectLocalization(const string_t&, LocalizationInfo* info) override {
+        *info = {13, "AT", "de"};
+        return eAccessDenied;
+    }
+    result_t OZRA_CALL GetLanguageName(uint32_t, string_t*) override { return eNotFound; }
+};
+
 class Localization : public test::HostTest {
 protected:
     intrusive_ptr<ILocalizationProvider> NewProvider() {
@@ -149,6 +159,21 @@ TEST_F(Localization, InfoFallsBackToEnglishAndFailsOnlyWithoutAService) {
     EXPECT_RESULT(service->GetLocalizationInfo(&info), eNotFound);
     EXPECT_EQ(fields(), std::tuple(13U, "AT", "de"));
     locator().Restore(ILanguageNameProvider::kIid);
+
+    // An environment or a storage that fails gives English too, also after the storage filled in part of the record.
+    const auto fallsBack = [&](const char* what) {
+        SCOPED_TRACE(what);
+        tracer().Clear();
+        info = {13, "AT", "de"};
+        ASSERT_OK(service->GetLocalizationInfo(&info));
+        EXPECT_EQ(fields(), std::tuple(8U, "", "en"));
+        EXPECT_TRUE(Traced(kError, "0x80000045 (Access denied)"));
+    };
+    environment().FailExpansions(eAccessDenied);
+    fallsBack("environment");
+    environment().FailExpansions(sOk);
+    Add<HalfDetectingLanguages>();
+    fallsBack("storage");
 
     environment().Unset(u"Localization");
     ASSERT_OK(service->GetLocalizationInfo(&info));

@@ -233,6 +233,31 @@ TEST_F(Hubs, ABroadcastWalksASnapshot) {
     EXPECT_OK(broadcast->Notify(3));
 }
 
+// A subscriber subscribed twice hears each event twice, and each Unsubscribe takes away its first entry only.
+TEST_F(Hubs, ASubscriberSubscribedTwiceIsHeardTwiceAndLeftOnceAtATime) {
+    const auto subscription = Create<IBroadcastSubscription>(clsid::kEventBroadcaster);
+    const auto broadcast = query_interface_cast<IBroadcastNotification>(subscription.get());
+    const auto twice = MakeObject<Peer>();
+    const auto once = MakeObject<Peer>();
+    for (Peer* peer : {twice.get(), once.get(), twice.get()}) {
+        ASSERT_OK(subscription->Subscribe(peer));
+    }
+
+    const testing::InSequence inOrder;
+    EXPECT_CALL(*twice, Notify(1)).WillOnce(Return(sOk));
+    EXPECT_CALL(*once, Notify(1)).WillOnce(Return(sOk));
+    EXPECT_CALL(*twice, Notify(1)).WillOnce(Return(sOk));
+    EXPECT_CALL(*once, Notify(2)).WillOnce(Return(sOk));
+    EXPECT_CALL(*twice, Notify(2)).WillOnce(Return(sOk));
+    EXPECT_CALL(*once, Notify(3)).WillOnce(Return(sOk));
+    EXPECT_OK(broadcast->Notify(1));
+    EXPECT_OK(subscription->Unsubscribe(twice.get()));
+    EXPECT_OK(broadcast->Notify(2));
+    EXPECT_OK(subscription->Unsubscribe(twice.get()));
+    EXPECT_RESULT(subscription->Unsubscribe(twice.get()), eNotFound);
+    EXPECT_OK(broadcast->Notify(3));
+}
+
 // Notifications go one at a time: a second waits until every subscriber has heard the first.
 TEST_F(Hubs, ABroadcastWaitsUntilTheOneBeforeItHasBeenHeard) {
     const auto subscription = Create<IBroadcastSubscription>(clsid::kEventBroadcaster);

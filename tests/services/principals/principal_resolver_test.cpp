@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "host/storage/data_storage.h"
+#include "ozra/serialization/xml.h"
 #include "platform/principalid.h"
 #include "services/principals/principal_resolver_impl.h"
 #include "tests/support/counter.h"
@@ -27,6 +28,9 @@ protected:
         resolver_.reset();
         const auto lookup = [this](const wstring_t& name, bytes_t& sid, uint32_t* type) {
             ++lookups_;
+            if (lookupThrows_) {
+                throw std::bad_alloc();
+            }
             if (!directory_.contains(name)) {
                 return eNotFound;
             }
@@ -42,6 +46,7 @@ protected:
     static inline uint64_t now = 0;
     std::map<wstring_t, bytes_t> directory_ = {{u"D\\known", kSystemSid}};
     int lookups_ = 0;
+    bool lookupThrows_ = false;
     bytes_t sid_;
     uint32_t type_ = 0;
     intrusive_ptr<IPrincipalResolver> resolver_;
@@ -58,6 +63,9 @@ TEST_F(Principals, RealAccountsResolveThroughTheModule) {
         EXPECT_EQ(sid_, GetNullSid());
         EXPECT_EQ(type_, 7U);
     }
+    EXPECT_TRUE(Traced(TraceLevel::kWarning,
+                       "[product::PrincipalResolver::GetPrincipalIdByNameForLocalUser] Failed to get PrincipalId for "
+                       "local principal by PrincipalName: nobody at all error: 0x"));
 }
 
 TEST_F(Principals, AResolvedNameIsRenewedOnlyByRefreshAndNeverLost) {
@@ -141,6 +149,45 @@ TEST_F(Principals, AnUnresolvedNameIsLeftAloneForTwoDays) {
     EXPECT_EQ(lookups_, 1);
     Wait(1);
     EXPECT_OK(Resolve(u"new@D"));
+    EXPECT_TRUE(Traced(TraceLevel::kWarning,
+                       "[product::PrincipalResolverImpl::RefreshImpl] Failed to get PrincipalId "
+                       "by PrincipalName: new@D error: 0x8000004c"));
+}
+
+// A look-up that throws is no answer: the name's operation gives the code, the resolver caches nothing and goes on.
+TEST_F(Principals, ALookUpThatThrowsGivesItsCodeAndCachesNothing) {
+    Restart();
+    lookupThrows_ = true;
+    EXPECT_RESULT(resolver_->Refresh(u"D\\known"), eOutOfMemory);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "[product::PrincipalResolverImpl::RefreshImpl] std::bad_alloc"));
+    EXPECT_RESULT(Resolve(u"D\\known"), eOutOfMemory);
+    lookupThrows_ = false;
+    EXPECT_OK(Resolve(u"D\\known"));
+    EXPECT_EQ(sid_, kSystemSid);
+    EXPECT_EQ(lookups_, 3);
+}
+
+// The stored cache changes only with a save that succeeds.
+TEST_F(Principals, ACacheThatCannotBeSavedLeavesTheStoredOneAsItWas) {
+    Restart();
+    EXPECT_OK(Resolve(u"D\\known"));
+    resolver_.reset();
+    auto& blocks = Get<host::DataStorage>().Blocks();
+    const bytes_t saved = blocks.Value(kStorageKey).get<bytes_t>();
+
+    directory_[u"D\\other"] = kSystemSid;
+    Restart();
+    EXPECT_OK(Resolve(u"D\\other"));
+    locator().Withhold(IStorageSerializer::kIid);
+    resolver_.reset();
+    locator().Restore(IStorageSerializer::kIid);
+    EXPECT_EQ(blocks.Value(kStorageKey).get<bytes_t>(), saved);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "[product::PrincipalResolverImpl::SaveImpl] "));
+
+    lookups_ = 0;
+    Restart();
+    EXPECT_OK(Resolve(u"D\\known"));
+    EXPECT_EQ(lookups_, 0);
 }
 
 TEST_F(Principals, ADamagedStoredCacheIsIgnored) {

@@ -2,6 +2,7 @@
 
 #include "host/storage/registry_storage.h"
 #include "tests/support/host_test.h"
+#include "tests/support/refused_revert.h"
 
 namespace {
 
@@ -64,6 +65,28 @@ TEST_F(PersistentData, ActsAsTheServiceAndRestoresTheUserAlsoOnFailure) {
     EXPECT_TRUE(Traced(kError,
                        "SetField: failed with field name \"Name\". 0x80000045 (Access denied). At "
                        "src/services/storage/persistent_data_impl.cpp("));
+}
+
+// A thread that cannot act as the service touches no storage: both operations fail with the system's error, traced
+// with the field's name, and the thread goes on as the user.
+TEST_F(PersistentData, AThreadThatCannotActAsTheServiceOpensNothing) {
+    auto& registry = Add<MockRegistry>();
+    EXPECT_CALL(registry, CreateStorage3).Times(0);
+    const test::ScopedImpersonation asUser;
+    {
+        const test::RefusedRevertToSelf refusal(ERROR_ACCESS_DENIED);
+        variant_t value = uint32_t{5};
+        EXPECT_RESULT(NewObject()->GetField("Name", &value), eAccessDenied);
+        EXPECT_EQ(value.get<uint32_t>(), 5U);
+        EXPECT_RESULT(NewObject()->SetField("Name", value), eAccessDenied);
+        EXPECT_EQ(refusal.Refused(), 2);
+    }
+    EXPECT_TRUE(test::IsImpersonating());
+    for (const char* operation : {"GetField", "SetField"}) {
+        EXPECT_TRUE(Traced(kError, std::string(operation) +
+                                       ": failed with field name \"Name\". 0x80000045 (Access denied). At "
+                                       "src/common/scoped_unimpersonate.cpp("));
+    }
 }
 
 }  // namespace

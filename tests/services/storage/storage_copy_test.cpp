@@ -49,6 +49,16 @@ TEST_F(StorageCopies, ASavedStorageComesBackDetached) {
     EXPECT_OK(product->DeleteStorage("Tree"));
     EXPECT_RESULT(product->DeleteStorage("Tree"), eNotFound);
 
+    // A copy that fails half way keeps what it copied before: sub-storages go first, then the values, and with two
+    // items the value named 9 is out of range.
+    ASSERT_OK(product->CreateStorage("Part", saved.Ref()));
+    Sub(*saved, "a").SetValue("deep", uint32_t{3}, 0);
+    saved->SetValue("9", true, 0);
+    EXPECT_RESULT(product->SaveStorage(saved.get()), eOutOfRange);
+    ASSERT_OK(product->LoadStorage("Part", loaded.Ref()));
+    EXPECT_EQ(Sub(*loaded, "a").Value("deep").get<uint32_t>(), 3U);
+    EXPECT_TRUE(static_cast<MemoryStorage&>(*loaded).Value("9").empty());
+
     // An empty unnamed value is not copied.
     ASSERT_OK(product->CreateStorage("Empty", saved.Ref()));
     saved->SetValue("", string_t(), 0);
