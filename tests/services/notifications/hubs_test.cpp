@@ -12,6 +12,7 @@
 #include "tests/support/gate.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
+#include "tests/support/poll.h"
 
 namespace {
 
@@ -118,6 +119,47 @@ TEST_F(Hubs, AnAgentsKeyThatMayNotBeOpenedIsNotTakenForAMissingAgent) {
     EXPECT_TRUE(Traced(TraceLevel::kError, "bl.CourierInstallEventsDispatcher"));
     EXPECT_RESULT(test::ThrownResult([&] { Create<ICourierInstallState>(clsid::kCourierInstallEventsDispatcher); }),
                   eAccessDenied);
+}
+
+// A change whose key cannot be read tells no one and keeps the known state, so the key's return is no change.
+TEST_F(Hubs, AChangeOfAnAgentsKeyThatMayNotBeOpenedKeepsTheKnownState) {
+    constexpr const char* kAgentKey = R"(HKLM\Software\VeltaroLab\Components\34\1103\1.0.0.0)";
+    const auto keys = MakeObject<host::RefusedKeys>();
+    locator().Serve(keys);
+    test::Counter calls;
+    const auto peer = MakeObject<Peer>();
+    const testing::InSequence inOrder;
+    for (const bool installed : {true, false}) {
+        EXPECT_CALL(*peer, OnInstallValueChanged(installed)).WillOnce([&] {
+            calls.Raise();
+            return sOk;
+        });
+    }
+    const auto state = Create<ICourierInstallState>(clsid::kCourierInstallEventsDispatcher);
+    ASSERT_OK(query_interface_cast<ICourierInstallEventsSubscription>(state.get())->Subscribe(peer.get()));
+    host::SetRegistryValue(kAgentKey, "Value", true);
+    ASSERT_TRUE(calls.Reaches(1));
+
+    // The monitor ends each callback with a line of its own; waiting for it keeps one change from the next.
+    const auto endedAfter = [&](std::string_view text) {
+        return test::PollUntil([&] {
+            const auto lines = tracer().Lines();
+            const auto holds = [](std::string_view part) {
+                return [part](const host::Tracer::Line& line) { return line.text.find(part) != std::string::npos; };
+            };
+            return std::any_of(std::ranges::find_if(lines, holds(text)), lines.end(),
+                               holds("has been successfully processed"));
+        });
+    };
+    keys->Refuse(kAgentKey);
+    ASSERT_EQ(::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kAgentKey + 5), ERROR_SUCCESS);
+    ASSERT_TRUE(endedAfter("Exception was occurred in a callback"));
+    tracer().Clear();
+    keys->AllowAll();
+    host::SetRegistryValue(kAgentKey, "Value", true);
+    ASSERT_TRUE(endedAfter("Try to execute a callback"));
+    ASSERT_EQ(::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kAgentKey + 5), ERROR_SUCCESS);
+    EXPECT_TRUE(calls.Reaches(2));
 }
 
 TEST_F(Hubs, ThePolicyProxyFindsALateControllerAndSpreadsChanges) {
