@@ -1,5 +1,7 @@
 #include "host/localization/localization.h"
 
+#include <utility>
+
 #include "ozra/text/convert.h"
 #include "platform/file_io.h"
 #include "platform/memory_io.h"
@@ -97,6 +99,12 @@ ozra::result_t Localization::OpenLocalizer(const ozra::wstring_t& section, const
     if (!parameters) {
         return ozra::eInvalidArgument;
     }
+    {
+        const std::lock_guard lock(mutex_);
+        if (ozra::Failed(nextOpening_)) {
+            return std::exchange(nextOpening_, ozra::sOk);
+        }
+    }
     auto opened = ozra::MakeObject<Localizer>(this, section, parameters);
     {
         const std::lock_guard lock(mutex_);
@@ -116,8 +124,21 @@ ozra::result_t Localization::AskParametersOfLastLocalizer(const ozra::wstring_t&
 
 ozra::result_t Localization::DetectLocalization(const ozra::string_t& /*folder*/, product::LocalizationInfo* info) {
     const std::lock_guard lock(mutex_);
+    if (ozra::Failed(nextDetection_)) {
+        return std::exchange(nextDetection_, ozra::sOk);
+    }
     *info = language_;
     return ozra::sOk;
+}
+
+void Localization::FailNextDetection(ozra::result_t result) {
+    const std::lock_guard lock(mutex_);
+    nextDetection_ = result;
+}
+
+void Localization::FailNextOpening(ozra::result_t result) {
+    const std::lock_guard lock(mutex_);
+    nextOpening_ = result;
 }
 
 ozra::result_t Localization::GetLanguageName(uint32_t languageIndex, ozra::string_t* name) {

@@ -31,6 +31,9 @@ public:
     /// At first it is English, for the region US.
     void SetLanguage(const product::LocalizationInfo& info);
     size_t OpenedLocalizers() const noexcept { return openedLocalizers_; }
+    /// The next detection of the language, or the next opening of a localizer, gives `result` and nothing else.
+    void FailNextDetection(ozra::result_t result);
+    void FailNextOpening(ozra::result_t result);
     /// What the last localizer opened would get from its parameter provider now, outside any call for a text.
     ozra::result_t AskParametersOfLastLocalizer(const ozra::wstring_t& name, ozra::wstring_t* value);
 
@@ -50,6 +53,8 @@ private:
     std::map<std::u16string, ozra::string_t> resources_;  ///< By their paths.
     std::atomic<size_t> openedLocalizers_ = 0;
     Localizer* lastLocalizer_ = nullptr;  ///< Until it goes.
+    ozra::result_t nextDetection_ = ozra::sOk;
+    ozra::result_t nextOpening_ = ozra::sOk;
 };
 
 }  // namespace host

@@ -355,6 +355,42 @@ TEST_F(System, SystemFoldersAndLibrariesAreTheSystemsOwn) {
     EXPECT_FALSE(win32_utils::LoadSystemLibrary(u"hx_services.dll"));
 }
 
+// A folder is given whole however long it is, and one that the system cannot give is an exception with its error,
+// never an empty path.
+TEST_F(System, SystemFoldersAreWholeOrThrowTheSystemsError) {
+    const std::u16string longFolder = u"C:\\" + std::u16string(300, u'w');
+    win32_utils::DirectoryCalls calls{.getSystemDirectory = [&](wchar_t* buffer, UINT size) -> UINT {
+        if (size <= longFolder.size()) {
+            return longFolder.size() + 1;
+        }
+        std::memcpy(buffer, longFolder.c_str(), (longFolder.size() + 1) * sizeof(char16_t));
+        return longFolder.size();
+    }};
+    EXPECT_EQ(win32_utils::GetSystemFilesDirectory(calls), longFolder);
+
+    const auto fails = [](DWORD error) {
+        return [error](auto...) {
+            ::SetLastError(error);
+            return 0U;
+        };
+    };
+    calls = {.getSystemDirectory = fails(ERROR_ACCESS_DENIED), .getTempPath = fails(ERROR_ENVVAR_NOT_FOUND)};
+    try {
+        static_cast<void>(win32_utils::GetSystemFilesDirectory(calls));
+        ADD_FAILURE() << "a system folder was given";
+    } catch (const CheckResultFailedException& failure) {
+        EXPECT_EQ(failure.GetResultCode(), ResultFromWin32Error(ERROR_ACCESS_DENIED));
+        EXPECT_THAT(text::ToUtf8(failure.GetMessage()).view(),
+                    testing::HasSubstr("win32_utils::GetSystemFilesDirectory failed"));
+    }
+    try {
+        static_cast<void>(win32_utils::GetTempDirectory(calls));
+        ADD_FAILURE() << "a temporary folder was given";
+    } catch (const CheckResultFailedException& failure) {
+        EXPECT_EQ(failure.GetResultCode(), ResultFromWin32Error(ERROR_ENVVAR_NOT_FOUND));
+    }
+}
+
 TEST_F(System, AProcessStartsOnceItsSessionIsReady) {
     ScopedHandle token;
     ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_ALL_ACCESS, token.Ref()));

@@ -12,7 +12,7 @@ namespace product {
 
 /// Where the installer is, what time it is, and how the folder of its log is made and read.
 struct RepairSurroundings {
-    std::function<ozra::wstring_t()> systemDirectory = win32_utils::GetSystemFilesDirectory;
+    std::function<ozra::wstring_t()> systemDirectory = [] { return win32_utils::GetSystemFilesDirectory(); };
     std::function<__time64_t()> now = [] { return ::_time64(nullptr); };
     ozra::FolderSecurityCalls logFolder;
 };

@@ -55,6 +55,7 @@ TEST_F(Product, InformationComesFromVariablesAndAFailureLeavesTheResult) {
     Get<host::MachineFacts>().applications.clear();
     EXPECT_RESULT(information->GetFirstApplicationId(&application), eUnspecified);
     EXPECT_EQ(application, 0U);
+    EXPECT_RESULT(information->Reserved10(), eNotImplemented);
 }
 
 // A failing or missing service gives its code: a value stays as it was, the first application id becomes 0.
@@ -118,6 +119,8 @@ TEST_F(Product, TheAgentIsListedWithAFourPartVersion) {
     EXPECT_OK(provider->GetPatches(&patches));
     EXPECT_TRUE(Traced(TraceLevel::kFlow, "GetPatches: Patch 'AB000000-0000-0000-0000-000000000000'"));
     Get<host::InstallerInformation>().productCode = guid_t{{1}};
+    EXPECT_RESULT(provider->GetPatches(&patches), eNotFound);
+    locator().Withhold(IInstallerInformation::kIid);
     EXPECT_RESULT(provider->GetPatches(&patches), eNotFound);
     uint32_t target = 0;
     UpdateTarget& updateTarget = Add<UpdateTarget>();

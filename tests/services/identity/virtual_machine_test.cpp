@@ -28,11 +28,16 @@ class Machine : public Implements<IMachineIdProvider> {
 public:
     result_t OZRA_CALL MachineId(guid_t* out) override {
         onAsk();
+        if (Failed(answer)) {
+            return answer;
+        }
         *out = id;
         return sOk;
     }
 
     guid_t id = {{0xab}};
+    /// A failure is given without an id.
+    result_t answer = sOk;
     std::function<void()> onAsk = [] {};
 };
 
@@ -157,6 +162,19 @@ TEST_F(VirtualMachineInfo, AFailedStartLeavesNoObserverAndIsTriedAgain) {
     host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{1});
     EXPECT_EQ(Type(), kDynamicOriginal);
     EXPECT_FALSE(Traced(TraceLevel::kFlow, "OnRegistryDynamicVmKeyChanged"));
+}
+
+// Without the current machine id nothing is stored as the base, and the next use asks again.
+TEST_F(VirtualMachineInfo, AMachineIdThatCannotBeReadFailsTheStartUntilItCan) {
+    Restart();
+    machine_.answer = eAccessDenied;
+    Type(eAccessDenied);
+    EXPECT_TRUE(Traced(TraceLevel::kError, "Can not get current machine ID"));
+    EXPECT_THROW(host::GetRegistryValue(kDataKey, "BaseMachineId"), CheckResultFailedException);
+
+    machine_.answer = sOk;
+    host::SetRegistryValue(kAgentKey, "Protection_DynamicVM", uint32_t{1});
+    EXPECT_EQ(Type(), kDynamicOriginal);
 }
 
 }  // namespace

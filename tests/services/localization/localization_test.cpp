@@ -95,6 +95,24 @@ TEST_F(Localization, AScopeThatFailedToOpenIsTriedAgain) {
     EXPECT_OK(provider->GetStringFromLocalizer(u"scope", u"Key", &text_));
 }
 
+// Nor does a language that cannot be told or a localizer that does not open leave anything cached.
+TEST_F(Localization, AScopeWhoseLocalizerFailedIsOpenedAgain) {
+    for (const auto fail : {&host::Localization::FailNextDetection, &host::Localization::FailNextOpening}) {
+        storage_.SetText(u"scope", u"Key", u"Text");
+        const auto provider = NewProvider();
+        const size_t opened = storage_.OpenedLocalizers();
+        (storage_.*fail)(eAccessDenied);
+        EXPECT_RESULT(provider->GetStringFromLocalizer(u"scope", u"Key", &text_), eAccessDenied);
+        EXPECT_EQ(storage_.OpenedLocalizers(), opened);
+        for (int call = 0; call < 2; ++call) {
+            text_.clear();
+            EXPECT_OK(provider->GetStringFromLocalizer(u"scope", u"Key", &text_));
+            EXPECT_EQ(text_, u"Text");
+            EXPECT_EQ(storage_.OpenedLocalizers(), opened + 1);
+        }
+    }
+}
+
 /// Gives its tag for every parameter. The first call waits until the test opens the gate, when there is one.
 class TaggedParameters : public Implements<ILocalizerParameterProvider> {
 public:

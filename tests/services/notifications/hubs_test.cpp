@@ -12,6 +12,7 @@
 #include "tests/support/gate.h"
 #include "tests/support/host_test.h"
 #include "tests/support/patience.h"
+#include "tests/support/poll.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ using namespace product::app_ctrl;
 using testing::_;
 using testing::ElementsAre;
 using testing::Return;
-using Hubs = test::HostTest;
 
 class MockPeer : public Implements<ICourierInstallEvents, IPolicyStateController, IPolicyController, IPolicyStateEvents,
                                    IDedicatedRequestResolver, INetworkIsolationStateEvents, IBroadcastNotification,
@@ -44,28 +44,39 @@ public:
 };
 using Peer = testing::StrictMock<MockPeer>;
 
-TEST_F(Hubs, SubscribersHearWhenTheAgentsKeyComesAndGoes) {
-    constexpr const char* kAgentKey = R"(HKLM\Software\VeltaroLab\Components\34\1103\1.0.0.0)";
-    test::Counter calls;
-    const auto peer = MakeObject<Peer>();
-    const testing::InSequence inOrder;
-    for (const bool installed : {true, false}) {
-        EXPECT_CALL(*peer, OnInstallValueChanged(installed)).WillOnce([&] {
-            calls.Raise();
-            return sOk;
-        });
-    }
-    const auto state = Create<ICourierInstallState>(clsid::kCourierInstallEventsDispatcher);
-    ASSERT_OK(query_interface_cast<ICourierInstallEventsSubscription>(state.get())->Subscribe(peer.get()));
+constexpr const char* kAgentKey = R"(HKLM\Software\VeltaroLab\Components\34\1103\1.0.0.0)";
 
-    host::SetRegistryValue(kAgentKey, "Value", true);
-    ASSERT_TRUE(calls.Reaches(1));
+class Hubs : public test::HostTest {
+protected:
+    /// Subscribes a peer that must hear the agent's key come and then go, once each and in that order, then makes
+    /// the key and waits until the peer has heard it.
+    intrusive_ptr<ICourierInstallState> WatchTheAgentsKey() {
+        testing::Sequence inOrder;
+        for (const bool installed : {true, false}) {
+            EXPECT_CALL(*peer_, OnInstallValueChanged(installed)).InSequence(inOrder).WillOnce([this] {
+                heard_.Raise();
+                return sOk;
+            });
+        }
+        auto state = Create<ICourierInstallState>(clsid::kCourierInstallEventsDispatcher);
+        EXPECT_OK(query_interface_cast<ICourierInstallEventsSubscription>(state.get())->Subscribe(peer_.get()));
+        host::SetRegistryValue(kAgentKey, "Value", true);
+        EXPECT_TRUE(heard_.Reaches(1));
+        return state;
+    }
+
+    const intrusive_ptr<Peer> peer_ = MakeObject<Peer>();
+    test::Counter heard_;
+};
+
+TEST_F(Hubs, SubscribersHearWhenTheAgentsKeyComesAndGoes) {
+    const auto state = WatchTheAgentsKey();
     host::SetRegistryValue((std::string(kAgentKey) + "\\Sub").c_str(), "Value", true);
     bool installed = false;
     EXPECT_OK(state->GetInstallValue(&installed));
     EXPECT_TRUE(installed);
     ASSERT_EQ(::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kAgentKey + 5), ERROR_SUCCESS);
-    EXPECT_TRUE(calls.Reaches(2));
+    EXPECT_TRUE(heard_.Reaches(2));
 }
 
 /// Holds its first notification until the test opens the gate.
@@ -85,7 +96,6 @@ public:
 
 // A change is noted and told under the state lock: a reading of the value waits until the subscribers have heard.
 TEST_F(Hubs, AReadingOfTheAgentsKeyWaitsForTheNotificationOfItsChange) {
-    constexpr const char* kAgentKey = R"(HKLM\Software\VeltaroLab\Components\34\1103\1.0.0.0)";
     const auto listener = MakeObject<HeldListener>();
     const auto state = Create<ICourierInstallState>(clsid::kCourierInstallEventsDispatcher);
     ASSERT_OK(query_interface_cast<ICourierInstallEventsSubscription>(state.get())->Subscribe(listener.get()));
@@ -104,7 +114,6 @@ TEST_F(Hubs, AReadingOfTheAgentsKeyWaitsForTheNotificationOfItsChange) {
 }
 
 TEST_F(Hubs, AnAgentsKeyThatMayNotBeOpenedIsNotTakenForAMissingAgent) {
-    constexpr const char* kAgentKey = R"(HKLM\Software\VeltaroLab\Components\34\1103\1.0.0.0)";
     const auto keys = MakeObject<host::RefusedKeys>();
     locator().Serve(keys);
     const auto state = Create<ICourierInstallState>(clsid::kCourierInstallEventsDispatcher);
@@ -118,6 +127,34 @@ TEST_F(Hubs, AnAgentsKeyThatMayNotBeOpenedIsNotTakenForAMissingAgent) {
     EXPECT_TRUE(Traced(TraceLevel::kError, "bl.CourierInstallEventsDispatcher"));
     EXPECT_RESULT(test::ThrownResult([&] { Create<ICourierInstallState>(clsid::kCourierInstallEventsDispatcher); }),
                   eAccessDenied);
+}
+
+// A change whose key cannot be read tells no one and keeps the known state, so the key's return is no change.
+TEST_F(Hubs, AChangeOfAnAgentsKeyThatMayNotBeOpenedKeepsTheKnownState) {
+    const auto keys = MakeObject<host::RefusedKeys>();
+    locator().Serve(keys);
+    const auto state = WatchTheAgentsKey();
+
+    // The monitor ends each callback with a line of its own; waiting for it keeps one change from the next.
+    const auto endedAfter = [&](std::string_view text) {
+        return test::PollUntil([&] {
+            const auto lines = tracer().Lines();
+            const auto holds = [](std::string_view part) {
+                return [part](const host::Tracer::Line& line) { return line.text.find(part) != std::string::npos; };
+            };
+            return std::any_of(std::ranges::find_if(lines, holds(text)), lines.end(),
+                               holds("has been successfully processed"));
+        });
+    };
+    keys->Refuse(kAgentKey);
+    ASSERT_EQ(::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kAgentKey + 5), ERROR_SUCCESS);
+    ASSERT_TRUE(endedAfter("Exception was occurred in a callback"));
+    tracer().Clear();
+    keys->AllowAll();
+    host::SetRegistryValue(kAgentKey, "Value", true);
+    ASSERT_TRUE(endedAfter("Try to execute a callback"));
+    ASSERT_EQ(::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kAgentKey + 5), ERROR_SUCCESS);
+    EXPECT_TRUE(heard_.Reaches(2));
 }
 
 TEST_F(Hubs, ThePolicyProxyFindsALateControllerAndSpreadsChanges) {

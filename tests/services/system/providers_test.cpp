@@ -1,5 +1,6 @@
 #include <objbase.h>
 
+#include <clocale>
 #include <ctime>
 #include <fstream>
 #include <future>
@@ -169,6 +170,18 @@ TEST_F(Providers, ThreatBlocksHaveOneLineForEachField) {
     EXPECT_EQ(block,
               u"[General]\r\nThreatType=Trojan\r\nThreatName=Evil  "
               u"ThreatDanger=0\r\nThreatDanger=4\r\nObjectType=Thing\r\nObjectName=a b\r\nScanningBasesTime=\r\n");
+
+    // In a code page of two-byte characters a lead byte alone is no text: the block stays as it was.
+    const wstring_t before = block;
+    records.threats[4] = {2, "Evil\x81", 4, 0x5003, u"", 0};
+    const std::string locale = std::setlocale(LC_ALL, nullptr);
+    ASSERT_TRUE(std::setlocale(LC_ALL, ".932"));
+    const ScopeExitCall restore([&] { std::setlocale(LC_ALL, locale.c_str()); });
+    EXPECT_RESULT(formatter->FormatQBThreatInfo(4, &block), eBadCast);
+    EXPECT_EQ(block, before);
+    records.threats[4].threatName = "Evil\x81\x40";
+    EXPECT_OK(formatter->FormatQBThreatInfo(4, &block));
+    EXPECT_THAT(text::ToUtf8(block).c_str(), testing::HasSubstr("ThreatName=Evil\u3000\r\n"));
 }
 
 TEST_F(Providers, EachThreatAndObjectTypeHasItsName) {

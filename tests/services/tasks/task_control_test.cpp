@@ -2,7 +2,10 @@
 
 #include <future>
 
+#include "tests/support/counter.h"
+#include "tests/support/gate.h"
 #include "tests/support/patience.h"
+#include "tests/support/poll.h"
 #include "tests/support/task_test.h"
 
 namespace {
@@ -196,6 +199,74 @@ TEST_F(ScopedStopper, MessagesMayRaceWithItsEnd) {
     finished = true;
     EXPECT_FALSE(tracer().Contains(TraceLevel::kError, ""));
     EXPECT_EQ(tessel_.objects().RouteCount(), 0U);
+}
+
+/// A receiver of the task manager's state messages that comes before any other. It holds the first message that
+/// arrives after it is armed until `release` holds.
+struct FirstReceiver {
+    static result_t OZRA_CALL OnMessage(TesselObject* object, uint32_t /*messageClass*/, uint32_t /*messageId*/,
+                                        int32_t /*sendPoint*/, uint32_t /*context*/, uint32_t /*receivePoint*/,
+                                        void* /*parameter*/, uint32_t /*size*/) {
+        auto* const self = static_cast<FirstReceiver*>(object->GetPointerProperty(tessel::property::kContext));
+        if (self->armed.exchange(false)) {
+            self->entered.Raise();
+            EXPECT_TRUE(test::PollUntil(self->release));
+        }
+        return sOk;
+    }
+
+    std::atomic<bool> armed = false;
+    test::Counter entered;
+    std::function<bool()> release;
+};
+
+// A message that was on its way when the stop ended is answered with "method not found" once the receiver has let go
+// of its owner, while a callback still running keeps the receiver from being freed.
+TEST_F(ScopedStopper, AMessageForAReceiverBeingTornDownIsRefused) {
+    using namespace tessel::property;
+    host::TesselObjectSpace& space = tessel_.objects();
+    FirstReceiver first;
+    TesselObject* const own = space.CreateReceiver(0);
+    ASSERT_TRUE(own);
+    const ScopeExitCall releaseOwn([own] { own->ReleaseObject(); });
+    ASSERT_OK(own->SetPointerProperty(kMessageCallback, reinterpret_cast<void*>(&FirstReceiver::OnMessage)));
+    ASSERT_OK(own->SetPointerProperty(kContext, &first));
+    ASSERT_OK(
+        own->RegisterForMessages(tessel::kTaskStateMessageClass, tessel::kTaskStateMessageId, &tasks_, 0, 0, 0, 0));
+    const auto sendState = [this] {
+        return tasks_.SendMessage(tessel::kTaskStateMessageClass, tessel::kTaskStateMessageId, 0, nullptr, 0);
+    };
+
+    const std::future<void> released = StartWaiting();
+    TesselObject* stoppers = nullptr;
+    for (TesselObject* object : space.LiveObjects()) {
+        if (object != own && object->GetPointerProperty(kMessageCallback)) {
+            stoppers = object;
+        }
+    }
+    ASSERT_TRUE(stoppers);
+    first.release = [stoppers] { return !stoppers->GetPointerProperty(kContext); };
+    first.armed = true;
+    auto late = std::async(std::launch::async, sendState);
+    ASSERT_TRUE(first.entered.Reaches(1));
+
+    test::Gate held;
+    test::Counter holding;
+    tasks_.ObserveCalls([&](const std::string& call) {
+        if (call.starts_with("GetProfileInfo") && holding.Value() == 0) {
+            holding.Raise();
+            held.Pass();
+        }
+        return sOk;
+    });
+    auto running = std::async(std::launch::async, sendState);
+    ASSERT_TRUE(holding.Reaches(1));
+    EXPECT_OK(tasks_.SetActive(kScan, false));
+    EXPECT_RESULT(late.get(), eMethodNotFound);
+    held.Open();
+    EXPECT_OK(running.get());
+    EXPECT_TRUE(test::Ready(released));
+    tasks_.ObserveCalls({});
 }
 
 using ProfileVisibility = test::TaskTest;
