@@ -7,10 +7,15 @@ namespace win32_utils {
 
 ozra::wstring_t GetSystemFilesDirectory(const DirectoryCalls& calls) {
     ozra::wstring_t folder;
-    folder.resize(calls.getSystemDirectory(nullptr, 0));
-    const UINT length = calls.getSystemDirectory(ozra::AsWide(folder.data()), folder.size());
-    OZRA_CHECK_RESULT_MSG(length != 0 ? ozra::sOk : ozra::ResultFromLastError(), "win32_utils::GetSystemFilesDirectory",
-                          " failed ");
+    const UINT needed = calls.getSystemDirectory(nullptr, 0);
+    folder.resize(needed);
+    // Without a size there is nothing to ask for: an empty buffer would only be answered with a size again. An answer
+    // that does not fit the buffer is a size too, not a folder.
+    const UINT length = needed == 0 ? 0 : calls.getSystemDirectory(ozra::AsWide(folder.data()), needed);
+    const ozra::result_t result = length == 0       ? ozra::ResultFromLastError()
+                                  : length < needed ? ozra::sOk
+                                                    : ozra::ResultFromWin32Error(ERROR_INSUFFICIENT_BUFFER);
+    OZRA_CHECK_RESULT_MSG(result, "win32_utils::GetSystemFilesDirectory", " failed ");
     folder.resize(length);
     return folder;
 }

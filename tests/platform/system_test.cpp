@@ -374,14 +374,42 @@ TEST_F(System, SystemFoldersAreWholeOrThrowTheSystemsError) {
             return 0U;
         };
     };
-    calls = {.getSystemDirectory = fails(ERROR_ACCESS_DENIED), .getTempPath = fails(ERROR_ENVVAR_NOT_FOUND)};
-    try {
-        static_cast<void>(win32_utils::GetSystemFilesDirectory(calls));
-        ADD_FAILURE() << "a system folder was given";
-    } catch (const CheckResultFailedException& failure) {
-        EXPECT_EQ(failure.GetResultCode(), ResultFromWin32Error(ERROR_ACCESS_DENIED));
-        EXPECT_THAT(text::ToUtf8(failure.GetMessage()).view(),
-                    testing::HasSubstr("win32_utils::GetSystemFilesDirectory failed"));
+    // Each call may fail, and an empty buffer is answered with the size that it needs, as the system does.
+    const auto sizeOnlyForAnEmptyBuffer = [](wchar_t*, UINT size) -> UINT {
+        if (size == 0) {
+            return 8;
+        }
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
+    };
+    const auto firstCallFails = [](wchar_t* buffer, UINT size) -> UINT {
+        if (buffer == nullptr && size == 0) {
+            ::SetLastError(ERROR_ACCESS_DENIED);
+            return 0;
+        }
+        return 8;
+    };
+    const auto growsBetweenTheCalls = [calls = 0](wchar_t*, UINT) mutable -> UINT { return 8 + calls++; };
+    const struct {
+        std::function<UINT(wchar_t*, UINT)> getSystemDirectory;
+        DWORD error;
+    } failures[] = {
+        {fails(ERROR_ACCESS_DENIED), ERROR_ACCESS_DENIED},
+        {sizeOnlyForAnEmptyBuffer, ERROR_ACCESS_DENIED},
+        {firstCallFails, ERROR_ACCESS_DENIED},
+        {growsBetweenTheCalls, ERROR_INSUFFICIENT_BUFFER},
+    };
+    for (const auto& [getSystemDirectory, error] : failures) {
+        SCOPED_TRACE(error);
+        calls = {.getSystemDirectory = getSystemDirectory, .getTempPath = fails(ERROR_ENVVAR_NOT_FOUND)};
+        try {
+            static_cast<void>(win32_utils::GetSystemFilesDirectory(calls));
+            ADD_FAILURE() << "a system folder was given";
+        } catch (const CheckResultFailedException& failure) {
+            EXPECT_EQ(failure.GetResultCode(), ResultFromWin32Error(error));
+            EXPECT_THAT(text::ToUtf8(failure.GetMessage()).view(),
+                        testing::HasSubstr("win32_utils::GetSystemFilesDirectory failed"));
+        }
     }
     try {
         static_cast<void>(win32_utils::GetTempDirectory(calls));
