@@ -24,8 +24,8 @@ struct KnownFolderCalls {
     std::function<ozra::ScopedLibrary(std::u16string_view name)> loadSystemLibrary = win32_utils::LoadSystemLibrary;
 };
 
-/// Throws `CheckResultFailedException` with the last error when the shell library cannot be loaded, and with
-/// `ERROR_GEN_FAILURE` when the system gave no error: no launch goes on without the folders.
+/// Throws `CheckResultFailedException` with the last error when the shell library cannot be loaded. A load that fails
+/// without an error gives an interface that finds no folder, so that the launch goes on with every folder empty.
 KnownFolderApi LoadKnownFolderApi(const KnownFolderCalls& calls = {});
 
 /// Throws `CheckResultFailedException` for a folder that the launcher has no use for.
