@@ -1,5 +1,7 @@
 #include "host/storage/memory_storage.h"
 #include "host/storage/value_codec.h"
+#include "ozra/scope_exit.h"
+#include "ozra/types/vector.h"
 #include "platform/base64.h"
 
 // After the project's wrapper of the Windows header.
@@ -41,7 +43,8 @@ struct MemoryStorage::Xml {
             if (kind == "storage") {
                 storage->children_.emplace_back(element.get<std::string>("<xmlattr>.name"), Read(element));
             } else if (kind == "value") {
-                const ozra::bytes_t data = ozra::base64::Decode(element.data(), 0);
+                ozra::bytes_t data = ozra::base64::Decode(element.data(), 0);
+                const ozra::ScopeExitCall wipe([&] { ozra::SecureZero(data); });
                 const ozra::variant_t value = DecodeValue(
                     {element.get<uint32_t>("<xmlattr>.tag"), ozra::SensitiveByteVector(data.begin(), data.end())});
                 OZRA_CHECK_RESULT(storage->SetValue(element.get<std::string>("<xmlattr>.name").c_str(), value, 0));
